@@ -1,0 +1,22 @@
+// Pictures: entries of the archive images.dat (or stand-alone 320 x 200 PCX files), each with
+// its own colours.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t kPicturePixelBytes = 64001;  // a surface plus one spare byte
+
+struct Picture {
+    uint8_t header[128];
+    uint8_t palette[768];  // DAC form, 0 ... 63
+    uint8_t* pixels;       // kPicturePixelBytes, null until createPictureBuffer
+};
+
+extern Picture picture;             // the one the game shares
+extern int16_t lastLoadedPicture;   // the archive entry last loaded, -1 before any (for tests)
+
+int16_t createPictureBuffer(Picture* target);  // 1, or 0 when no memory is left
+void freePictureBuffer(Picture* target);
+void showPicture(const Picture* source);       // first 64,000 pixels to the screen
+int16_t loadPicture(Picture* target, int16_t n, int16_t setDac);
+int16_t loadPcxFile(Picture* target, const char* fileName, int16_t setDac);

@@ -1,0 +1,124 @@
+// Virtual time: the clock stands still while the game computes and jumps, when it waits,
+// straight to the next thing that can happen (a tick, a retrace edge, the end of a delay, or
+// the moment the driver asked to be called).
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/pc_model.h"
+#include "platform/platform.h"
+#include "platform/png_file.h"
+
+namespace {
+
+uint64_t virtualNow = 0;
+HeadlessDriver driver;
+uint64_t driverDue = 0;
+uint64_t timeLimit = 0;
+std::function<void(int)> exitHandler;
+uint32_t timeOfDay = 0;
+uint32_t delayCalls = 0;
+uint64_t delayedMillis = 0;
+uint32_t idleCalls = 0;
+
+void callDriver() {
+    if (driver) driverDue = driver(virtualNow);
+}
+
+// Moves virtual time on to `target`, waking the driver whenever it asked to be woken.
+void advanceTo(uint64_t target) {
+    while (virtualNow < target) {
+        uint64_t next = driverDue > virtualNow && driverDue < target ? driverDue : target;
+        if (timeLimit != 0 && next > timeLimit) {
+            virtualNow = timeLimit;
+            platformExit(124);
+        }
+        virtualNow = next;
+        if (virtualNow == driverDue && virtualNow < target) callDriver();
+    }
+}
+
+}  // namespace
+
+uint64_t platformNowNanos() { return virtualNow; }
+
+void platformIdle() {
+    ++idleCalls;
+    callDriver();
+    uint64_t next = pcNextTickNanos(virtualNow);
+    uint64_t edge = pcNextRetraceEdgeNanos(virtualNow);
+    if (edge < next) next = edge;
+    if (driverDue > virtualNow && driverDue < next) next = driverDue;
+    advanceTo(next);
+}
+
+void platformDelay(uint32_t ms) {
+    ++delayCalls;
+    delayedMillis += ms;
+    callDriver();
+    advanceTo(virtualNow + static_cast<uint64_t>(ms) * 1000000u);
+}
+
+uint32_t platformTimeOfDaySeconds() { return timeOfDay; }
+
+void platformExit(int status) {
+    std::fflush(stdout);
+    if (exitHandler) exitHandler(status);
+    std::exit(status);
+}
+
+void headlessReset() {
+    virtualNow = 0;
+    driver = nullptr;
+    driverDue = 0;
+    timeLimit = 0;
+    exitHandler = nullptr;
+    timeOfDay = 0;
+    delayCalls = 0;
+    delayedMillis = 0;
+    idleCalls = 0;
+    pcReset();
+}
+
+uint64_t headlessNowNanos() { return virtualNow; }
+
+void headlessSetDriver(HeadlessDriver newDriver) {
+    driver = std::move(newDriver);
+    driverDue = 0;
+}
+
+void headlessSetTimeLimit(uint64_t nanos) { timeLimit = nanos; }
+void headlessSetExitHandler(std::function<void(int)> handler) { exitHandler = std::move(handler); }
+void headlessSetTimeOfDay(uint32_t seconds) { timeOfDay = seconds; }
+uint32_t headlessDelayCalls() { return delayCalls; }
+uint64_t headlessDelayedMillis() { return delayedMillis; }
+uint32_t headlessIdleCalls() { return idleCalls; }
+
+bool headlessWriteScreenPng(const char* path) {
+    if (platformVideoMode() == kVideoModeGraphics)
+        return writePng(path, platformVideoRam, kScreenWidth, kScreenHeight, platformDacTable());
+
+    // The text screen: light grey on black, each 8 x 8 glyph drawn 8 x 16 as the display does.
+    constexpr int width = kConsoleColumns * 8;
+    constexpr int height = kConsoleRows * 16;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, 0);
+    const uint8_t* glyphs = platformConsoleFont();
+    const char* cells = platformConsoleCells();
+    if (glyphs != nullptr) {
+        for (int row = 0; row < kConsoleRows; ++row)
+            for (int column = 0; column < kConsoleColumns; ++column) {
+                auto code = static_cast<uint8_t>(cells[row * kConsoleColumns + column]) & 0x7F;
+                for (int line = 0; line < 16; ++line) {
+                    uint8_t bits = glyphs[code * 8 + line / 2];
+                    for (int bit = 0; bit < 8; ++bit)
+                        if (bits & (0x80 >> bit))
+                            pixels[(row * 16 + line) * width + column * 8 + bit] = 1;
+                }
+            }
+    }
+    uint8_t colours[768] = {0, 0, 0, 42, 42, 42};
+    return writePng(path, pixels.data(), width, height, colours);
+}

@@ -1,0 +1,324 @@
+// The shared machine model: video memory, colour table, text console, interval timer,
+// keyboard queue, mouse driver state and far heap. Backends supply the clock and the waiting.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/pc_model.h"
+#include "platform/platform.h"
+
+uint8_t platformVideoRam[kScreenBytes];
+
+namespace {
+
+int videoMode = kVideoModeText;
+
+// ---- colour table ----
+uint8_t dac[768];
+int dacWriteIndex = 0;
+int dacWriteComponent = 0;
+int dacReadIndex = 0;
+int dacReadComponent = 0;
+uint64_t dacVersion = 0;
+
+// The colours mode 13h starts with: the 16 text colours, a grey ramp, then hue rings.
+void loadDefaultDac() {
+    static const uint8_t ega[16][3] = {
+        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+        {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c) dac[i * 3 + c] = ega[i][c];
+    for (int i = 0; i < 16; ++i) {
+        uint8_t grey = static_cast<uint8_t>(i * 63 / 15);
+        for (int c = 0; c < 3; ++c) dac[(16 + i) * 3 + c] = grey;
+    }
+    for (int i = 32; i < 256; ++i) {
+        int ring = (i - 32) / 24;  // brightness band
+        int hue = (i - 32) % 24;   // position round the colour wheel
+        int level = 63 - ring * 7;
+        int rise = hue % 8 * level / 8;
+        int r = 0, g = 0, b = 0;
+        switch (hue / 8) {
+            case 0: r = level; g = rise; break;
+            case 1: g = level; b = rise; break;
+            default: b = level; r = rise; break;
+        }
+        dac[i * 3 + 0] = static_cast<uint8_t>(r);
+        dac[i * 3 + 1] = static_cast<uint8_t>(g);
+        dac[i * 3 + 2] = static_cast<uint8_t>(b);
+    }
+    ++dacVersion;
+}
+
+// ---- text console ----
+char consoleCells[kConsoleRows * kConsoleColumns];
+int cursorRow = 0;
+int cursorColumn = 0;
+const uint8_t* consoleFont = nullptr;
+
+void clearConsole() {
+    std::memset(consoleCells, ' ', sizeof consoleCells);
+    cursorRow = 0;
+    cursorColumn = 0;
+}
+
+void consoleNewLine() {
+    cursorColumn = 0;
+    if (++cursorRow == kConsoleRows) {
+        std::memmove(consoleCells, consoleCells + kConsoleColumns,
+                     (kConsoleRows - 1) * kConsoleColumns);
+        std::memset(consoleCells + (kConsoleRows - 1) * kConsoleColumns, ' ', kConsoleColumns);
+        cursorRow = kConsoleRows - 1;
+    }
+}
+
+void consoleStore(char c) {
+    if (c == '\n') {
+        consoleNewLine();
+    } else if (c == '\r') {
+        cursorColumn = 0;
+    } else {
+        consoleCells[cursorRow * kConsoleColumns + cursorColumn] = c;
+        if (++cursorColumn == kConsoleColumns) consoleNewLine();
+    }
+}
+
+// ---- interval timer ----
+// The count runs from `timerBaseTicks` at `timerBaseNanos`; a new divisor restarts the count
+// down at that moment, as reprogramming channel 0 does, so the tick count never jumps.
+uint32_t timerDivisorClocks = 65536;
+uint64_t timerBaseNanos = 0;
+uint32_t timerBaseTicks = 0;
+
+uint64_t clocksBetween(uint64_t from, uint64_t to) {
+    unsigned __int128 span = to - from;
+    return static_cast<uint64_t>(span * kTimerInputHz / 1000000000u);
+}
+
+// ---- keyboard ----
+uint8_t keyQueue[256];
+int keyHead = 0;
+int keyCount = 0;
+
+// ---- mouse ----
+int mouseXValue = 320;
+int mouseYValue = 100;
+int mouseButtonWord = 0;
+bool mousePointerShown = false;
+
+// ---- far heap ----
+// Each block carries its size in front, so the heap knows what it holds.
+struct alignas(16) BlockHeader {
+    size_t bytes;
+};
+uint32_t farHeapHeld = 0;
+uint32_t farHeapLimit = 0;
+
+uint32_t farHeapCapacity() {
+    uint32_t model = static_cast<uint32_t>(kConventionalBytes - kProgramImageBytes);
+    return farHeapLimit != 0 && farHeapLimit < model ? farHeapLimit : model;
+}
+
+struct ModelStart {
+    ModelStart() { clearConsole(); }
+} modelStart;
+
+}  // namespace
+
+// ---- video ----------------------------------------------------------------------------------
+
+void platformSetVideoMode(int mode) {
+    videoMode = mode & 0xFF;
+    if (videoMode == kVideoModeGraphics) {
+        std::memset(platformVideoRam, 0, sizeof platformVideoRam);
+        loadDefaultDac();
+    } else {
+        clearConsole();
+        ++dacVersion;
+    }
+}
+
+int platformVideoMode() { return videoMode; }
+
+void platformDacWriteIndex(uint8_t index) {
+    dacWriteIndex = index;
+    dacWriteComponent = 0;
+}
+
+void platformDacReadIndex(uint8_t index) {
+    dacReadIndex = index;
+    dacReadComponent = 0;
+}
+
+void platformDacWriteData(uint8_t value) {
+    dac[dacWriteIndex * 3 + dacWriteComponent] = value & 63;
+    if (++dacWriteComponent == 3) {
+        dacWriteComponent = 0;
+        dacWriteIndex = (dacWriteIndex + 1) & 0xFF;
+    }
+    ++dacVersion;
+}
+
+uint8_t platformDacReadData() {
+    uint8_t value = dac[dacReadIndex * 3 + dacReadComponent];
+    if (++dacReadComponent == 3) {
+        dacReadComponent = 0;
+        dacReadIndex = (dacReadIndex + 1) & 0xFF;
+    }
+    return value;
+}
+
+const uint8_t* platformDacTable() { return dac; }
+
+bool platformInRetrace() {
+    uint64_t now = platformNowNanos();
+    uint64_t frame = now * kRetraceHz / 1000000000u;
+    uint64_t start = (frame * 1000000000u + kRetraceHz - 1) / kRetraceHz;
+    return now - start < 500000;  // the retrace pulse, half a millisecond
+}
+
+uint64_t pcNextRetraceEdgeNanos(uint64_t now) {
+    uint64_t frame = now * kRetraceHz / 1000000000u;
+    uint64_t start = (frame * 1000000000u + kRetraceHz - 1) / kRetraceHz;
+    if (now - start < 500000) return start + 500000;
+    return ((frame + 1) * 1000000000u + kRetraceHz - 1) / kRetraceHz;
+}
+
+uint64_t pcDacVersion() { return dacVersion; }
+
+// ---- console --------------------------------------------------------------------------------
+
+void platformConsolePutChar(char c) {
+    consoleStore(c);
+    std::fputc(c, stdout);
+    std::fflush(stdout);
+}
+
+void platformConsoleWrite(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) consoleStore(*p);
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+const char* platformConsoleCells() { return consoleCells; }
+int platformConsoleCursorRow() { return cursorRow; }
+int platformConsoleCursorColumn() { return cursorColumn; }
+void platformSetConsoleFont(const uint8_t* glyphs) { consoleFont = glyphs; }
+const uint8_t* platformConsoleFont() { return consoleFont; }
+
+// ---- timer ----------------------------------------------------------------------------------
+
+uint32_t platformTickCount() {
+    uint64_t clocks = clocksBetween(timerBaseNanos, platformNowNanos());
+    return timerBaseTicks + static_cast<uint32_t>(clocks / timerDivisorClocks);
+}
+
+void platformSetTimerDivisor(uint16_t divisor) {
+    uint64_t now = platformNowNanos();
+    timerBaseTicks = platformTickCount();
+    timerBaseNanos = now;
+    timerDivisorClocks = divisor == 0 ? 65536u : divisor;
+}
+
+uint16_t platformTimerDivisor() { return static_cast<uint16_t>(timerDivisorClocks & 0xFFFF); }
+
+uint64_t pcNextTickNanos(uint64_t now) {
+    uint64_t elapsedTicks = clocksBetween(timerBaseNanos, now) / timerDivisorClocks;
+    unsigned __int128 clocksNeeded =
+        static_cast<unsigned __int128>(elapsedTicks + 1) * timerDivisorClocks;
+    uint64_t when = timerBaseNanos +
+                    static_cast<uint64_t>((clocksNeeded * 1000000000u + kTimerInputHz - 1) /
+                                          kTimerInputHz);
+    while (clocksBetween(timerBaseNanos, when) / timerDivisorClocks <= elapsedTicks) ++when;
+    return when;
+}
+
+// ---- keyboard -------------------------------------------------------------------------------
+
+void pcPushKey(uint8_t code) {
+    if (keyCount == static_cast<int>(sizeof keyQueue)) return;
+    keyQueue[(keyHead + keyCount) % sizeof keyQueue] = code;
+    ++keyCount;
+}
+
+bool platformKeyWaiting() { return keyCount > 0; }
+
+uint8_t platformReadKey() {
+    while (keyCount == 0) platformIdle();
+    uint8_t code = keyQueue[keyHead];
+    keyHead = (keyHead + 1) % static_cast<int>(sizeof keyQueue);
+    --keyCount;
+    return code;
+}
+
+// ---- mouse ----------------------------------------------------------------------------------
+
+void pcSetMouse(int x, int y, int buttons) {
+    mouseXValue = x < 0 ? 0 : (x > 639 ? 639 : x);
+    mouseYValue = y < 0 ? 0 : (y > 199 ? 199 : y);
+    mouseButtonWord = buttons & 3;
+}
+
+int pcMouseButtons() { return mouseButtonWord; }
+
+int16_t platformMouseReset(int16_t* buttons) {
+    mousePointerShown = false;
+    if (buttons != nullptr) *buttons = 2;
+    return -1;  // 0xFFFF: a driver answers
+}
+
+void platformMouseShowPointer() { mousePointerShown = true; }
+void platformMouseHidePointer() { mousePointerShown = false; }
+bool platformMousePointerShown() { return mousePointerShown; }
+
+void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons) {
+    *x = static_cast<int16_t>(mouseXValue);
+    *y = static_cast<int16_t>(mouseYValue);
+    *buttons = static_cast<int16_t>(mouseButtonWord);
+}
+
+// ---- far heap -------------------------------------------------------------------------------
+
+void* platformFarAlloc(size_t bytes) {
+    if (bytes > farHeapCapacity() - farHeapHeld) return nullptr;
+    auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + bytes));
+    if (header == nullptr) return nullptr;
+    header->bytes = bytes;
+    farHeapHeld += static_cast<uint32_t>(bytes);
+    return header + 1;
+}
+
+void platformFarFree(void* block) {
+    if (block == nullptr) return;
+    BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+    farHeapHeld -= static_cast<uint32_t>(header->bytes);
+    std::free(header);
+}
+
+int32_t platformFreeConventionalMemory() {
+    return kConventionalBytes - kProgramImageBytes - static_cast<int32_t>(farHeapHeld);
+}
+
+void pcSetFarHeapLimit(uint32_t bytes) { farHeapLimit = bytes; }
+uint32_t pcFarHeapHeld() { return farHeapHeld; }
+
+// ---- reset ----------------------------------------------------------------------------------
+
+void pcReset() {
+    videoMode = kVideoModeText;
+    std::memset(platformVideoRam, 0, sizeof platformVideoRam);
+    std::memset(dac, 0, sizeof dac);
+    dacWriteIndex = dacWriteComponent = dacReadIndex = dacReadComponent = 0;
+    ++dacVersion;
+    clearConsole();
+    timerDivisorClocks = 65536;
+    timerBaseNanos = platformNowNanos();
+    timerBaseTicks = 0;
+    keyHead = keyCount = 0;
+    mouseXValue = 320;
+    mouseYValue = 100;
+    mouseButtonWord = 0;
+    mousePointerShown = false;
+    farHeapLimit = 0;
+}

@@ -1,0 +1,37 @@
+// The machine model's side that only backends see: the clock they provide, the input they feed
+// in, and the event times they sleep towards.
+#pragma once
+
+#include <cstdint>
+
+// ---- provided by each backend ---------------------------------------------------------------
+
+// Monotonic time of the machine in nanoseconds (virtual in the headless backend).
+uint64_t platformNowNanos();
+
+// ---- provided by the core for the backends ------------------------------------------------
+
+// Puts one DOS key code into the keyboard queue (an extended key is two calls: 0, scan code).
+// A full queue drops the code, as the BIOS buffer did.
+void pcPushKey(uint8_t code);
+// Sets the mouse driver's position (clamped to 0 ... 639, 0 ... 199) and button word.
+void pcSetMouse(int x, int y, int buttons);
+int pcMouseButtons();
+
+// When the tick count next changes, and when the retrace bit next flips, seen from `now`.
+uint64_t pcNextTickNanos(uint64_t now);
+uint64_t pcNextRetraceEdgeNanos(uint64_t now);
+constexpr uint64_t kRetraceHz = 70;
+
+// Counts every change to video memory or colour table a backend might have to present: it
+// goes up on each DAC write and mode switch; video memory itself is compared by the backend.
+uint64_t pcDacVersion();
+
+// Puts the whole model back to its state at power-on (for tests that run many programs).
+void pcReset();
+// Caps the far heap (bytes a program may hold) to let tests see allocations fail; 0 lifts it.
+void pcSetFarHeapLimit(uint32_t bytes);
+uint32_t pcFarHeapHeld();
+// The model's conventional memory: 640 KiB, of which the program image takes this much.
+constexpr int32_t kConventionalBytes = 640 * 1024;
+constexpr int32_t kProgramImageBytes = 128 * 1024;

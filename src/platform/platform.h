@@ -1,0 +1,110 @@
+// The stand-in for the PC the game was written for: what DOS, the BIOS, the VGA card, the
+// interval timer and the mouse driver offered, in host-neutral form. The game's input and
+// graphics code call only these functions; nothing here knows about deer, menus or scores.
+//
+// The machine model (video memory, DAC, text console, tick count, key queue, mouse state, far
+// heap) lives in the shared core; each backend (sdl, headless) supplies the clock, the waiting
+// and the host's input and output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- video --------------------------------------------------------------------------------
+
+constexpr int kVideoModeGraphics = 0x13;  // 320 x 200, 256 colours
+constexpr int kVideoModeText = 3;         // 80 x 25 colour text
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
+constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
+
+// The 64,000 bytes of mode 13h video memory; what the display shows through the DAC.
+extern uint8_t platformVideoRam[kScreenBytes];
+
+// Switches the video mode: 0x13 clears the video memory to 0 and loads the default colours,
+// 3 clears the text screen and homes its cursor.
+void platformSetVideoMode(int mode);
+int platformVideoMode();
+
+// The colour table as the ports behaved: 3C8h sets the write index, 3C7h the read index, 3C9h
+// carries red, green, blue (0 ... 63) one after another; the index advances after each blue.
+void platformDacWriteIndex(uint8_t index);
+void platformDacReadIndex(uint8_t index);
+void platformDacWriteData(uint8_t value);
+uint8_t platformDacReadData();
+// The 768 components (0 ... 63) the display applies right now.
+const uint8_t* platformDacTable();
+
+// Bit 3 of port 3DAh: the display is in its vertical retrace (70 a second in mode 13h).
+bool platformInRetrace();
+
+// ---- text console (mode 3) ----------------------------------------------------------------
+
+constexpr int kConsoleColumns = 80;
+constexpr int kConsoleRows = 25;
+
+// Writes text to the 80 x 25 screen ('\n' starts a new line, the screen scrolls) and mirrors it
+// to standard output at once.
+void platformConsoleWrite(const char* text);
+void platformConsolePutChar(char c);
+// The 80 x 25 characters (row after row) and the cursor, for a backend that draws them.
+const char* platformConsoleCells();
+int platformConsoleCursorRow();
+int platformConsoleCursorColumn();
+// The 8 x 8 glyphs (128 codes, 8 bytes each, bit 7 leftmost) a backend draws the console with.
+void platformSetConsoleFont(const uint8_t* glyphs);
+const uint8_t* platformConsoleFont();
+
+// ---- interval timer -----------------------------------------------------------------------
+
+constexpr uint32_t kTimerInputHz = 1193182;
+
+// Channel 0 divisor (0 means 65536). The tick count goes on from where it stands, at the new
+// rate of 1,193,182 / divisor ticks a second.
+void platformSetTimerDivisor(uint16_t divisor);
+uint16_t platformTimerDivisor();
+// The BIOS tick count.
+uint32_t platformTickCount();
+
+// ---- keyboard -----------------------------------------------------------------------------
+
+// DOS key codes: characters as typed, an extended key as 0 followed by its scan code.
+bool platformKeyWaiting();
+// The next code; waits (idling) when none is waiting.
+uint8_t platformReadKey();
+
+// ---- mouse --------------------------------------------------------------------------------
+
+// Driver function 00h: resets the driver; returns 0xFFFF (installed) and the button count.
+int16_t platformMouseReset(int16_t* buttons);
+void platformMouseShowPointer();
+void platformMouseHidePointer();
+bool platformMousePointerShown();
+// Driver function 03h: x 0 ... 639 (two units a pixel), y 0 ... 199, button word (bit 0 left,
+// bit 1 right).
+void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons);
+
+// ---- clock, memory, waiting, exit ----------------------------------------------------------
+
+// Waits the given number of milliseconds (the run-time library's delay).
+void platformDelay(uint32_t ms);
+// Seconds since midnight of the current day, for the random seed.
+uint32_t platformTimeOfDaySeconds();
+
+// The far heap. Allocations count against the 640 KiB conventional memory of the model.
+void* platformFarAlloc(size_t bytes);
+void platformFarFree(void* block);
+// Free conventional memory: 640 KiB less the program image and what the far heap holds.
+int32_t platformFreeConventionalMemory();
+
+// Called by every polling loop of the game: sleeps until the next tick, retrace edge, input
+// event or delay end, pumps host events and presents the frame. Nothing spins.
+void platformIdle();
+
+// Ends the program with the given status (static objects are destroyed as at a normal exit).
+[[noreturn]] void platformExit(int status);
+
+// ---- the game ------------------------------------------------------------------------------
+
+// The game's entry routine, which the backend's main calls once it has set itself up.
+int gameMain();

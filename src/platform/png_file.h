@@ -1,0 +1,14 @@
+// Writes 8-bit indexed pictures as RGB PNG files, each index seen through a colour table of
+// 6-bit components (the DAC's form), the way the display would show it.
+#pragma once
+
+#include <cstdint>
+
+// Returns true when the whole file was written; on failure nothing is left at `path`.
+bool writePng(const char* path, const uint8_t* indices, int width, int height,
+              const uint8_t* dacColours);
+
+// Scales one 6-bit DAC component to 8 bits (0 -> 0, 63 -> 255).
+constexpr uint8_t dacTo8Bit(uint8_t component) {
+    return static_cast<uint8_t>((component << 2) | (component >> 4));
+}

@@ -1,0 +1,4 @@
+// Placeholder until the start-up routine lands.
+#include "platform/platform.h"
+
+int gameMain() { return 0; }
