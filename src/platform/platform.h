@@ -88,7 +88,7 @@ void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons);
 
 // Waits the given number of milliseconds (the run-time library's delay).
 void platformDelay(uint32_t ms);
-// Seconds since midnight of the current day, for the random seed.
+// The date and time in seconds, for the random seed.
 uint32_t platformTimeOfDaySeconds();
 
 // The far heap. Allocations count against the 640 KiB conventional memory of the model.

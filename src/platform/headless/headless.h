@@ -25,7 +25,7 @@ void headlessSetTimeLimit(uint64_t nanos);
 // platformExit calls this handler (a test may throw from it); without one, std::exit.
 void headlessSetExitHandler(std::function<void(int status)> handler);
 
-// What the time-of-day clock reports (seconds since midnight); 0 until set.
+// What the date-and-time clock reports, in seconds (the seed the game draws from); 0 until set.
 void headlessSetTimeOfDay(uint32_t seconds);
 
 // Counters of the waits the game asked for.
