@@ -1,0 +1,52 @@
+// A level code is fifteen values, each written as value + position + kCodeBase: the ten score
+// digits, a random r (0 ... 4), r + level, and three check values tied to a score digit, to
+// r + level and to r. The same game state thus gives one of five codes, and a change to any
+// character that takes part in a check is caught.
+#include "shell/level_code.h"
+
+#include "common/game_state.h"
+#include "common/random.h"
+
+void encodeLevelCode(char* text) {
+    uint8_t value[kCodeLength];
+    uint32_t rest = score;
+    for (int k = 0; k < 10; ++k) {
+        value[kDigitPosition[k]] = static_cast<uint8_t>(rest % 10);
+        rest /= 10;
+    }
+    int r = random(5);
+    value[kRandomPosition] = static_cast<uint8_t>(r);
+    value[kRandomPlusLevelPosition] = static_cast<uint8_t>(r + level);
+    value[kDigitCheckPosition] =
+        static_cast<uint8_t>(value[kDigitPosition[kCheckedDigit]] + kDigitCheckOffset);
+    value[kLevelCheckPosition] =
+        static_cast<uint8_t>(value[kRandomPlusLevelPosition] - kLevelCheckOffset);
+    value[kRandomCheckPosition] = static_cast<uint8_t>(r + kRandomCheckOffset);
+    for (int i = 0; i < kCodeLength; ++i)
+        text[i] = static_cast<char>(static_cast<uint8_t>(value[i] + i + kCodeBase));
+    text[kCodeLength] = '\0';
+}
+
+int16_t decodeLevelCode(char* text) {
+    score = 0;
+    int8_t value[kCodeLength];
+    for (int i = 0; i < kCodeLength; ++i) {
+        auto unshifted = static_cast<uint8_t>(static_cast<uint8_t>(text[i]) - (kCodeBase + i));
+        text[i] = static_cast<char>(unshifted);
+        value[i] = static_cast<int8_t>(unshifted);
+    }
+    auto at = [&](int position) { return static_cast<int16_t>(value[position]); };
+    if (at(kDigitCheckPosition) != at(kDigitPosition[kCheckedDigit]) + kDigitCheckOffset ||
+        at(kLevelCheckPosition) != at(kRandomPlusLevelPosition) - kLevelCheckOffset ||
+        at(kRandomCheckPosition) != at(kRandomPosition) + kRandomCheckOffset)
+        return 0;
+
+    level = static_cast<int16_t>(at(kRandomPlusLevelPosition) - at(kRandomPosition));
+    uint32_t decoded = 0;
+    for (int k = 9; k >= 0; --k) {
+        decoded += static_cast<uint32_t>(static_cast<int32_t>(at(kDigitPosition[k])));
+        if (k > 0) decoded *= 10;
+    }
+    score = decoded;
+    return 1;
+}

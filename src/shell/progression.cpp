@@ -1,0 +1,143 @@
+// A game: levels one after another from the current level and score until one is failed,
+// with the code screen after each won level and the game-over screen at the end.
+#include "shell/progression.h"
+
+#include <cstring>
+
+#include "common/game_state.h"
+#include "common/random.h"
+#include "common/screen_layout.h"
+#include "gfx/palette.h"
+#include "gfx/picture.h"
+#include "gfx/surface.h"
+#include "gfx/text.h"
+#include "gfx/transitions.h"
+#include "input/input.h"
+#include "levels/levels.h"
+#include "shell/level_code.h"
+#include "shell/zovi_file.h"
+
+namespace {
+
+constexpr int kFadeSteps = 35;
+constexpr int kWipeSteps = 20;
+constexpr int16_t kBonusLevel = 900;
+constexpr int16_t kLastLevel = 20;
+
+// Fades the screen out to black, then brings picture n in from black with its own colours.
+void fadeInPicture(int16_t n) {
+    fadeToColour(0, 255, 0, 0, 0, kFadeSteps);
+    clearScreen(0);
+    loadPicture(&picture, n, 1);
+    readDac(workPalette);
+    setDacAll(0, 0, 0);
+    showPicture(&picture);
+}
+
+// The place a score takes in the table: before the first strictly smaller score, or -1.
+int placeInTable(const ZoviFile& table, uint32_t newScore) {
+    for (int i = 0; i < kHighScoreRows; ++i)
+        if (table.scores[i] < newScore) return i;
+    return -1;
+}
+
+// Copies a name as text up to and with its NUL, never more than the 20 bytes of an entry.
+void copyName(char* destination, const char* source) {
+    constexpr size_t kEntry = sizeof(ZoviFile::names[0]);
+    size_t length = strnlen(source, kEntry);
+    std::memcpy(destination, source, length);
+    if (length < kEntry) destination[length] = '\0';
+}
+
+}  // namespace
+
+int16_t playLevel(int16_t levelNumber) {
+    if (levelNumber >= 7 && levelNumber <= kLastLevel) return runMoreZovi();
+    switch (levelNumber) {
+        case 1: return runLevel1();
+        case 2: return runLevel2();
+        case 3: return runLevel3();
+        case 4: return runLevel4();
+        case 5: return runLevel5();
+        case 6: return runLevel6();
+        case kBonusLevel: return runBonusLevel();
+        default: return 0;  // no routine: the game is over
+    }
+}
+
+void playGame() {
+    for (;;) {
+        if (playLevel(level) == 0) {
+            gameOver();
+            return;
+        }
+        if (level <= kLastLevel) showLevelCode();
+    }
+}
+
+void showLevelCode() {
+    char code[20];
+    encodeLevelCode(code);
+    fadeInPicture(kPictureLevelCode);
+    drawTextTall(kLevelCodeX, kLevelCodeY, kColourText, code, 1);
+    fadeToPalette(0, 255, workPalette, kFadeSteps);
+    copyScreenToBack();
+    waitClickOrKey();
+}
+
+void gameOver() {
+    fadeInPicture(level > kLastLevel ? kPictureFinished : kPictureGameOver);
+    fadeToPalette(0, 255, workPalette, kFadeSteps);
+    waitClickOrKey();
+
+    ZoviFile table;
+    readZoviFile(&table);
+    int place = placeInTable(table, score);
+    if (place >= 0) {
+        char name[30];
+        loadPicture(&picture, kPictureNameEntry, 1);
+        cornerWipe(0, 0, 319, 199, kWipeSteps, static_cast<int16_t>(random(4)), picture.pixels,
+                   screen);
+        enterText(kNameFieldX, kNameFieldY, kColourText, name, 0);
+        for (int j = kHighScoreRows - 2; j >= place; --j) {
+            copyName(table.names[j + 1], table.names[j]);
+            table.scores[j + 1] = table.scores[j];
+        }
+        copyName(table.names[place], name);
+        table.scores[place] = score;
+        writeZoviFile(&table);
+    }
+
+    loadPicture(&picture, kPictureMenu, 1);
+    cornerWipe(0, 0, 319, 199, kWipeSteps, static_cast<int16_t>(random(4)), picture.pixels,
+               screen);
+    copyScreenToBack();
+}
+
+void enterText(int16_t x, int16_t y, int16_t colour, char* buffer, int16_t transparent) {
+    constexpr int kFieldLength = 15;
+    int pos = 0;
+    for (;;) {
+        uint8_t code = readKey();
+        if (code == 8) {
+            if (pos > 0) {
+                --pos;
+                x = static_cast<int16_t>(x - kTallCharWidth);
+                buffer[pos] = ' ';
+                drawGlyphTall(x, y, ' ', colour, transparent);
+            }
+        } else if (code == 13) {
+            for (int i = pos; i <= kFieldLength; ++i) buffer[i] = '\0';
+            drawGlyphTall(x, y, 0, colour, transparent);
+            return;
+        } else {
+            buffer[pos] = static_cast<char>(code);
+            drawGlyphTall(x, y, code, colour, transparent);
+            x = static_cast<int16_t>(x + kTallCharWidth);
+            if (++pos == kFieldLength) {
+                buffer[kFieldLength] = '\0';
+                return;
+            }
+        }
+    }
+}
