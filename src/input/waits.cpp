@@ -1,0 +1,39 @@
+// The retrace wait of the fades and the wait for a click or a key between screens.
+#include "input/input.h"
+#include "platform/platform.h"
+
+bool waitingForClickOrKey = false;
+
+// Returns as the retrace begins: first let a retrace already under way pass, then wait for the
+// next one to start.
+void waitRetrace() {
+    while (platformInRetrace()) platformIdle();
+    while (!platformInRetrace()) platformIdle();
+}
+
+namespace {
+// Clears the flag however the wait ends (the program may end inside it).
+struct WaitingFlag {
+    WaitingFlag() { waitingForClickOrKey = true; }
+    ~WaitingFlag() { waitingForClickOrKey = false; }
+};
+}  // namespace
+
+// Holds a picture until the player answers. A click counts only after the button has been let
+// go, so the press that ended the previous screen cannot also end this one.
+void waitClickOrKey() {
+    WaitingFlag waiting;
+    for (;;) {
+        if (keyWaiting() != 0) {
+            readKey();
+            return;
+        }
+        readMouse();
+        if (clickArmed == 1 && mouseButtons == 1) {
+            clickArmed = 0;
+            return;
+        }
+        if (clickArmed == 0 && mouseButtons != 1 && mouseButtons != 2) clickArmed = 1;
+        platformIdle();
+    }
+}
