@@ -29,11 +29,8 @@ void waitClickOrKey() {
             return;
         }
         readMouse();
-        if (clickArmed == 1 && mouseButtons == 1) {
-            clickArmed = 0;
-            return;
-        }
-        if (clickArmed == 0 && mouseButtons != 1 && mouseButtons != 2) clickArmed = 1;
+        if (takeLeftClick()) return;
+        rearmClick();
         platformIdle();
     }
 }
