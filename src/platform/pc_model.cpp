@@ -280,8 +280,19 @@ void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons) {
 
 // ---- far heap -------------------------------------------------------------------------------
 
+namespace {
+
+// What an allocation can still get. A cap set below what is already held leaves nothing
+// (rather than wrapping round to a huge amount).
+uint32_t farHeapFree() {
+    uint32_t capacity = farHeapCapacity();
+    return farHeapHeld < capacity ? capacity - farHeapHeld : 0;
+}
+
+}  // namespace
+
 void* platformFarAlloc(size_t bytes) {
-    if (bytes > farHeapCapacity() - farHeapHeld) return nullptr;
+    if (bytes > farHeapFree()) return nullptr;
     auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + bytes));
     if (header == nullptr) return nullptr;
     header->bytes = bytes;

@@ -3,7 +3,6 @@
 // the moment the driver asked to be called).
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -23,6 +22,21 @@ uint32_t timeOfDay = 0;
 uint32_t delayCalls = 0;
 uint64_t delayedMillis = 0;
 uint32_t idleCalls = 0;
+// The instant at which an idle last returned early because the driver had just given input.
+uint64_t inputWakeAt = UINT64_MAX;
+
+// What a polling loop of the game can see change: a key arriving, the mouse moving or a button.
+struct InputSeen {
+    bool keyWaiting;
+    int16_t x, y, buttons;
+    bool operator==(const InputSeen&) const = default;
+};
+
+InputSeen inputSeen() {
+    InputSeen seen{platformKeyWaiting(), 0, 0, 0};
+    platformMouseRead(&seen.x, &seen.y, &seen.buttons);
+    return seen;
+}
 
 void callDriver() {
     if (driver) driverDue = driver(virtualNow);
@@ -47,7 +61,14 @@ uint64_t platformNowNanos() { return virtualNow; }
 
 void platformIdle() {
     ++idleCalls;
+    InputSeen before = inputSeen();
     callDriver();
+    // New input wakes the game at once, as a real key press would end its wait. Only once per
+    // instant, so a driver that keeps changing things cannot hold the clock still.
+    if (inputWakeAt != virtualNow && !(inputSeen() == before)) {
+        inputWakeAt = virtualNow;
+        return;
+    }
     uint64_t next = pcNextTickNanos(virtualNow);
     uint64_t edge = pcNextRetraceEdgeNanos(virtualNow);
     if (edge < next) next = edge;
@@ -80,6 +101,7 @@ void headlessReset() {
     delayCalls = 0;
     delayedMillis = 0;
     idleCalls = 0;
+    inputWakeAt = UINT64_MAX;
     pcReset();
 }
 

@@ -1,0 +1,410 @@
+// The machine model under the headless clock: colour table ports, text console, far heap,
+// interval timer, retrace, keyboard queue, mouse, and the virtual clock itself.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/pc_model.h"
+#include "platform/platform.h"
+#include "platform/png_file.h"
+#include "support/machine.h"
+
+namespace {
+
+constexpr uint64_t kMilli = 1000000;
+constexpr uint64_t kSecond = 1000000000;
+
+class MachineModel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headlessReset();
+        headlessSetExitHandler([](int status) { throw ProgramExit{status}; });
+        headlessSetTimeLimit(3600 * kSecond);
+    }
+};
+
+std::string consoleRow(int row) {
+    std::string text(platformConsoleCells() + row * kConsoleColumns, kConsoleColumns);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// ---- colour table ----
+
+TEST_F(MachineModel, DacWritesKeepSixBitsAndAdvanceAfterBlue) {
+    platformDacWriteIndex(5);
+    const uint8_t written[6] = {1, 2, 63, 64, 0xFF, 0x80 | 7};
+    for (uint8_t value : written) platformDacWriteData(value);
+    const uint8_t* table = platformDacTable();
+    const uint8_t expected[6] = {1, 2, 63, 0, 63, 7};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(table[5 * 3 + i], expected[i]) << "component " << i;
+
+    platformDacReadIndex(5);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(platformDacReadData(), expected[i]) << "read " << i;
+}
+
+TEST_F(MachineModel, DacIndexWrapsAndANewIndexStartsAtRed) {
+    platformDacWriteIndex(255);
+    for (uint8_t value : {10, 11, 12, 20, 21, 22}) platformDacWriteData(value);
+    const uint8_t* table = platformDacTable();
+    EXPECT_EQ(table[255 * 3 + 2], 12);
+    EXPECT_EQ(table[0], 20);
+    EXPECT_EQ(table[2], 22);
+
+    // Two components, then the index port again: the next value is red of the new entry.
+    platformDacWriteIndex(9);
+    platformDacWriteData(30);
+    platformDacWriteData(31);
+    platformDacWriteIndex(9);
+    for (uint8_t value : {40, 41, 42}) platformDacWriteData(value);
+    EXPECT_EQ(table[9 * 3 + 0], 40);
+    EXPECT_EQ(table[9 * 3 + 1], 41);
+    EXPECT_EQ(table[9 * 3 + 2], 42);
+    EXPECT_EQ(table[10 * 3 + 0], 0);
+
+    platformDacReadIndex(255);
+    platformDacReadData();
+    platformDacReadData();
+    EXPECT_EQ(platformDacReadData(), 12);
+    EXPECT_EQ(platformDacReadData(), 20);  // entry 0 red, read after the wrap
+}
+
+TEST_F(MachineModel, GraphicsModeClearsVideoMemoryAndCountsAsAChange) {
+    std::memset(platformVideoRam, 7, kScreenBytes);
+    uint64_t before = pcDacVersion();
+    platformSetVideoMode(kVideoModeGraphics);
+    EXPECT_EQ(platformVideoMode(), kVideoModeGraphics);
+    for (int i = 0; i < kScreenBytes; ++i) ASSERT_EQ(platformVideoRam[i], 0) << "byte " << i;
+    EXPECT_GT(pcDacVersion(), before);
+}
+
+// ---- text console ----
+
+TEST_F(MachineModel, ConsoleStoresLinesAndMirrorsThemToStandardOutput) {
+    testing::internal::CaptureStdout();
+    platformConsoleWrite("ab\ncd");
+    platformConsolePutChar('.');
+    platformConsoleWrite("\rX");
+    std::string mirrored = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mirrored, "ab\ncd.\rX");
+    EXPECT_EQ(consoleRow(0), "ab");
+    EXPECT_EQ(consoleRow(1), "Xd.");
+    EXPECT_EQ(platformConsoleCursorRow(), 1);
+    EXPECT_EQ(platformConsoleCursorColumn(), 1);
+}
+
+TEST_F(MachineModel, ConsoleWrapsAtEightyColumnsAndScrollsAtTheBottom) {
+    testing::internal::CaptureStdout();
+    platformConsoleWrite(std::string(85, 'w').c_str());
+    EXPECT_EQ(consoleRow(0), std::string(80, 'w'));
+    EXPECT_EQ(consoleRow(1), "wwwww");
+    platformConsoleWrite("\n");
+    for (int line = 0; line < 30; ++line)
+        platformConsoleWrite(("line " + std::to_string(line) + "\n").c_str());
+    testing::internal::GetCapturedStdout();
+    // Rows 0 and 1 hold the w's, then 30 lines: the cursor would be on row 32, so the screen
+    // has scrolled 8 times and its top row is line 6.
+    EXPECT_EQ(consoleRow(0), "line 6");
+    EXPECT_EQ(consoleRow(kConsoleRows - 2), "line 29");
+    EXPECT_EQ(consoleRow(kConsoleRows - 1), "");
+    EXPECT_EQ(platformConsoleCursorRow(), kConsoleRows - 1);
+    EXPECT_EQ(platformConsoleCursorColumn(), 0);
+}
+
+TEST_F(MachineModel, TextModeClearsTheConsole) {
+    testing::internal::CaptureStdout();
+    platformConsoleWrite("banner\nmore");
+    testing::internal::GetCapturedStdout();
+    platformSetVideoMode(kVideoModeText);
+    EXPECT_EQ(consoleRow(0), "");
+    EXPECT_EQ(consoleRow(1), "");
+    EXPECT_EQ(platformConsoleCursorRow(), 0);
+    EXPECT_EQ(platformConsoleCursorColumn(), 0);
+}
+
+// ---- far heap ----
+
+TEST_F(MachineModel, FarHeapCountsEveryBlockAgainstFreeMemory) {
+    int32_t start = platformFreeConventionalMemory();
+    uint32_t heldBefore = pcFarHeapHeld();
+    void* a = platformFarAlloc(64000);
+    void* b = platformFarAlloc(64001);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(platformFreeConventionalMemory(), start - 128001);
+    EXPECT_EQ(pcFarHeapHeld(), heldBefore + 128001);
+    platformFarFree(a);
+    EXPECT_EQ(platformFreeConventionalMemory(), start - 64001);
+    platformFarFree(b);
+    platformFarFree(nullptr);
+    EXPECT_EQ(platformFreeConventionalMemory(), start);
+}
+
+TEST_F(MachineModel, FarHeapRefusesWhatTheModelCannotHold) {
+    int32_t start = platformFreeConventionalMemory();
+    EXPECT_EQ(platformFarAlloc(static_cast<size_t>(start) + 1), nullptr);
+    void* all = platformFarAlloc(static_cast<size_t>(start));
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(platformFreeConventionalMemory(), 0);
+    EXPECT_EQ(platformFarAlloc(1), nullptr);
+    platformFarFree(all);
+}
+
+TEST_F(MachineModel, FarHeapLimitMakesAllocationsFail) {
+    uint32_t held = pcFarHeapHeld();
+    pcSetFarHeapLimit(held + 100000);
+    void* first = platformFarAlloc(64000);
+    ASSERT_NE(first, nullptr);
+    int32_t freeBefore = platformFreeConventionalMemory();
+    EXPECT_EQ(platformFarAlloc(64000), nullptr);
+    EXPECT_EQ(platformFreeConventionalMemory(), freeBefore);  // a refusal takes nothing
+
+    // A cap below what is already held leaves nothing to allocate (it must not wrap round).
+    pcSetFarHeapLimit(held + 1000);
+    EXPECT_EQ(platformFarAlloc(16), nullptr);
+    EXPECT_EQ(platformFarAlloc(64000), nullptr);
+
+    pcSetFarHeapLimit(0);
+    void* second = platformFarAlloc(64000);
+    EXPECT_NE(second, nullptr);
+    platformFarFree(second);
+    platformFarFree(first);
+    EXPECT_EQ(pcFarHeapHeld(), held);
+}
+
+// ---- interval timer ----
+
+struct TimerRate {
+    uint16_t divisor;
+    uint32_t ticksInOneSecond;
+    uint32_t ticksInTenSeconds;
+};
+
+class TimerRates : public MachineModel, public ::testing::WithParamInterface<TimerRate> {};
+
+TEST_P(TimerRates, TickCountAdvancesAtTheRateOfTheDivisor) {
+    const TimerRate& rate = GetParam();
+    platformSetTimerDivisor(rate.divisor);
+    uint64_t clocks = rate.divisor == 0 ? 65536 : rate.divisor;
+    // The first tick comes one divisor's worth of input clocks after the setting, not before.
+    uint64_t firstTick = (clocks * kSecond + kTimerInputHz - 1) / kTimerInputHz;
+    EXPECT_EQ(pcNextTickNanos(0), firstTick);
+    platformDelay(static_cast<uint32_t>(firstTick / kMilli));
+    EXPECT_EQ(platformTickCount(), 0u);
+
+    headlessReset();
+    platformSetTimerDivisor(rate.divisor);
+    platformDelay(1000);
+    EXPECT_EQ(platformTickCount(), rate.ticksInOneSecond);
+    platformDelay(9000);
+    EXPECT_EQ(platformTickCount(), rate.ticksInTenSeconds);
+}
+
+// 1,193,182 / divisor ticks a second: 18.2, 31.0 (30.998), 60.0 and 120.0.
+INSTANTIATE_TEST_SUITE_P(SpeedDivisors, TimerRates,
+                         ::testing::Values(TimerRate{65535, 18, 182}, TimerRate{0, 18, 182},
+                                           TimerRate{38492, 30, 309}, TimerRate{19886, 60, 600},
+                                           TimerRate{9943, 120, 1200}));
+
+TEST_F(MachineModel, NewDivisorGoesOnFromTheCurrentCountWithoutAJump) {
+    platformSetTimerDivisor(65535);
+    platformDelay(1000);
+    ASSERT_EQ(platformTickCount(), 18u);
+    uint64_t now = headlessNowNanos();
+
+    platformSetTimerDivisor(9943);
+    EXPECT_EQ(platformTickCount(), 18u);
+    EXPECT_EQ(pcNextTickNanos(now) - now, (9943 * kSecond + kTimerInputHz - 1) / kTimerInputHz);
+    platformDelay(1000);
+    EXPECT_EQ(platformTickCount(), 18u + 120u);
+
+    // And back to the slow rate: no step backwards or forwards either.
+    platformSetTimerDivisor(65535);
+    EXPECT_EQ(platformTickCount(), 138u);
+    platformDelay(1000);
+    EXPECT_EQ(platformTickCount(), 138u + 18u);
+    EXPECT_EQ(platformTimerDivisor(), 65535);
+}
+
+TEST_F(MachineModel, IdleWakesAtEachTickWhilePolling) {
+    platformSetTimerDivisor(19886);
+    uint32_t start = platformTickCount();
+    uint64_t before = headlessNowNanos();
+    while (platformTickCount() == start) platformIdle();
+    // The wait ends on the tick itself, not later.
+    EXPECT_EQ(headlessNowNanos(), pcNextTickNanos(before));
+}
+
+// ---- retrace ----
+
+TEST_F(MachineModel, RetraceStartsSeventyTimesASecond) {
+    std::vector<uint64_t> starts;
+    while (headlessNowNanos() < kSecond) {
+        while (platformInRetrace()) platformIdle();
+        while (!platformInRetrace()) platformIdle();
+        if (headlessNowNanos() < kSecond) starts.push_back(headlessNowNanos());
+    }
+    // Frame 0 starts at time 0 while we are already in it, so the first start seen is frame 1.
+    ASSERT_EQ(starts.size(), 69u);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        uint64_t frame = i + 1;
+        EXPECT_EQ(starts[i], (frame * kSecond + kRetraceHz - 1) / kRetraceHz) << "frame " << frame;
+    }
+}
+
+// ---- keyboard ----
+
+TEST_F(MachineModel, KeysComeOutInTheOrderTheyWentIn) {
+    EXPECT_FALSE(platformKeyWaiting());
+    const uint8_t codes[] = {'a', 0, 72, 13, 27, 255};
+    for (uint8_t code : codes) pcPushKey(code);
+    for (uint8_t code : codes) {
+        ASSERT_TRUE(platformKeyWaiting());
+        EXPECT_EQ(platformReadKey(), code);
+    }
+    EXPECT_FALSE(platformKeyWaiting());
+}
+
+TEST_F(MachineModel, FullKeyQueueDropsTheNewestCodes) {
+    for (int i = 0; i < 300; ++i) pcPushKey(static_cast<uint8_t>(i));
+    int read = 0;
+    while (platformKeyWaiting()) {
+        EXPECT_EQ(platformReadKey(), static_cast<uint8_t>(read));
+        ++read;
+    }
+    EXPECT_EQ(read, 256);
+}
+
+TEST_F(MachineModel, ReadKeyWaitsInVirtualTimeForTheKey) {
+    headlessSetDriver([](uint64_t now) -> uint64_t {
+        if (now >= 250 * kMilli) {
+            if (!platformKeyWaiting()) pcPushKey('k');
+            return UINT64_MAX;
+        }
+        return 250 * kMilli;
+    });
+    EXPECT_EQ(platformReadKey(), 'k');
+    EXPECT_EQ(headlessNowNanos(), 250 * kMilli);
+}
+
+// ---- mouse ----
+
+TEST_F(MachineModel, MouseReportsClampedPositionAndTwoButtonBits) {
+    int16_t buttons = 0;
+    EXPECT_EQ(platformMouseReset(&buttons), -1);
+    EXPECT_EQ(buttons, 2);
+    struct Case {
+        int x, y, buttons;
+        int16_t wantX, wantY, wantButtons;
+    };
+    const Case cases[] = {{0, 0, 0, 0, 0, 0},          {639, 199, 1, 639, 199, 1},
+                          {-5, 250, 2, 0, 199, 2},     {700, -1, 3, 639, 0, 3},
+                          {100, 50, 4 | 1, 100, 50, 1}};
+    for (const Case& c : cases) {
+        pcSetMouse(c.x, c.y, c.buttons);
+        int16_t x, y, b;
+        platformMouseRead(&x, &y, &b);
+        EXPECT_EQ(x, c.wantX) << c.x;
+        EXPECT_EQ(y, c.wantY) << c.y;
+        EXPECT_EQ(b, c.wantButtons) << c.buttons;
+    }
+}
+
+// ---- the virtual clock ----
+
+TEST_F(MachineModel, DelayAdvancesExactlyAndWakesTheDriverOnTime) {
+    std::vector<uint64_t> calls;
+    headlessSetDriver([&calls](uint64_t now) -> uint64_t {
+        calls.push_back(now);
+        return now + 70 * kMilli;
+    });
+    platformDelay(200);
+    EXPECT_EQ(headlessNowNanos(), 200 * kMilli);
+    EXPECT_EQ(calls, (std::vector<uint64_t>{0, 70 * kMilli, 140 * kMilli}));
+    EXPECT_EQ(headlessDelayCalls(), 1u);
+    EXPECT_EQ(headlessDelayedMillis(), 200u);
+}
+
+TEST_F(MachineModel, PassingTheTimeLimitEndsTheProgramWith124) {
+    headlessSetTimeLimit(500 * kMilli);
+    platformDelay(500);  // reaching the limit is allowed
+    try {
+        platformDelay(1);
+        FAIL() << "the delay ran past the limit";
+    } catch (const ProgramExit& exit) {
+        EXPECT_EQ(exit.status, 124);
+    }
+    EXPECT_EQ(headlessNowNanos(), 500 * kMilli);
+}
+
+TEST_F(MachineModel, PlatformExitPassesTheStatusToTheHandler) {
+    try {
+        platformExit(1);
+    } catch (const ProgramExit& exit) {
+        EXPECT_EQ(exit.status, 1);
+        return;
+    }
+    FAIL() << "platformExit returned";
+}
+
+// ---- screen capture ----
+
+std::vector<uint8_t> readPngRgb(const std::string& path, int& width, int& height) {
+    std::vector<uint8_t> rgb;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return rgb;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        width = static_cast<int>(png_get_image_width(png, info));
+        height = static_cast<int>(png_get_image_height(png, info));
+        if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB &&
+            png_get_bit_depth(png, info) == 8) {
+            rgb.resize(static_cast<size_t>(width) * height * 3);
+            for (int y = 0; y < height; ++y) png_read_row(png, rgb.data() + y * width * 3, nullptr);
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return rgb;
+}
+
+TEST_F(MachineModel, ScreenCaptureShowsVideoMemoryThroughTheCurrentColours) {
+    enterScratchDirectory();
+    platformSetVideoMode(kVideoModeGraphics);
+    platformDacWriteIndex(200);
+    for (uint8_t value : {63, 0, 32, 1, 2, 3}) platformDacWriteData(value);
+    platformVideoRam[0] = 200;
+    platformVideoRam[319] = 201;
+    platformVideoRam[199 * 320 + 5] = 200;
+    ASSERT_TRUE(headlessWriteScreenPng("frame.png"));
+
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb = readPngRgb("frame.png", width, height);
+    ASSERT_EQ(width, 320);
+    ASSERT_EQ(height, 200);
+    ASSERT_EQ(rgb.size(), 320u * 200 * 3);
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = rgb.data() + (y * 320 + x) * 3;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(pixel(0, 0), (std::vector<int>{255, 0, dacTo8Bit(32)}));
+    EXPECT_EQ(pixel(319, 0), (std::vector<int>{dacTo8Bit(1), dacTo8Bit(2), dacTo8Bit(3)}));
+    EXPECT_EQ(pixel(5, 199), (std::vector<int>{255, 0, dacTo8Bit(32)}));
+    EXPECT_EQ(pixel(1, 0), (std::vector<int>{0, 0, 0}));  // index 0 of the mode's colours
+}
+
+TEST_F(MachineModel, ScreenCaptureToAnUnwritablePlaceFailsAndLeavesNothing) {
+    enterScratchDirectory();
+    platformSetVideoMode(kVideoModeGraphics);
+    EXPECT_FALSE(headlessWriteScreenPng("no-such-folder/frame.png"));
+    EXPECT_EQ(std::fopen("no-such-folder/frame.png.part", "rb"), nullptr);
+}
+
+}  // namespace
