@@ -74,6 +74,13 @@ TEST_F(InputTest, ClickProtocolCountsEachPressOnce) {
     }
 }
 
+TEST_F(InputTest, AFifthShapeIndexFallsBackToTheFirstEvenWithoutAPress) {
+    cursorSprite.frame = 4;
+    clickArmed = 0;
+    runFrame(0);
+    EXPECT_EQ(cursorSprite.frame, 0);
+}
+
 TEST_F(InputTest, CursorIsPlacedSoItsCentreLiesOnTheMouse) {
     struct {
         int mouseX, mouseY;
