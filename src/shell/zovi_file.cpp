@@ -11,10 +11,6 @@
 
 namespace {
 
-// The new table is written here first and renamed over ZOVI.DAT only once it is complete, so a
-// crash or a full disk mid-write costs the new entry, never the old table.
-constexpr const char* kZoviTempName = "ZOVI.TMP";
-
 void defaultRecord(ZoviFile* record) {
     std::memset(record, 0, sizeof *record);
     record->speed = 2;
@@ -70,6 +66,8 @@ void readZoviFile(ZoviFile* record) {
     std::fclose(file);
 }
 
+// The new table goes to a temporary beside ZOVI.DAT and replaces it only once it is wholly
+// written, so a crash or a full disk mid-write costs the new entry, never the old table.
 void writeZoviFile(const ZoviFile* record) {
     std::FILE* file = std::fopen(kZoviTempName, "wb");
     if (file == nullptr) return;

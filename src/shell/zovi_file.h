@@ -17,6 +17,8 @@ struct ZoviFile {
 static_assert(sizeof(ZoviFile) == 266);
 
 constexpr const char* kZoviFileName = "ZOVI.DAT";
+// A new table is written here and renamed over ZOVI.DAT once complete.
+constexpr const char* kZoviTempName = "ZOVI.TMP";
 
 void loadSettings();                      // gameSpeed from the file, recreating it if missing
 void saveSpeed();                         // gameSpeed to byte 0, the rest unchanged
