@@ -1,0 +1,24 @@
+// The runner's command line: hoofstorm-headless [--seed N] [--script FILE] [--dir DIR]
+// [--max-seconds S].
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The date and time the game sees when no seed is given, so that plain runs repeat exactly.
+constexpr uint32_t kDefaultSeed = 19940501;
+constexpr uint64_t kDefaultMaxSeconds = 3600;
+
+struct RunnerOptions {
+    uint32_t seed = kDefaultSeed;
+    std::string scriptPath;  // empty: no script, the program runs on its own
+    std::string directory;   // empty: the current directory
+    uint64_t maxSeconds = kDefaultMaxSeconds;
+};
+
+extern const char* const kRunnerUsage;
+
+// Fills `options` from the arguments; false with a message in `error` for an unknown option,
+// a missing value or a value that is not a number in range.
+bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options,
+                        std::string& error);

@@ -1,0 +1,38 @@
+// An input script for the headless runner: one command a line, '#' starts a comment.
+//   wait MS              let the game run MS milliseconds of virtual time
+//   key CODE             one DOS key code (decimal)
+//   type TEXT            the characters of TEXT, in order
+//   mouse X Y            the mouse position in driver units (0 ... 639, 0 ... 199)
+//   down|up|click left|right
+//   shot FILE.png        the screen as the player sees it
+//   state                one line of game state on standard output
+//   until picture N      run until picture N of the archive is the last one loaded
+//   until exit           run until the program ends
+//   bot on|off           play levels and answer click-or-key waits automatically
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+enum class CommandKind { Wait, Key, Type, Mouse, Down, Up, Click, Shot, State, UntilPicture,
+                         UntilExit, Bot };
+
+struct ScriptCommand {
+    CommandKind kind;
+    int line;           // 1-based line of the script, for messages
+    uint32_t first;     // milliseconds, key code, x, button bit, picture number, bot on (1)
+    uint32_t second;    // y
+    std::string text;   // the text to type, the file of a shot
+};
+
+struct Script {
+    std::string name;   // as given on the command line, for messages
+    std::vector<ScriptCommand> commands;
+};
+
+// Reads the whole script; on the first bad line returns false and sets `error` to
+// "NAME:LINE: what is wrong", leaving `script` without commands.
+bool parseScript(const std::string& name, std::istream& in, Script& script, std::string& error);
+bool loadScript(const std::string& path, Script& script, std::string& error);

@@ -1,0 +1,127 @@
+#include "script_driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "bot.h"
+#include "common/game_state.h"
+#include "gfx/picture.h"
+#include "platform/headless/headless.h"
+#include "platform/pc_model.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr uint64_t kNanosPerMilli = 1000000;
+
+Script script;
+size_t next = 0;      // the command being run
+int phase = 0;        // how far a command that takes time has got
+uint64_t waitEnd = 0;
+uint32_t phaseTick = 0;
+
+void setButtons(int buttons) {
+    int16_t x, y, unused;
+    platformMouseRead(&x, &y, &unused);
+    pcSetMouse(x, y, buttons);
+}
+
+void printState() {
+    std::printf("state level=%d score=%u hits=%d zoviLeft=%d speed=%d picture=%d tick=%u\n",
+                level, score, hits, zoviLeft, gameSpeed, lastLoadedPicture, platformTickCount());
+    std::fflush(stdout);
+}
+
+void writeShot(const ScriptCommand& command) {
+    if (headlessWriteScreenPng(command.text.c_str())) return;
+    std::fprintf(stderr, "%s:%d: cannot write '%s'\n", script.name.c_str(), command.line,
+                 command.text.c_str());
+    std::fflush(stdout);
+    std::exit(2);
+}
+
+// Runs one command as far as it can go now. True when it is finished; otherwise `due` is
+// when it wants to be looked at again.
+bool step(const ScriptCommand& command, uint64_t now, uint64_t& due) {
+    uint32_t tick = platformTickCount();
+    switch (command.kind) {
+        case CommandKind::Wait:
+            if (phase == 0) {
+                waitEnd = now + command.first * kNanosPerMilli;
+                phase = 1;
+            }
+            due = waitEnd;
+            return now >= waitEnd;
+        case CommandKind::Key:
+            pcPushKey(static_cast<uint8_t>(command.first));
+            return true;
+        case CommandKind::Type:
+            for (char c : command.text) pcPushKey(static_cast<uint8_t>(c));
+            return true;
+        case CommandKind::Mouse:
+            pcSetMouse(static_cast<int>(command.first), static_cast<int>(command.second),
+                       pcMouseButtons());
+            return true;
+        case CommandKind::Down:
+            setButtons(pcMouseButtons() | static_cast<int>(command.first));
+            return true;
+        case CommandKind::Up:
+            setButtons(pcMouseButtons() & ~static_cast<int>(command.first));
+            return true;
+        case CommandKind::Click:
+            // Down across one tick, so a frame sees it, then up across one tick, so the next
+            // click counts too.
+            if (phase == 0) {
+                setButtons(pcMouseButtons() | static_cast<int>(command.first));
+                phaseTick = tick;
+                phase = 1;
+            } else if (phase == 1 && tick != phaseTick) {
+                setButtons(pcMouseButtons() & ~static_cast<int>(command.first));
+                phaseTick = tick;
+                phase = 2;
+            } else if (phase == 2 && tick != phaseTick) {
+                return true;
+            }
+            due = pcNextTickNanos(now);
+            return false;
+        case CommandKind::Shot:
+            writeShot(command);
+            return true;
+        case CommandKind::State:
+            printState();
+            return true;
+        case CommandKind::UntilPicture:
+            return lastLoadedPicture == static_cast<int16_t>(command.first);
+        case CommandKind::UntilExit:
+            return false;
+        case CommandKind::Bot:
+            setBotPlaying(command.first != 0);
+            return true;
+    }
+    return true;
+}
+
+uint64_t drive(uint64_t now) {
+    uint64_t due = UINT64_MAX;
+    while (next < script.commands.size()) {
+        uint64_t stepDue = UINT64_MAX;
+        if (!step(script.commands[next], now, stepDue)) {
+            due = stepDue;
+            break;
+        }
+        ++next;
+        phase = 0;
+    }
+    uint64_t botDue = botStep(now);
+    return botDue < due ? botDue : due;
+}
+
+}  // namespace
+
+void startScript(const Script& newScript) {
+    script = newScript;
+    next = 0;
+    phase = 0;
+    setBotPlaying(false);
+    headlessSetDriver(drive);
+}

@@ -1,0 +1,9 @@
+// Plays a script into the game from its waits: installed as the headless driver, it runs
+// the commands one after another, each at the moment the game next waits, and keeps the bot
+// going once the script is done.
+#pragma once
+
+#include "script.h"
+
+// The script is copied; the driver runs it from its first command.
+void startScript(const Script& script);

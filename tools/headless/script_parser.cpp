@@ -1,0 +1,167 @@
+// Checks and reads a whole script before anything runs, so a bad line never leaves half a
+// script played.
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "script.h"
+
+namespace {
+
+constexpr const char* kSpaces = " \t\r\n\f\v";
+
+std::string trimmed(const std::string& text) {
+    size_t start = text.find_first_not_of(kSpaces);
+    if (start == std::string::npos) return "";
+    return text.substr(start, text.find_last_not_of(kSpaces) - start + 1);
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;) result.push_back(word);
+    return result;
+}
+
+bool readNumber(const std::string& word, uint32_t high, uint32_t& value) {
+    if (word.empty() || word[0] < '0' || word[0] > '9') return false;
+    const char* end = word.data() + word.size();
+    auto [stop, fault] = std::from_chars(word.data(), end, value);
+    return fault == std::errc() && stop == end && value <= high;
+}
+
+bool endsWithPng(const std::string& name) {
+    if (name.size() <= 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".png";
+}
+
+// One line's command; false with the reason (without the line prefix) in `error`.
+bool parseCommand(const std::string& verb, const std::string& rest, ScriptCommand& command,
+                  std::string& error) {
+    std::vector<std::string> args = words(rest);
+    auto expect = [&](size_t count, const char* usage) {
+        if (args.size() == count) return true;
+        if (args.size() < count)
+            error = verb + ": missing argument (" + usage + ")";
+        else
+            error = verb + ": unexpected '" + args[count] + "' (" + usage + ")";
+        return false;
+    };
+    auto bad = [&](const std::string& arg, const char* usage) {
+        error = verb + ": bad argument '" + arg + "' (" + usage + ")";
+        return false;
+    };
+
+    if (verb == "wait") {
+        const char* usage = "wait MS, milliseconds";
+        command.kind = CommandKind::Wait;
+        if (!expect(1, usage)) return false;
+        return readNumber(args[0], UINT32_MAX, command.first) || bad(args[0], usage);
+    }
+    if (verb == "key") {
+        const char* usage = "key CODE, a DOS key code 0 to 255";
+        command.kind = CommandKind::Key;
+        if (!expect(1, usage)) return false;
+        return readNumber(args[0], 255, command.first) || bad(args[0], usage);
+    }
+    if (verb == "type") {
+        command.kind = CommandKind::Type;
+        command.text = rest;
+        if (rest.empty()) error = "type: missing argument (type TEXT)";
+        return !rest.empty();
+    }
+    if (verb == "mouse") {
+        const char* usage = "mouse X Y, X 0 to 639 and Y 0 to 199";
+        command.kind = CommandKind::Mouse;
+        if (!expect(2, usage)) return false;
+        if (!readNumber(args[0], 639, command.first)) return bad(args[0], usage);
+        return readNumber(args[1], 199, command.second) || bad(args[1], usage);
+    }
+    if (verb == "down" || verb == "up" || verb == "click") {
+        const char* usage = "left or right";
+        command.kind = verb == "down" ? CommandKind::Down
+                       : verb == "up" ? CommandKind::Up
+                                      : CommandKind::Click;
+        if (!expect(1, usage)) return false;
+        if (args[0] == "left") command.first = 1;
+        else if (args[0] == "right") command.first = 2;
+        else return bad(args[0], usage);
+        return true;
+    }
+    if (verb == "shot") {
+        command.kind = CommandKind::Shot;
+        command.text = rest;
+        if (rest.empty()) {
+            error = "shot: missing argument (shot FILE.png)";
+            return false;
+        }
+        return endsWithPng(rest) || bad(rest, "shot FILE.png");
+    }
+    if (verb == "state") {
+        command.kind = CommandKind::State;
+        return expect(0, "state takes no argument");
+    }
+    if (verb == "until") {
+        const char* usage = "until picture N, or until exit";
+        if (!args.empty() && args[0] == "exit") {
+            command.kind = CommandKind::UntilExit;
+            return expect(1, usage);
+        }
+        command.kind = CommandKind::UntilPicture;
+        if (args.empty()) return expect(2, usage);
+        if (args[0] != "picture") return bad(args[0], usage);
+        if (!expect(2, usage)) return false;
+        return readNumber(args[1], INT16_MAX, command.first) || bad(args[1], usage);
+    }
+    if (verb == "bot") {
+        const char* usage = "bot on, or bot off";
+        command.kind = CommandKind::Bot;
+        if (!expect(1, usage)) return false;
+        if (args[0] == "on") command.first = 1;
+        else if (args[0] == "off") command.first = 0;
+        else return bad(args[0], usage);
+        return true;
+    }
+    error = "unknown command '" + verb + "'";
+    return false;
+}
+
+}  // namespace
+
+bool parseScript(const std::string& name, std::istream& in, Script& script, std::string& error) {
+    script.name = name;
+    script.commands.clear();
+    std::vector<ScriptCommand> commands;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::string text = trimmed(line.substr(0, line.find('#')));
+        if (text.empty()) continue;
+        size_t verbEnd = text.find_first_of(kSpaces);
+        std::string verb = text.substr(0, verbEnd);
+        std::string rest = verbEnd == std::string::npos ? "" : trimmed(text.substr(verbEnd));
+        ScriptCommand command{CommandKind::State, number, 0, 0, ""};
+        std::string reason;
+        if (!parseCommand(verb, rest, command, reason)) {
+            error = name + ":" + std::to_string(number) + ": " + reason;
+            return false;
+        }
+        commands.push_back(command);
+    }
+    script.commands = std::move(commands);
+    return true;
+}
+
+bool loadScript(const std::string& path, Script& script, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read script '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    return parseScript(path, in, script, error);
+}
