@@ -1,0 +1,45 @@
+// The SDL backend's own pieces, shared by its files and by the window benchmark (which drives
+// the backend without the game's entry routine).
+#pragma once
+
+#include <cstdint>
+
+// ---- the window (sdl_window.cpp) ----
+
+// Starts SDL's video, opens the one window and its renderer. On failure prints SDL's reason
+// to standard error and returns false.
+bool sdlStart();
+// Closes the window and shuts SDL down; safe to call twice.
+void sdlStop();
+
+// Shows the machine's screen (mode 13h through the DAC, or the text screen) when it differs
+// from the frame last shown and no frame has been shown yet in the current display refresh.
+// Returns true when it presented.
+bool sdlPresentIfChanged(uint64_t nowNanos);
+// The moment a frame held back by the one-frame-per-refresh rule may go out, or UINT64_MAX
+// when nothing is waiting to be shown.
+uint64_t sdlPendingPresentNanos(uint64_t nowNanos);
+// The next present shows the screen even if it has not changed (after an expose or resize).
+void sdlForceRedraw();
+// Frames presented since start.
+uint64_t sdlPresentCount();
+// The 4:3 rectangle the game fills inside the window, in window coordinates.
+void sdlGameRectInWindow(int* x, int* y, int* width, int* height);
+
+// ---- events (sdl_events.cpp) ----
+
+// Handles every waiting host event: keys and text to the keyboard queue, the mouse to the
+// driver state, window changes to a redraw; a close request ends the program with status 0.
+// Returns true when at least one event was handled.
+bool sdlHandlePendingEvents();
+// When a held-back mouse button change is due (each change stays for two ticks so the game
+// sees even the quickest click), or UINT64_MAX when none is waiting.
+uint64_t sdlHeldEventDueNanos();
+// Sleeps until the deadline or until a host event arrives (which it handles); the last
+// stretch is slept precisely. Returns true when an event ended the wait early.
+bool sdlWaitUntil(uint64_t deadlineNanos);
+
+// ---- clock (sdl_clock.cpp) ----
+
+// Sleeps to the given point of the monotonic clock, precisely.
+void sdlSleepUntil(uint64_t deadlineNanos);

@@ -1,0 +1,63 @@
+#!/bin/bash
+# The real window game under a private X display: the start-up transcript and the key prompt,
+# a visible window titled Hoofstorm showing the text screen, a key typed into it switching to
+# the graphics screen, and the window's close button ending the program with status 0 and
+# nothing left running.
+#   smoke_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT
+set -u
+[ $# -eq 3 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT" >&2; exit 2; }
+GAME=$1
+IMAGES=$3
+source "$(dirname "$0")/window_lib.sh"
+
+start_display
+start_game "$GAME" "$IMAGES"
+
+wait_for_output "press any key to begin HOOFSTORM!" 30
+for line in "Initializing Zobal sound system.." "Initializing memory system.." \
+            "      Available conventional RAM: "; do
+    grep -qF -- "$line" "$SCRATCH/stdout.txt" || fail "the transcript lacks '$line'"
+done
+
+find_window
+size=$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Geometry: *//p')
+[ "$size" = "640x480" ] || fail "the window is $size, not 640x480"
+
+# The text screen is drawn with the game's font: the window is not black once the prompt is up.
+text_shown=""
+for i in $(seq 50); do
+    shot "$SCRATCH/text.png"
+    [ "$(mean_brightness "$SCRATCH/text.png")" != "0" ] && { text_shown=1; break; }
+    sleep 0.1
+done
+[ -n "$text_shown" ] || fail "the window stays black while the key prompt is on the text screen"
+
+xdotool type --delay 30 x || fail "cannot type into the window"
+
+# The key starts the graphics phase: the window's picture changes away from the text screen
+# (or, should the program have nothing more to show, it ends by itself).
+changed=""
+for i in $(seq 100); do
+    game_running || break
+    shot "$SCRATCH/after.png"
+    differing=$(compare -metric AE "$SCRATCH/text.png" "$SCRATCH/after.png" null: 2>&1)
+    [ "${differing%% *}" != "0" ] && { changed=1; break; }
+    sleep 0.1
+done
+
+if game_running; then
+    [ -n "$changed" ] || fail "the screen did not change after the key"
+    send_close_request
+    wait_for_exit 10 || fail "the program is still running 10 s after the close request"
+else
+    wait_for_exit 1
+fi
+[ "$GAME_STATUS" = "0" ] || fail "exit status $GAME_STATUS, not 0"
+
+for process in /proc/[0-9]*; do
+    if [ "$(readlink "$process/cwd" 2>/dev/null)" = "$SCRATCH/play" ]; then
+        fail "process ${process#/proc/} is still running in the play directory"
+    fi
+done
+[ ! -s "$SCRATCH/stderr.txt" ] || fail "the game wrote to standard error"
+echo "PASS: key prompt, window, key, close request, exit status 0"

@@ -1,0 +1,129 @@
+# Shared by the window tests (sourced, not run): a private Xvfb, the game started in a scratch
+# directory as a direct child, polling its output and its window, and cleanup by PID on every
+# way out. The tools are installed by `make deps`; a missing one fails the test.
+
+WINDOW_TESTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+IMAGEMAGICK_CONVERT=/usr/bin/convert  # a different `convert` may come first in PATH
+
+XVFB_PID=""
+GAME_PID=""
+GAME_STATUS=""
+SCRATCH=""
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$SCRATCH" ] && [ -f "$SCRATCH/stdout.txt" ]; then
+        echo "---- game stdout ----" >&2
+        cat "$SCRATCH/stdout.txt" >&2
+        echo >&2
+        echo "---- game stderr ----" >&2
+        cat "$SCRATCH/stderr.txt" >&2
+    fi
+    exit 1
+}
+
+cleanup() {
+    if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+        kill "$GAME_PID" 2>/dev/null
+        sleep 0.5
+        kill -9 "$GAME_PID" 2>/dev/null
+    fi
+    [ -n "$GAME_PID" ] && wait "$GAME_PID" 2>/dev/null
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    [ -n "$SCRATCH" ] && rm -rf "$SCRATCH"
+}
+
+require_tools() {
+    local tool
+    for tool in Xvfb xdotool xset import compare c++ "$IMAGEMAGICK_CONVERT"; do
+        command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (make deps installs it)"
+    done
+}
+
+# Makes the scratch directory, starts Xvfb on a display it picks itself, and builds the helper
+# that sends a window a close request.
+start_display() {
+    require_tools
+    SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/hoofstorm-window.XXXXXX") || fail "no scratch directory"
+    trap cleanup EXIT
+    c++ -O1 -o "$SCRATCH/send_close_request" "$WINDOW_TESTS_DIR/send_close_request.cpp" -lX11 ||
+        fail "cannot build the close-request helper"
+    : > "$SCRATCH/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+        3>"$SCRATCH/display" >"$SCRATCH/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 100); do
+        [ -s "$SCRATCH/display" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$SCRATCH/xvfb.log")"
+        sleep 0.1
+    done
+    [ -s "$SCRATCH/display" ] || fail "Xvfb gave no display number"
+    export DISPLAY=":$(head -n1 "$SCRATCH/display")"
+    xset r off || fail "cannot reach the display $DISPLAY"
+}
+
+# start_game GAME IMAGES: runs the game in its own play directory with images.dat.
+start_game() {
+    mkdir -p "$SCRATCH/play"
+    cp "$2" "$SCRATCH/play/images.dat" || fail "no images.dat at $2"
+    # X and SDL keep some allocations until the process ends; only our own leaks matter.
+    (cd "$SCRATCH/play" &&
+        exec env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+            ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" \
+            "$1" >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
+    GAME_PID=$!
+}
+
+game_running() { kill -0 "$GAME_PID" 2>/dev/null; }
+
+# wait_for_output TEXT SECONDS: polls the game's standard output for a fixed string.
+wait_for_output() {
+    local deadline=$((SECONDS + $2))
+    while [ $SECONDS -lt $deadline ]; do
+        grep -qF -- "$1" "$SCRATCH/stdout.txt" 2>/dev/null && return 0
+        game_running || { grep -qF -- "$1" "$SCRATCH/stdout.txt" && return 0; fail "the game ended before printing '$1'"; }
+        sleep 0.05
+    done
+    fail "no '$1' on the game's output within $2 s"
+}
+
+# wait_for_exit SECONDS: sets GAME_STATUS when the game ends in time, returns 1 otherwise.
+wait_for_exit() {
+    local deadline=$((SECONDS + $1))
+    while [ $SECONDS -lt $deadline ]; do
+        if ! game_running; then
+            wait "$GAME_PID"
+            GAME_STATUS=$?
+            GAME_PID=""
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# Sets WID to the game's window.
+find_window() {
+    WID=$(timeout 10 xdotool search --sync --name '^Hoofstorm$' | head -n1)
+    [ -n "$WID" ] || fail "no window titled Hoofstorm"
+    xdotool windowfocus --sync "$WID" || fail "cannot focus the window"
+}
+
+# The window's close button: a WM_DELETE_WINDOW request, as a window manager sends it.
+send_close_request() {
+    "$SCRATCH/send_close_request" "$WID" || fail "cannot send the close request"
+}
+
+# shot FILE: the window as the player sees it.
+shot() {
+    import -window "$WID" "$1" || fail "cannot capture the window"
+}
+
+# mean_brightness FILE: 0 for an all-black picture, up to 1 for white.
+mean_brightness() {
+    "$IMAGEMAGICK_CONVERT" "$1" -colorspace Gray -format '%[fx:mean]' info:
+}
