@@ -5,7 +5,9 @@
 // table, the PCX file's header) has been read whole; after that the load goes through, and
 // whatever the file does not hold (a header cut short, pixels after a stream that ends early,
 // a missing PCX colour table) is set to 0, so the Picture always holds a defined picture. Such
-// a load returns 0. The DAC only ever receives a whole colour table. A run that would carry
+// a load returns 0. The DAC only ever receives a whole colour table, and from a PCX file only
+// when the pixels before it were whole too: in a file cut short its last 768 bytes are pixels,
+// not colours. A run that would carry
 // past the 64,001st pixel is cut off at the end of the block; that is not damage, the stream
 // has simply said all it needs to.
 #include "gfx/picture.h"
@@ -159,6 +161,6 @@ int16_t loadPcxFile(Picture* target, const char* fileName, int16_t setDac) {
                         readBytes(pcx.file, colours8, kPaletteBytes);
     if (!coloursWhole) std::memset(colours8, 0, kPaletteBytes);
     storeColours(target->palette, colours8);
-    if (coloursWhole && setDac != 0) writeColoursToDac(target->palette);
+    if (whole && coloursWhole && setDac != 0) writeColoursToDac(target->palette);
     return whole && coloursWhole ? 1 : 0;
 }
