@@ -1,4 +1,5 @@
-// An input script for the headless runner: one command a line, '#' starts a comment.
+// An input script for the headless runner: one command a line, '#' starts a comment (anywhere
+// on a line, so a '#' to be typed is sent as key 35).
 //   wait MS              let the game run MS milliseconds of virtual time
 //   key CODE             one DOS key code (decimal)
 //   type TEXT            the characters of TEXT, in order
@@ -6,7 +7,8 @@
 //   down|up|click left|right
 //   shot FILE.png        the screen as the player sees it
 //   state                one line of game state on standard output
-//   until picture N      run until picture N of the archive is the last one loaded
+//   until picture N      run until picture N of the archive is the last one loaded (at once
+//                        when it already is)
 //   until exit           run until the program ends
 //   bot on|off           play levels and answer click-or-key waits automatically
 #pragma once
