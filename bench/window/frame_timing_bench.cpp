@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -98,6 +99,8 @@ struct TickRun {
     double cpuPercent;
     double presentsPerSecond;
     uint32_t lateTicks;  // waits that ended more than one tick on
+    double wakeP99Ms;    // how long after its tick a wait ended: 99th percentile and worst
+    double wakeWorstMs;
 };
 
 TickRun runTickLoop(uint16_t divisor, double seconds, bool changing) {
@@ -107,6 +110,7 @@ TickRun runTickLoop(uint16_t divisor, double seconds, bool changing) {
     while (platformTickCount() == start) platformIdle();
 
     std::vector<uint64_t> wakes;
+    std::vector<uint64_t> lateness;
     uint64_t presentsBefore = sdlPresentCount();
     uint64_t cpuBefore = cpuNanos();
     uint64_t wallBefore = platformNowNanos();
@@ -117,9 +121,12 @@ TickRun runTickLoop(uint16_t divisor, double seconds, bool changing) {
     while (platformNowNanos() < wallEnd) {
         if (changing) drawMovingPattern(platformVideoRam, ++frame);
         uint32_t from = platformTickCount();
+        uint64_t due = pcNextTickNanos(platformNowNanos());
         while (platformTickCount() == from) platformIdle();
         if (platformTickCount() - from > 1) ++lateTicks;
-        wakes.push_back(platformNowNanos());
+        uint64_t woke = platformNowNanos();
+        wakes.push_back(woke);
+        lateness.push_back(woke > due ? woke - due : 0);
     }
     uint64_t wall = platformNowNanos() - wallBefore;
     uint64_t cpu = cpuNanos() - cpuBefore;
@@ -141,6 +148,9 @@ TickRun runTickLoop(uint16_t divisor, double seconds, bool changing) {
     run.presentsPerSecond =
         static_cast<double>(sdlPresentCount() - presentsBefore) / (static_cast<double>(wall) / 1e9);
     run.lateTicks = lateTicks;
+    std::sort(lateness.begin(), lateness.end());
+    run.wakeP99Ms = static_cast<double>(lateness[lateness.size() * 99 / 100]) / 1e6;
+    run.wakeWorstMs = static_cast<double>(lateness.back()) / 1e6;
     return run;
 }
 
@@ -210,10 +220,11 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 void printRun(const char* label, uint16_t divisor, const TickRun& run) {
     double error = 100.0 * (run.meanMs - run.targetMs) / run.targetMs;
     std::printf("%-9s divisor %5u: period %8.4f ms (target %8.4f, %+.3f %% %s), jitter %.3f ms (%s), "
-                "CPU %5.2f %% of a core, %6.1f presents/s, %u late waits\n",
+                "CPU %5.2f %% of a core, %6.1f presents/s; wake after tick p99 %.3f ms, "
+                "worst %.3f ms, %u waits a tick late\n",
                 label, divisor, run.meanMs, run.targetMs, error, verdict(std::fabs(error) < 0.5),
                 run.jitterMs, verdict(run.jitterMs < 1.0), run.cpuPercent, run.presentsPerSecond,
-                run.lateTicks);
+                run.wakeP99Ms, run.wakeWorstMs, run.lateTicks);
 }
 
 }  // namespace

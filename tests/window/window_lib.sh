@@ -70,10 +70,10 @@ start_display() {
 start_game() {
     mkdir -p "$SCRATCH/play"
     cp "$2" "$SCRATCH/play/images.dat" || fail "no images.dat at $2"
-    # X and SDL keep some allocations until the process ends; only our own leaks matter.
+    # In a sanitizer build the host libraries' lasting allocations are not counted as leaks.
     (cd "$SCRATCH/play" &&
         exec env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
-            ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" \
+            LSAN_OPTIONS="suppressions=$WINDOW_TESTS_DIR/lsan_suppressions.txt:print_suppressions=0" \
             "$1" >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
     GAME_PID=$!
 }
