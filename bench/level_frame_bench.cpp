@@ -3,6 +3,8 @@
 // the 8.3 ms a frame lasts at speed 4.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <filesystem>
 
 #include "common/game_state.h"
@@ -21,6 +23,12 @@
 namespace {
 
 constexpr double kSpeed4FrameMicros = 1e6 * 9943.0 / kTimerInputHz;
+
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
 
 void prepareMachine() {
     static bool prepared = false;
@@ -68,6 +76,7 @@ void playFrames(benchmark::State& state, const LevelRules& rules) {
     readMouse();
     placeCursor();
     cursorSprite.saveBackground(backBuffer);
+    double cpuStart = cpuSeconds();
     for (auto _ : state) {
         zoviLeft = 30000;
         runLevelFrame();
@@ -79,13 +88,9 @@ void playFrames(benchmark::State& state, const LevelRules& rules) {
         benchmark::DoNotOptimize(screen[0]);
     }
     if (rules.deerCount == 2) destroySecondZovi();
-    // Rates inverted: CPU seconds per unit, scaled to microseconds a frame and to percent of
-    // a speed-4 frame.
-    const auto kPerUnit = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
-    double frames = static_cast<double>(state.iterations());
-    state.counters["frame_us"] = benchmark::Counter(frames * 1e-6, kPerUnit);
-    state.counters["pct_of_speed4_frame"] =
-        benchmark::Counter(frames * 1e-6 * kSpeed4FrameMicros / 100.0, kPerUnit);
+    // The CPU time column is the figure; this puts it beside the 8.3 ms of a speed-4 frame.
+    double cpuMicros = 1e6 * (cpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
+    state.counters["pct_of_speed4_frame"] = 100.0 * cpuMicros / kSpeed4FrameMicros;
 }
 
 void BM_Level1Frame(benchmark::State& state) {
