@@ -133,6 +133,11 @@ public:
         mouse(atMillis, px, py, 1);
         return mouse(atMillis + 200, px, py, 0);
     }
+    // The mouse back to its resting place, where the crosshair covers nothing of interest.
+    Script& rest(uint32_t atMillis) {
+        steps_.push_back({atMillis, kRestX, kRestY, 0, ""});
+        return *this;
+    }
     Script& rightClick(uint32_t atMillis) {
         steps_.push_back({atMillis, kRestX, kRestY, 2, ""});
         steps_.push_back({atMillis + 200, kRestX, kRestY, 0, ""});
@@ -271,6 +276,8 @@ struct OptionsCase {
     bool stored;               // the file's speed byte was rewritten with speedAfter
 };
 
+void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
+
 class OptionsScreen : public MenuScreenTest, public ::testing::WithParamInterface<OptionsCase> {};
 
 TEST_P(OptionsScreen, AppliesAtOnceAndStoresOnlyAChange) {
@@ -360,7 +367,7 @@ TEST_F(MenuScreenTest, OptionsScreenMarksTheSpeedInForce) {
         std::string onEntry, afterClick;
         script = Script();
         script.look(1500, [&] { onEntry = boxLooks(); });
-        if (c.click != 0) script.click(2000, boxCentreX(c.click), boxCentreY(c.click));
+        if (c.click != 0) script.click(2000, boxCentreX(c.click), boxCentreY(c.click)).rest(2300);
         script.look(2500, [&] { afterClick = boxLooks(); });
         script.keys(3000, "x");
         script.start();
@@ -416,6 +423,8 @@ struct RouteCase {
     std::vector<int> pictures;     // the pictures seen from the menu on
     bool quitsByItself;            // else Escape ends the menu afterwards
 };
+
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
 
 class MenuRoutes : public MainMenuTest, public ::testing::WithParamInterface<RouteCase> {};
 

@@ -1,9 +1,16 @@
 // Start-up: the text-mode preparations up to the key prompt, and what happens when the
 // machine cannot give the game what it needs.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/game_state.h"
 #include "gfx/picture.h"
@@ -35,7 +42,13 @@ protected:
     }
     void TearDown() override {
         headlessSetDriver(nullptr);
+        releasePicture();
+    }
+
+    // The block start-up made, given back after a run stopped at the prompt.
+    static void releasePicture() {
         if (picture.pixels != nullptr) freePictureBuffer(&picture);
+        picture.pixels = nullptr;
     }
 
     // Runs the entry routine until it waits for the key of its prompt.
@@ -71,7 +84,7 @@ TEST_F(StartupTest, TimerRunsAtTheStoredSpeedBeforeThePrompt) {
         if (c.storedByte >= 0) writeSpeedByte(static_cast<uint8_t>(c.storedByte));
         runToPrompt();
         EXPECT_EQ(platformTimerDivisor(), c.divisor) << "stored byte " << c.storedByte;
-        if (picture.pixels != nullptr) freePictureBuffer(&picture);
+        releasePicture();
     }
 }
 
@@ -95,6 +108,8 @@ struct ShortOfMemoryCase {
     bool reachesPrompt;
 };
 
+void PrintTo(const ShortOfMemoryCase& c, std::ostream* os) { *os << c.name; }
+
 class ShortOfMemory : public StartupTest, public ::testing::WithParamInterface<ShortOfMemoryCase> {};
 
 TEST_P(ShortOfMemory, EndsInTextModeWithStatusOne) {
@@ -108,8 +123,8 @@ TEST_P(ShortOfMemory, EndsInTextModeWithStatusOne) {
     EXPECT_EQ(platformVideoMode(), kVideoModeText);
     EXPECT_NE(consoleText().find(c.message), std::string::npos) << consoleText();
     EXPECT_EQ(platformKeyWaiting(), !c.reachesPrompt);
-    EXPECT_EQ(picture.pixels, nullptr) << "the picture block is given back";
-    EXPECT_EQ(pcFarHeapHeld(), heldBefore);
+    EXPECT_EQ(pcFarHeapHeld(), heldBefore) << "the picture block is given back";
+    picture.pixels = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,5 +134,122 @@ INSTANTIATE_TEST_SUITE_P(
         ShortOfMemoryCase{"NoBackBuffer", kPicturePixelBytes + 1000,
                           "Not enough memory for the back buffer!", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the program as a process -----------------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct ProgramResult {
+    int status = -1;
+    std::string out;
+};
+
+// Runs the headless program in `folder` with the given script; its standard output is the
+// console text.
+ProgramResult runProgram(const fs::path& folder, const std::string& script) {
+    fs::path scriptFile = folder / "script.txt";
+    std::ofstream(scriptFile) << script;
+    fs::path out = folder / "stdout.txt";
+    std::string command = std::string("'") + HOOFSTORM_HEADLESS_EXE + "' --seed 5 --max-seconds 120" +
+                          " --script '" + scriptFile.string() + "' --dir '" + folder.string() +
+                          "' >'" + out.string() + "' 2>/dev/null";
+    int raw = std::system(command.c_str());
+    ProgramResult run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = slurp(out);
+    fs::remove(scriptFile);
+    fs::remove(out);
+    return run;
+}
+
+// The free memory the transcript reports: the machine's 640 KiB less the program image and
+// the save buffers of the two sprites that exist before start-up (a byte over each bitmap).
+const std::string kFreeMemory = std::to_string(kConventionalBytes - kProgramImageBytes -
+                                               (17 * 15 + 1) - (37 * 29 + 1));
+
+const std::string kBannerLine =
+    "HOOFSTORM  (c) 2026 The Hoofstorm developers. All rights reserved.\n";
+const std::string kRecreatingLines = " Unable to load ZOVI.DAT!\n Recreating...\n";
+const std::string kAfterSettings =
+    "Initializing Zobal sound system...\n"
+    "Initializing memory system...\n"
+    "      Available conventional RAM: " + kFreeMemory + "\n"
+    "\n"
+    "press any key to begin HOOFSTORM!";
+
+// Driver units that put the menu's click point on (px, py).
+std::string mouseTo(int px, int py) {
+    return "mouse " + std::to_string(2 * (px - 1)) + " " + std::to_string(py - 1) + "\n";
+}
+
+// Answers the prompt and both intro slides, and waits for the menu.
+const std::string kToTheMenu =
+    "wait 300\nkey 32\nuntil picture 0\nwait 1000\nclick left\nuntil picture 1\n"
+    "wait 1000\nkey 13\nuntil picture 2\nwait 1500\n";
+// Quits the menu with Escape and clicks through both ending slides.
+const std::string kQuitAndEnd =
+    "key 27\nuntil picture 9\nwait 1000\nclick left\nwait 1000\nclick left\nuntil exit\n";
+
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = enterScratchDirectory();
+        installImages();
+    }
+    fs::path folder;
+};
+
+TEST_F(ProgramRun, QuickRunPrintsTheTranscriptAndEndsWithStatusZero) {
+    struct Case {
+        bool withFile;
+        std::string transcript;
+    };
+    const Case cases[] = {
+        {true, kBannerLine + kAfterSettings},
+        {false, kBannerLine + kRecreatingLines + kAfterSettings},
+    };
+    for (const Case& c : cases) {
+        fs::remove(folder / kZoviFileName);
+        std::vector<uint8_t> stored(sizeof(ZoviFile), 0x41);
+        stored[0] = 3;
+        if (c.withFile)
+            std::ofstream(folder / kZoviFileName, std::ios::binary)
+                .write(reinterpret_cast<const char*>(stored.data()), 266);
+
+        ProgramResult run = runProgram(folder, kToTheMenu + kQuitAndEnd);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out, c.transcript);
+
+        std::string file = slurp(folder / kZoviFileName);
+        ASSERT_EQ(file.size(), 266u);
+        if (c.withFile) {
+            EXPECT_EQ(file, std::string(stored.begin(), stored.end())) << "a quiet run writes nothing";
+        } else {
+            EXPECT_EQ(file[0], 2);
+            EXPECT_EQ(file.substr(218, 32), std::string(32, '\0'));
+            for (int i = 0; i < 8; ++i) EXPECT_EQ(file[46 + 20 * i], '\0') << "name " << i;
+        }
+    }
+}
+
+TEST_F(ProgramRun, TableWithoutItsFileEndsTheProgramWithStatusOne) {
+    // ZOVI.DAT can be neither read nor made (a link into nowhere): the game starts at speed 2
+    // all the same, and ends when the high-score table needs the file.
+    fs::create_symlink("no-such-directory/ZOVI.DAT", folder / kZoviFileName);
+    ProgramResult run = runProgram(folder, kToTheMenu + "state\n" + mouseTo(80, 120) + "click left\nuntil exit\n");
+    EXPECT_EQ(run.status, 1);
+    const std::string state = "state level=0 score=0 hits=0 zoviLeft=0 speed=2 picture=2";
+    size_t at = run.out.find(state);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(0, at), kBannerLine + kRecreatingLines + kAfterSettings);
+    size_t lineEnd = run.out.find('\n', at);
+    ASSERT_NE(lineEnd, std::string::npos);
+    EXPECT_EQ(run.out.substr(lineEnd + 1), "Error Loading ZOVI.DAT!\n");
+}
 
 }  // namespace

@@ -173,6 +173,8 @@ const WriteFault kWriteFaults[] = {
      [] { EXPECT_TRUE(fs::exists(std::string(kZoviFileName) + "/inside")); }},
 };
 
+void PrintTo(const WriteFault& f, std::ostream* os) { *os << f.name; }
+
 class FailedWrite : public ZoviFileTest, public ::testing::WithParamInterface<WriteFault> {};
 
 TEST_P(FailedWrite, KeepsTheOldTable) {
