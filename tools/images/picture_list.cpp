@@ -1,0 +1,25 @@
+#include "pictures.h"
+
+const PictureRecipe kPictureRecipes[kPictureCount] = {
+    {kPictureIntroTitle, paintIntroTitle, kPictureIntroTitle, "intro-title"},
+    {kPictureIntroStory, paintIntroStory, kPictureIntroTitle, "intro-story"},
+    {kPictureMenu, paintMainMenu, kPictureMenu, "main-menu"},
+    {kPictureInstructions1, paintInstructions1, kPictureMenu, "instructions-1"},
+    {kPictureHighScores, paintHighScores, kPictureMenu, "high-scores"},
+    {kPictureOptions, paintOptions, kPictureMenu, "options"},
+    {kPictureCodeEntry, paintCodeEntry, kPictureMenu, "code-entry"},
+    {kPictureSprites, paintSpriteSheet, kPictureFieldMeadow, "sprites"},
+    {kPictureEnding1, paintEnding1, kPictureMenu, "ending-1"},
+    {kPictureEnding2, paintEnding2, kPictureMenu, "ending-2"},
+    {kPictureTitleCard, paintTitleCard, kPictureLevelCode, "title-card"},
+    {kPictureGameOver, paintGameOver, kPictureGameOver, "game-over"},
+    {kPictureLevelCode, paintLevelCodeScreen, kPictureLevelCode, "level-code"},
+    {kPictureFinished, paintFinished, kPictureFinished, "finished"},
+    {kPictureNameEntry, paintNameEntry, kPictureNameEntry, "name-entry"},
+    {kPictureFieldMeadow, paintMeadowField, kPictureFieldMeadow, "field-meadow"},
+    {kPictureField2, paintForestField, kPictureField2, "field-forest"},
+    {kPictureField3, paintAutumnField, kPictureField3, "field-autumn"},
+    {kPictureField4, paintSnowField, kPictureField4, "field-snow"},
+    {kPictureFieldBonus, paintDuskField, kPictureFieldBonus, "field-dusk"},
+    {kPictureInstructions2, paintInstructions2, kPictureMenu, "instructions-2"},
+};

@@ -1,0 +1,73 @@
+#include "previews.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "common/screen_layout.h"
+#include "gfx/picture_codec.h"
+#include "pictures.h"
+#include "platform/png_file.h"
+#include "sprite_art.h"
+
+namespace {
+
+bool savePng(const std::string& path, const uint8_t* pixels, int w, int h,
+             const uint8_t* colours8) {
+    uint8_t dac[768];
+    for (int i = 0; i < 768; ++i) dac[i] = static_cast<uint8_t>(colours8[i] >> 2);
+    if (!writePng(path.c_str(), pixels, w, h, dac)) {
+        std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string numbered(const char* dir, int n, const char* name) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d-", n);
+    return std::string(dir) + "/" + buffer + name + ".png";
+}
+
+}  // namespace
+
+bool writePreviews(const char* directory, const ArchiveEntry* entries) {
+    for (const PictureRecipe& r : kPictureRecipes)
+        if (!savePng(numbered(directory, r.number, r.name), entries[r.number].pixels, 320, 200,
+                     entries[r.shownThrough].colours))
+            return false;
+    const int cardTables[] = {kPictureMenu, kPictureTitleCard, kPictureFieldMeadow};
+    for (int t : cardTables) {
+        const std::string path = std::string(directory) + "/card-through-" + std::to_string(t) + ".png";
+        if (!savePng(path, entries[kPictureTitleCard].pixels, 320, 200, entries[t].colours))
+            return false;
+    }
+
+    // The sprite sheet's frames, six times their size.
+    constexpr int zoom = 6, zw = 160 * zoom, zh = 48 * zoom;
+    std::vector<uint8_t> big(static_cast<size_t>(zw) * zh);
+    for (int y = 0; y < zh; ++y)
+        for (int x = 0; x < zw; ++x) {
+            const uint8_t c = entries[kPictureSprites].pixels[(y / zoom) * 320 + x / zoom];
+            big[static_cast<size_t>(y) * zw + x] = c != 0 ? c : static_cast<uint8_t>(((x / zoom + y / zoom) & 1) ? 8 : 10);
+        }
+    if (!savePng(std::string(directory) + "/sprites-zoom.png", big.data(), zw, zh,
+                 entries[kPictureSprites].colours))
+        return false;
+
+    // Deer and crosshairs on every play field and on the menu, where the game shows them.
+    const int fields[] = {kPictureFieldMeadow, kPictureField2, kPictureField3, kPictureField4,
+                          kPictureFieldBonus, kPictureMenu};
+    for (int f : fields) {
+        std::memcpy(canvas, entries[f].pixels, sizeof canvas);
+        const int spots[][3] = {{20, 30, 1}, {140, 60, 0}, {250, 100, 3}, {60, 130, 1},
+                                {190, 150, 2}, {100, 170, 0}, {270, 40, 1}};
+        for (const auto& s : spots) stampDeer(s[2], s[0], s[1], 1);
+        for (int k = 0; k < 4; ++k) stampCrosshair(k, 30 + 70 * k, 90 + (k & 1) * 40, 1);
+        const std::string path = std::string(directory) + "/deer-on-" + std::to_string(f) + ".png";
+        if (!savePng(path, canvas, 320, 200, entries[f].colours)) return false;
+    }
+    return true;
+}

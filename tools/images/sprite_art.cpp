@@ -1,0 +1,289 @@
+#include "sprite_art.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "canvas.h"
+#include "colour_plan.h"
+
+namespace {
+
+constexpr int kW = kZoviWidth, kH = kZoviHeight;
+
+// The cell grid a deer is drawn into before it is outlined and mirrored.
+uint8_t cell[kH][kW];
+
+void put(int x, int y, uint8_t c) {
+    if (x >= 0 && x < kW && y >= 0 && y < kH) cell[y][x] = c;
+}
+
+// Coat shade by height within a body part: sunlit back, mid flank, shadowed underside.
+uint8_t coatBands(float lit, int lightest) {
+    int step;
+    if (lit > 0.78f) step = lightest;
+    else if (lit > 0.55f) step = lightest - 1;
+    else if (lit > 0.25f) step = lightest - 2;
+    else if (lit > -0.05f) step = lightest - 3;
+    else step = lightest - 4;
+    return kDeerCoat.at(step);
+}
+
+// A filled ellipse turned by `angle` radians; the shade depends on the height within it.
+template <typename Shader>
+void part(float cx, float cy, float rx, float ry, float angle, Shader shader) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - cx;
+            const float dy = static_cast<float>(y) + 0.5f - cy;
+            const float lx = dx * c + dy * s;
+            const float ly = -dx * s + dy * c;
+            const float d = (lx * lx) / (rx * rx) + (ly * ly) / (ry * ry);
+            if (d > 1.0f) continue;
+            // Light from above and a little behind: a rounded body, not flat stripes.
+            const float nx = lx / rx, ny = ly / ry, nz = std::sqrt(1.0f - d);
+            const float lit = -0.25f * nx - 0.75f * ny + 0.6f * nz;
+            put(x, y, shader((ly / ry + 1.0f) * 0.5f, lit));
+        }
+}
+
+// A leg or antler from (x1, y1) to (x2, y2), `width` cells thick.
+void limb(float x1, float y1, float x2, float y2, float width, uint8_t colour) {
+    const float lx = x2 - x1, ly = y2 - y1;
+    const float length2 = lx * lx + ly * ly;
+    const float r = width * 0.5f;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            float t = length2 > 0 ? ((px - x1) * lx + (py - y1) * ly) / length2 : 0.0f;
+            t = t < 0 ? 0 : (t > 1 ? 1 : t);
+            const float ex = x1 + lx * t - px, ey = y1 + ly * t - py;
+            if (ex * ex + ey * ey <= r * r) put(x, y, colour);
+        }
+}
+
+// Outlines the drawn shape: every empty cell next to (4-neighbour) a drawn one.
+void outline() {
+    uint8_t copy[kH][kW];
+    std::memcpy(copy, cell, sizeof copy);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (copy[y][x] != 0) continue;
+            const bool edge = (x > 0 && copy[y][x - 1] != 0 && copy[y][x - 1] != kDeerOutline) ||
+                              (x < kW - 1 && copy[y][x + 1] != 0 && copy[y][x + 1] != kDeerOutline) ||
+                              (y > 0 && copy[y - 1][x] != 0 && copy[y - 1][x] != kDeerOutline) ||
+                              (y < kH - 1 && copy[y + 1][x] != 0 && copy[y + 1][x] != kDeerOutline);
+            if (edge) cell[y][x] = kDeerOutline;
+        }
+}
+
+// The running deer, facing right, in mid leap: forelegs folded forward, hind legs pushing
+// off behind, head up, the white tail raised.
+void drawRunningDeer() {
+    const uint8_t farLeg = kDeerCoat.at(1), farLegLow = kDeerCoat.at(0);
+    const uint8_t nearLeg = kDeerCoat.at(3), nearLegLow = kDeerCoat.at(2);
+    // Far legs first, in shadow.
+    limb(13.0f, 17.5f, 11.0f, 21.5f, 2.2f, farLeg);
+    limb(11.0f, 21.5f, 6.5f, 25.5f, 1.3f, farLegLow);
+    limb(21.5f, 18.0f, 23.5f, 22.5f, 2.0f, farLeg);
+    limb(23.5f, 22.5f, 28.0f, 25.0f, 1.3f, farLegLow);
+    // Tail, raised and white: the flag the Zovi show when they flee.
+    part(5.2f, 9.6f, 1.8f, 2.8f, -0.6f, [](float, float) { return kDeerWhite; });
+    // Rump, barrel and chest.
+    part(10.5f, 13.2f, 5.0f, 5.0f, 0.0f, [](float, float lit) { return coatBands(lit, 6); });
+    part(16.5f, 14.0f, 7.5f, 5.0f, 0.0f, [](float v, float lit) {
+        return v > 0.88f ? kDeerCream : coatBands(lit, 6);
+    });
+    part(22.6f, 14.2f, 4.2f, 4.9f, 0.0f, [](float v, float lit) {
+        return v > 0.84f ? kDeerCream : coatBands(lit, 6);
+    });
+    // Neck rising from the shoulders to the head.
+    limb(23.0f, 12.5f, 27.6f, 7.0f, 4.8f, kDeerCoat.at(4));
+    limb(25.6f, 14.2f, 29.2f, 9.0f, 1.5f, kDeerCream);  // pale throat
+    limb(22.5f, 10.0f, 26.0f, 6.0f, 1.2f, kDeerCoat.at(5));  // lit nape
+    // Head and muzzle.
+    part(29.0f, 6.4f, 2.9f, 2.4f, 0.3f, [](float, float lit) { return coatBands(lit, 6); });
+    part(32.2f, 8.0f, 2.3f, 1.45f, 0.45f, [](float v, float) {
+        return v > 0.72f ? kDeerCream : kDeerCoat.at(4);
+    });
+    put(34, 9, kDeerEye);  // nose
+    // Ear, laid back.
+    part(26.4f, 4.6f, 0.9f, 2.1f, -1.0f, [](float, float) { return kDeerCoat.at(3); });
+    put(26, 5, kDeerCream);
+    // Near legs, lit: the foreleg folded under the chest, the hind leg stretched out.
+    limb(24.0f, 17.5f, 27.0f, 21.5f, 2.4f, nearLeg);
+    limb(27.0f, 21.5f, 31.0f, 20.0f, 1.4f, nearLegLow);
+    limb(9.5f, 16.5f, 7.0f, 20.5f, 2.8f, nearLeg);
+    limb(7.0f, 20.5f, 2.0f, 23.0f, 1.4f, nearLegLow);
+    // Hooves.
+    put(31, 20, kDeerOutline);
+    put(1, 23, kDeerOutline);
+    put(6, 26, kDeerOutline);
+    put(28, 25, kDeerOutline);
+    // Antlers sweeping back over the head, with forward tines.
+    limb(28.4f, 4.4f, 27.4f, 2.0f, 1.1f, kAntlerLight);
+    limb(27.4f, 2.0f, 25.4f, 0.9f, 1.1f, kAntlerLight);
+    limb(27.8f, 2.8f, 29.4f, 0.8f, 1.0f, kAntlerLight);
+    limb(29.6f, 4.2f, 31.0f, 1.6f, 1.0f, kAntlerShade);
+    // Eye.
+    put(29, 6, kDeerEye);
+}
+
+// The struck deer, matching the one running right: thrown over onto its back, legs stiff
+// in the air, eye crossed out, a wound on the flank.
+void drawStruckDeer() {
+    drawRunningDeer();
+    uint8_t flipped[kH][kW];
+    for (int y = 0; y < kH; ++y) std::memcpy(flipped[kH - 1 - y], cell[y], kW);
+    std::memcpy(cell, flipped, sizeof cell);
+    // Head lolls: the eye, now at the flipped place, becomes a cross.
+    const int ex = 29, ey = kH - 1 - 6;
+    put(ex - 1, ey - 1, kDeerEye);
+    put(ex + 1, ey - 1, kDeerEye);
+    put(ex, ey, kDeerEye);
+    put(ex - 1, ey + 1, kDeerEye);
+    put(ex + 1, ey + 1, kDeerEye);
+    // The wound and the splash above it.
+    put(17, 15, kBlood);
+    put(18, 15, kBlood);
+    put(17, 16, kBloodDark);
+    put(18, 14, kBlood);
+    put(19, 16, kBloodDark);
+    put(16, 14, kBloodDark);
+    put(20, 12, kBlood);
+    put(15, 12, kBlood);
+    put(18, 11, kBloodDark);
+}
+
+void mirror(uint8_t* cells, int w, int h) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w / 2; ++x) {
+            uint8_t t = cells[y * w + x];
+            cells[y * w + x] = cells[y * w + (w - 1 - x)];
+            cells[y * w + (w - 1 - x)] = t;
+        }
+}
+
+}  // namespace
+
+void paintDeerFrame(int k, uint8_t cells[kZoviWidth * kZoviHeight]) {
+    std::memset(cell, 0, sizeof cell);
+    if (k == 1 || k == 0) drawRunningDeer();
+    else drawStruckDeer();
+    outline();
+    std::memcpy(cells, cell, sizeof cell);
+    if (k == 0 || k == 2) mirror(cells, kW, kH);
+}
+
+void paintCrosshairFrame(int k, uint8_t cells[kCrosshairWidth * kCrosshairHeight]) {
+    constexpr int w = kCrosshairWidth, h = kCrosshairHeight;
+    constexpr int cx = kCrosshairAimX, cy = kCrosshairAimY;
+    std::memset(cells, 0, w * h);
+    auto ink = [&](int x, int y, uint8_t c) {
+        if (x >= 1 && x < w - 1 && y >= 1 && y < h - 1) cells[y * w + x] = c;
+    };
+    switch (k) {
+        case 0:  // open cross: four arms around a gap, a dot in the middle
+            for (int d = 3; d <= 7; ++d) {
+                ink(cx - d, cy, kSignalRed);
+                ink(cx + d, cy, kSignalRed);
+            }
+            for (int d = 3; d <= 6; ++d) {
+                ink(cx, cy - d, kSignalRed);
+                ink(cx, cy + d, kSignalRed);
+            }
+            ink(cx, cy, kSignalYellow);
+            break;
+        case 1:  // ring with inward ticks
+            for (int a = 0; a < 64; ++a) {
+                const float t = static_cast<float>(a) * 6.2831853f / 64.0f;
+                ink(cx + static_cast<int>(std::lround(6.0f * std::cos(t))),
+                    cy + static_cast<int>(std::lround(5.6f * std::sin(t))), kSignalYellow);
+            }
+            ink(cx - 4, cy, kSignalYellow);
+            ink(cx + 4, cy, kSignalYellow);
+            ink(cx, cy - 4, kSignalYellow);
+            ink(cx, cy + 4, kSignalYellow);
+            ink(cx, cy, kSignalRed);
+            break;
+        case 2:  // corner brackets
+            for (int d = 0; d < 4; ++d) {
+                ink(cx - 6 + d, cy - 5, kSignalGreen);
+                ink(cx + 6 - d, cy - 5, kSignalGreen);
+                ink(cx - 6 + d, cy + 5, kSignalGreen);
+                ink(cx + 6 - d, cy + 5, kSignalGreen);
+            }
+            for (int d = 0; d < 3; ++d) {
+                ink(cx - 6, cy - 5 + d, kSignalGreen);
+                ink(cx + 6, cy - 5 + d, kSignalGreen);
+                ink(cx - 6, cy + 5 - d, kSignalGreen);
+                ink(cx + 6, cy + 5 - d, kSignalGreen);
+            }
+            ink(cx, cy, kSignalGreen);
+            ink(cx - 1, cy, kWhite);
+            ink(cx + 1, cy, kWhite);
+            ink(cx, cy - 1, kWhite);
+            ink(cx, cy + 1, kWhite);
+            break;
+        default:  // diagonal cross of two strokes
+            for (int d = 2; d <= 5; ++d) {
+                ink(cx - d, cy - d, kSignalCyan);
+                ink(cx + d, cy - d, kSignalCyan);
+                ink(cx - d, cy + d, kSignalCyan);
+                ink(cx + d, cy + d, kSignalCyan);
+            }
+            ink(cx, cy, kSignalCyan);
+            break;
+    }
+    // A dark rim (never 0, which would be transparent) so the shape reads on snow and at dusk.
+    uint8_t copy[kCrosshairWidth * kCrosshairHeight];
+    std::memcpy(copy, cells, sizeof copy);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (copy[y * w + x] != 0) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && nx < w && ny >= 0 && ny < h && copy[ny * w + nx] != 0)
+                        near = true;
+                }
+            if (near) cells[y * w + x] = kGrey.first;
+        }
+}
+
+void stampDeer(int k, int x, int y, int scale) {
+    uint8_t cells[kZoviWidth * kZoviHeight];
+    paintDeerFrame(k, cells);
+    for (int j = 0; j < kZoviHeight; ++j)
+        for (int i = 0; i < kZoviWidth; ++i) {
+            const uint8_t c = cells[j * kZoviWidth + i];
+            if (c == 0) continue;
+            for (int sy = 0; sy < scale; ++sy)
+                for (int sx = 0; sx < scale; ++sx) plot(x + i * scale + sx, y + j * scale + sy, c);
+        }
+}
+
+void stampDeerSilhouette(int k, int x, int y, int scale, uint8_t colour) {
+    uint8_t cells[kZoviWidth * kZoviHeight];
+    paintDeerFrame(k, cells);
+    for (int j = 0; j < kZoviHeight; ++j)
+        for (int i = 0; i < kZoviWidth; ++i) {
+            if (cells[j * kZoviWidth + i] == 0) continue;
+            for (int sy = 0; sy < scale; ++sy)
+                for (int sx = 0; sx < scale; ++sx)
+                    plot(x + i * scale + sx, y + j * scale + sy, colour);
+        }
+}
+
+void stampCrosshair(int k, int x, int y, int scale) {
+    uint8_t cells[kCrosshairWidth * kCrosshairHeight];
+    paintCrosshairFrame(k, cells);
+    for (int j = 0; j < kCrosshairHeight; ++j)
+        for (int i = 0; i < kCrosshairWidth; ++i) {
+            const uint8_t c = cells[j * kCrosshairWidth + i];
+            if (c == 0) continue;
+            for (int sy = 0; sy < scale; ++sy)
+                for (int sx = 0; sx < scale; ++sx) plot(x + i * scale + sx, y + j * scale + sy, c);
+        }
+}

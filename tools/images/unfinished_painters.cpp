@@ -1,0 +1,23 @@
+// Painters still to be drawn (temporary while the pictures are being made).
+#include "canvas.h"
+#include "colour_plan.h"
+#include "pictures.h"
+
+static void blank() { setSharedColours(); startOwnedColours(); clearCanvas(kGrey.at(4)); }
+void setIntroColours() { setSharedColours(); }
+void setMenuColours() { setSharedColours(); }
+void paintIntroTitle() { blank(); }
+void paintIntroStory() { blank(); }
+void paintMainMenu() { blank(); }
+void paintInstructions1() { blank(); }
+void paintHighScores() { blank(); }
+void paintOptions() { blank(); }
+void paintCodeEntry() { blank(); }
+void paintEnding1() { blank(); }
+void paintEnding2() { blank(); }
+void paintTitleCard() { blank(); }
+void paintGameOver() { blank(); }
+void paintLevelCodeScreen() { blank(); }
+void paintFinished() { blank(); }
+void paintNameEntry() { blank(); }
+void paintInstructions2() { blank(); }
