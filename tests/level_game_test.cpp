@@ -30,7 +30,8 @@ std::vector<Step> gameOrder() {
 
 std::string gameScript() {
     std::ostringstream s;
-    s << "bot on\n"
+    s << "key 32\n"  // the start-up prompt
+      << "bot on\n"
       << "until picture " << kPictureMenu << "\n"
       << "wait 1500\n"
       << "mouse 160 70\n"  // New Game, top left
@@ -38,6 +39,8 @@ std::string gameScript() {
     for (const Step& step : gameOrder()) {
         s << "until picture " << kPictureTitleCard << "\nstate\n";
         if (step.codeScreen) s << "until picture " << kPictureLevelCode << "\nstate\n";
+        // Level 3 goes straight on to the bonus card: wait for its own field first.
+        if (step.level == 3) s << "until picture " << kPictureField3 << "\n";
     }
     s << "until picture " << kPictureFinished << "\nstate\n"
       << "until picture " << kPictureNameEntry << "\n"
@@ -56,9 +59,11 @@ std::vector<int> levelsInStateLines(const std::string& output) {
     std::istringstream lines(output);
     std::string line;
     while (std::getline(lines, line)) {
-        if (line.rfind("state ", 0) != 0) continue;
+        // A state line may follow console text that ended without a newline.
+        size_t at = line.find("state level=");
+        if (at == std::string::npos) continue;
         int n = 0;
-        if (std::sscanf(line.c_str(), "state level=%d", &n) == 1) levels.push_back(n);
+        if (std::sscanf(line.c_str() + at, "state level=%d", &n) == 1) levels.push_back(n);
     }
     return levels;
 }
