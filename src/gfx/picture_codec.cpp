@@ -108,7 +108,10 @@ size_t decodePixelStream(const uint8_t* data, size_t size, uint8_t* pixels, size
         }
         if (at >= size) break;  // a run flag with no value after it makes nothing
         uint8_t v = data[at++];
-        for (int k = 0; k < b - kRunFlag && made < count; ++k) pixels[made++] = v;
+        size_t run = static_cast<size_t>(b - kRunFlag);
+        if (run > count - made) run = count - made;
+        std::memset(pixels + made, v, run);
+        made += run;
     }
     if (consumed != nullptr) *consumed = at;
     return made;
