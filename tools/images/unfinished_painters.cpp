@@ -5,14 +5,9 @@
 
 static void blank() { setSharedColours(); startOwnedColours(); clearCanvas(kGrey.at(4)); }
 void setIntroColours() { setSharedColours(); }
-void setMenuColours() { setSharedColours(); }
 void paintIntroTitle() { blank(); }
 void paintIntroStory() { blank(); }
-void paintMainMenu() { blank(); }
 void paintInstructions1() { blank(); }
-void paintHighScores() { blank(); }
-void paintOptions() { blank(); }
-void paintCodeEntry() { blank(); }
 void paintEnding1() { blank(); }
 void paintEnding2() { blank(); }
 void paintTitleCard() { blank(); }

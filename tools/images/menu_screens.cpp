@@ -1,0 +1,141 @@
+// Picture 2, the main menu, and the screens reached from it that show through its colours:
+// 4 (high scores), 5 (options) and 6 (level-code entry).
+#include <cstdio>
+
+#include "canvas.h"
+#include "colour_plan.h"
+#include "common/screen_layout.h"
+#include "dither.h"
+#include "lettering.h"
+#include "menu_look.h"
+#include "pictures.h"
+#include "shapes.h"
+#include "sprite_art.h"
+
+namespace {
+
+// The inside of a click area (its bounds themselves are outside).
+void insideOf(const ClickArea& a, int* x, int* y, int* w, int* h) {
+    *x = a.left + 1;
+    *y = a.top + 1;
+    *w = a.right - a.left - 1;
+    *h = a.bottom - a.top - 1;
+}
+
+void footnote(const char* text) {
+    TextStyle style = creamText(1);
+    style.fillTop = 0.75f;
+    style.fillBottom = 0.6f;
+    drawLetteringCentred(160, 191, text, style);
+}
+
+}  // namespace
+
+void setMenuColours() { setMenuColoursTable(); }
+
+void paintMainMenu() {
+    setMenuColoursTable();
+    clearCanvas(kBlack);
+    paintNightBackdrop(false);
+    TextStyle title = goldTitle(3, 3);
+    drawLetteringCentred(160, 7, "HOOFSTORM", title);
+    TextStyle sub = creamText(1);
+    drawLetteringCentred(160, 37, "The Zovi are running", sub);
+    const char* captions[kMenuActionCount];
+    captions[kMenuQuit] = "Quit";
+    captions[kMenuInstructions] = "Instructions";
+    captions[kMenuOptions] = "Options";
+    captions[kMenuHighScores] = "High Scores";
+    captions[kMenuLevelCode] = "Level Code";
+    captions[kMenuNewGame] = "New Game";
+    for (int a = 0; a < kMenuActionCount; ++a) {
+        int x, y, w, h;
+        insideOf(kMenuAreas[a], &x, &y, &w, &h);
+        woodenButton(x, y, w, h, captions[a]);
+    }
+    footnote("Right button: change your crosshair");
+}
+
+void paintHighScores() {
+    setMenuColoursTable();
+    clearCanvas(kBlack);
+    paintNightBackdrop(true);
+    menuHeading("High Scores", 4);
+    const int top = kHighScoreTop - 4;
+    const int bottom = kHighScoreTop + (kHighScoreRows - 1) * kHighScoreRowStep + kTallCharHeight + 3;
+    darkPanel(kHighScoreNameX - 2, top, 306 - (kHighScoreNameX - 2), bottom - top);
+    stampDeer(1, 22, 4, 1);
+    stampDeer(0, 261, 4, 1);
+    // Every other row a shade lighter, so the eye follows a name to its score.
+    const Ramp panel = menuColours().panel;
+    for (int i = 0; i < kHighScoreRows; i += 2)
+        gradientRect(kHighScoreNameX - 2, kHighScoreTop + i * kHighScoreRowStep - 1,
+                     306 - (kHighScoreNameX - 2), kTallCharHeight + 2, panel, 0.55f, 0.4f);
+    // Rank numbers in the margin left of the names, the first three brighter.
+    for (int i = 0; i < kHighScoreRows; ++i) {
+        char rank[2] = {static_cast<char>('1' + i), 0};
+        TextStyle style = goldText(1);
+        style.fillTop = i < 3 ? 1.0f : 0.6f;
+        style.fillBottom = i < 3 ? 0.6f : 0.3f;
+        drawLettering(3, kHighScoreTop + i * kHighScoreRowStep + 4, rank, style);
+    }
+    footnote("Click or press a key to go back");
+}
+
+void paintOptions() {
+    setMenuColoursTable();
+    clearCanvas(kBlack);
+    paintNightBackdrop(true);
+    menuHeading("Options", 4);
+    drawLetteringCentred(160, 36, "Game Speed", goldText(2));
+    darkPanel(6, 58, 308, 92);
+    drawLetteringCentred(160, 62, "Frames drawn each second", creamText(1));
+    const char* rates[4] = {"18", "31", "60", "120"};
+    for (int k = 0; k < 4; ++k) {
+        const SpeedBox& box = kSpeedBoxes[k];
+        const int centre = box.x + kSpeedBoxWidth / 2;
+        char digit[2] = {static_cast<char>('1' + k), 0};
+        TextStyle number = goldTitle(2, 2);
+        number.shadow = 1;
+        drawLetteringCentred(centre + 1, box.y - 19, digit, number);
+        sunkenField(box.x, box.y, kSpeedBoxWidth, kSpeedBoxHeight, kGrey, 2, kBlack);
+        frameRect(box.x - 3, box.y - 3, kSpeedBoxWidth + 6, kSpeedBoxHeight + 6, kGrey.first);
+        drawLetteringCentred(centre, box.y + kSpeedBoxHeight + 6, rates[k], creamText(2));
+        TextStyle unit = creamText(1);
+        unit.fillTop = unit.fillBottom = 0.7f;
+        drawLetteringCentred(centre, box.y + kSpeedBoxHeight + 23, "fps", unit);
+    }
+    TextStyle hint = creamText(1);
+    hint.fillTop = hint.fillBottom = 0.8f;
+    drawLetteringCentred(160, 155, "Click a box. Any key leaves.", hint);
+    int x = kOptionsExitArea.left + 1, y = kOptionsExitArea.top + 1;
+    woodenButton(x, y, kOptionsExitArea.right - x, kOptionsExitArea.bottom - y, "Done");
+}
+
+void paintCodeEntry() {
+    setMenuColoursTable();
+    clearCanvas(kBlack);
+    paintNightBackdrop(true);
+    menuHeading("Level Code", 6);
+    drawLettering(kCodeFieldX, kCodeFieldY - 22, "Your code:", goldText(2));
+    const int fieldW = kCodeFieldChars * kTallCharWidth;
+    sunkenField(kCodeFieldX - 4, kCodeFieldY - 4, fieldW + 8, kTallCharHeight + 8, kGrey, 2, kBlack);
+    TextStyle small = creamText(1);
+    small.fillTop = small.fillBottom = 0.8f;
+    drawLettering(kCodeFieldX, kCodeFieldY + 26, "Enter when done", small);
+    // A note beside the field on how codes work.
+    const int nx = 178, ny = 48, nw = 128, nh = 108;
+    const Ramp paper = menuColours().parchment;
+    shadeRect(nx, ny, nw, nh, [&](int px, int py, float u, float v) {
+        const float n = fractalNoise(static_cast<float>(px) / 9.0f, static_cast<float>(py) / 9.0f, 66, 3);
+        return shade(paper, 0.85f - (u + v) * 0.15f + (n - 0.5f) * 0.3f, px, py);
+    });
+    frameRect(nx, ny, nw, nh, menuColours().wood.at(3));
+    fillRect(nx + 2, ny + nh, nw, 2, kGrey.first);
+    fillRect(nx + nw, ny + 2, 2, nh, kGrey.first);
+    const char* lines[] = {"Every won level", "shows a code of", "15 signs. Type",
+                           "it here to go", "back to that", "level with the", "score you had.",
+                           "", "Capitals count!"};
+    TextStyle ink = plainText(menuColours().wood.at(1));
+    drawParagraph(nx + 4, ny + 8, lines, 9, 11, ink);
+}
