@@ -9,6 +9,7 @@
 #include "common/game_state.h"
 #include "common/screen_layout.h"
 #include "gfx/picture.h"
+#include "gfx/sprite.h"
 #include "levels/levels.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
@@ -157,6 +158,10 @@ TEST(LevelTurns, TheNextLevelDrawsTheFirstDeerAfterATwoDeerLevel) {
     installLevelBot(twoDeer);
     runLevel5();
     ASSERT_TRUE(zoviFramesIntact());
+    // The comparison below means something only if the deer has pixels to show.
+    int opaque = 0;
+    for (int i = 0; i < 37 * 29; ++i) opaque += zoviSprite.frames[1][i] != 0 ? 1 : 0;
+    ASSERT_GT(opaque, 200);
 
     LevelWatch oneDeer;
     oneDeer.aim = BotAim::none;
