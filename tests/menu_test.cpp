@@ -273,6 +273,7 @@ struct OptionsCase {
     std::vector<int> clicks;   // speed boxes clicked, in order
     bool leaveWithKey;         // else a click on the exit area
     int8_t speedAfter;
+    uint16_t divisorAfter;     // the timer's divisor when the screen is left
     bool stored;               // the file's speed byte was rewritten with speedAfter
 };
 
@@ -306,7 +307,7 @@ TEST_P(OptionsScreen, AppliesAtOnceAndStoresOnlyAChange) {
         EXPECT_EQ(divisorAfterClick[i], speedDivisor(static_cast<int8_t>(c.clicks[i])))
             << "the new rate applies the moment the box is clicked";
     EXPECT_EQ(gameSpeed, c.speedAfter);
-    EXPECT_EQ(platformTimerDivisor(), speedDivisor(c.speedAfter));
+    EXPECT_EQ(platformTimerDivisor(), c.divisorAfter);
 
     ZoviFile expected = storedRecord(c.stored ? c.speedAfter : fileSpeed);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&expected);
@@ -318,13 +319,13 @@ TEST_P(OptionsScreen, AppliesAtOnceAndStoresOnlyAChange) {
 INSTANTIATE_TEST_SUITE_P(
     Visits, OptionsScreen,
     ::testing::Values(
-        OptionsCase{"SpeedFourThenExit", 2, {4}, false, 4, true},
-        OptionsCase{"ChangeThenKey", 2, {1}, true, 1, true},
-        OptionsCase{"NoChangeExit", 2, {}, false, 2, false},
-        OptionsCase{"NoChangeKey", 4, {}, true, 4, false},
-        OptionsCase{"SelectedBoxCountsAsAChange", 2, {2}, false, 2, true},
-        OptionsCase{"SeveralChangesStoreTheLast", 1, {4, 3}, false, 3, true},
-        OptionsCase{"OutOfRangeThenSpeed", 0, {3}, false, 3, true}),
+        OptionsCase{"SpeedFourThenExit", 2, {4}, false, 4, 9943, true},
+        OptionsCase{"ChangeThenKey", 2, {1}, true, 1, 65535, true},
+        OptionsCase{"NoChangeExit", 2, {}, false, 2, 38492, false},
+        OptionsCase{"NoChangeKey", 4, {}, true, 4, 9943, false},
+        OptionsCase{"SelectedBoxCountsAsAChange", 2, {2}, false, 2, 38492, true},
+        OptionsCase{"SeveralChangesStoreTheLast", 1, {4, 3}, false, 3, 19886, true},
+        OptionsCase{"OutOfRangeThenSpeed", 0, {3}, false, 3, 19886, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What a speed box shows: the options picture as it stands, the mark, or the cleared box.

@@ -13,10 +13,15 @@
 #include <vector>
 
 #include "common/game_state.h"
+#include "common/screen_layout.h"
+#include "gfx/palette.h"
 #include "gfx/picture.h"
+#include "gfx/surface.h"
+#include "input/input.h"
 #include "platform/headless/headless.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
+#include "shell/slides.h"
 #include "shell/zovi_file.h"
 #include "support/machine.h"
 
@@ -135,6 +140,91 @@ INSTANTIATE_TEST_SUITE_P(
                           "Not enough memory for the back buffer!", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- intro and ending -------------------------------------------------------------------------
+
+// Answers every click-or-key wait with a key and notes what the screen and the colours showed
+// at that moment.
+struct SlideLog {
+    std::vector<std::vector<uint8_t>> screens;
+    std::vector<std::vector<uint8_t>> colours;
+};
+
+void answerSlides(SlideLog& log) {
+    headlessSetDriver([&log](uint64_t) -> uint64_t {
+        if (waitingForClickOrKey && !platformKeyWaiting()) {
+            log.screens.emplace_back(screen, screen + kScreenBytes);
+            const uint8_t* dac = platformDacTable();
+            log.colours.emplace_back(dac, dac + 768);
+            pcPushKey(' ');
+        }
+        return UINT64_MAX;
+    });
+}
+
+// The pixels and colours of archive picture n, loaded apart from the game's own pictures.
+struct Slide {
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> colours;
+};
+
+Slide archivePicture(int16_t n) {
+    Picture own{};
+    EXPECT_EQ(createPictureBuffer(&own), 1);
+    loadPicture(&own, n, 0);
+    Slide slide{{own.pixels, own.pixels + kScreenBytes}, {own.palette, own.palette + 768}};
+    freePictureBuffer(&own);
+    return slide;
+}
+
+class SlideShow : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        setVideoMode(kVideoModeGraphics);
+        heldBefore = pcFarHeapHeld();
+    }
+    uint32_t heldBefore = 0;
+};
+
+TEST_F(SlideShow, IntroShowsTitleThenStoryInTheTitlesColours) {
+    SlideLog log;
+    answerSlides(log);
+    playIntro();
+    Slide title = archivePicture(kPictureIntroTitle);
+    Slide story = archivePicture(kPictureIntroStory);
+    ASSERT_EQ(log.screens.size(), 2u);
+    EXPECT_EQ(log.screens[0], title.pixels);
+    EXPECT_EQ(log.screens[1], story.pixels);
+    EXPECT_EQ(log.colours[0], title.colours);
+    EXPECT_EQ(log.colours[1], title.colours);
+    EXPECT_EQ(pcFarHeapHeld(), heldBefore) << "both pictures are given back";
+}
+
+TEST_F(SlideShow, EndingNeedsNoBackBufferAndKeepsTheColoursInForce) {
+    ASSERT_EQ(backBuffer, nullptr);
+    loadPicture(&picture, kPictureMenu, 1);
+    std::vector<uint8_t> menuColours(platformDacTable(), platformDacTable() + 768);
+    SlideLog log;
+    answerSlides(log);
+    playEnding();
+    ASSERT_EQ(log.screens.size(), 2u);
+    EXPECT_EQ(log.screens[0], archivePicture(kPictureEnding1).pixels);
+    EXPECT_EQ(log.screens[1], archivePicture(kPictureEnding2).pixels);
+    EXPECT_EQ(log.colours[0], menuColours);
+    EXPECT_EQ(log.colours[1], menuColours);
+    EXPECT_EQ(pcFarHeapHeld(), heldBefore);
+}
+
+TEST_F(SlideShow, SkippedWhenItsPicturesCannotBeHad) {
+    pcSetFarHeapLimit(heldBefore + kPicturePixelBytes + 100);  // room for one of the two
+    SlideLog log;
+    answerSlides(log);
+    playIntro();
+    playEnding();
+    EXPECT_TRUE(log.screens.empty());
+    EXPECT_EQ(pcFarHeapHeld(), heldBefore);
+}
+
 // ---- the program as a process -----------------------------------------------------------------
 
 namespace fs = std::filesystem;
@@ -235,6 +325,22 @@ TEST_F(ProgramRun, QuickRunPrintsTheTranscriptAndEndsWithStatusZero) {
             for (int i = 0; i < 8; ++i) EXPECT_EQ(file[46 + 20 * i], '\0') << "name " << i;
         }
     }
+}
+
+TEST_F(ProgramRun, EachAnswerIsTakenByOneScreenOnly) {
+    // The prompt's key does not reach the intro, and a button held down answers one slide
+    // only: the next needs a new press.
+    const std::string script =
+        "wait 300\nkey 32\nuntil picture 0\nwait 3000\nstate\n"
+        "down left\nwait 3000\nstate\nup left\nwait 300\ndown left\nwait 3000\nstate\n"
+        "until exit\n";
+    ProgramResult run = runProgram(folder, script);
+    EXPECT_EQ(run.status, 124);
+    std::vector<std::string> pictures;
+    for (size_t at = run.out.find("picture="); at != std::string::npos;
+         at = run.out.find("picture=", at + 1))
+        pictures.push_back(run.out.substr(at, run.out.find(' ', at) - at));
+    EXPECT_EQ(pictures, (std::vector<std::string>{"picture=0", "picture=1", "picture=2"}));
 }
 
 TEST_F(ProgramRun, TableWithoutItsFileEndsTheProgramWithStatusOne) {
