@@ -399,6 +399,107 @@ TEST_F(PictureTest, PixelBlockComesFromTheFarHeap) {
     pcSetFarHeapLimit(0);
 }
 
+// ---- the writing side ----
+
+TEST(PictureCodecTest, EncoderCodesRunsAndHighValuesAsTheFormatNeeds) {
+    struct EncodeCase {
+        const char* name;
+        Bytes pixels;
+        Bytes stream;
+    };
+    Bytes long64(64, 7);
+    Bytes long126(126, 192);
+    const EncodeCase cases[] = {
+        {"single", {5}, {5}},
+        {"pair stays plain", {5, 5}, {5, 5}},
+        {"three make a run", {5, 5, 5}, {195, 5}},
+        {"191 stays plain", {191}, {191}},
+        {"192 alone is a run of one", {192}, {193, 192}},
+        {"255 alone is a run of one", {1, 255, 2}, {1, 193, 255, 2}},
+        {"runs hold at most 63", long64, {255, 7, 7}},
+        {"high value over two runs", long126, {255, 192, 255, 192}},
+        {"empty", {}, {}},
+    };
+    for (const EncodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(encodePixelStream(c.pixels.data(), c.pixels.size()), c.stream);
+    }
+    // Whatever goes in comes back out, byte for byte.
+    Bytes noisy(kBlock);
+    uint32_t r = 12345;
+    for (uint8_t& p : noisy) {
+        r = r * 1103515245 + 12345;
+        p = (r >> 20) % 4 == 0 ? static_cast<uint8_t>(r >> 8) : static_cast<uint8_t>(r >> 28);
+    }
+    Bytes stream = encodePixelStream(noisy.data(), noisy.size());
+    Bytes back(kBlock);
+    size_t consumed = 0;
+    EXPECT_EQ(decodePixelStream(stream.data(), stream.size(), back.data(), kBlock, &consumed), kBlock);
+    EXPECT_EQ(consumed, stream.size());
+    EXPECT_EQ(back, noisy);
+}
+
+// PCX lines are coded one at a time, so no run crosses from one line into the next.
+TEST(PictureCodecTest, PcxLinesAreCodedOnTheirOwn) {
+    resetMachine(600);
+    enterScratchDirectory();
+    Bytes flat(kScreenBytes, 0);
+    Bytes colours = coloursOf(1);
+    std::string error;
+    ASSERT_TRUE(writePcx("flat.pcx", flat.data(), colours.data(), &error)) << error;
+    // 320 = 5 x 63 + 5: five full runs and one of five, twelve bytes a line.
+    Bytes line = {255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 197, 0};
+    EXPECT_EQ(std::filesystem::file_size("flat.pcx"), 128u + 200u * line.size() + 769u);
+    FILE* in = std::fopen("flat.pcx", "rb");
+    Bytes file(std::filesystem::file_size("flat.pcx"));
+    ASSERT_EQ(std::fread(file.data(), 1, file.size(), in), file.size());
+    std::fclose(in);
+    for (int y = 0; y < 200; ++y)
+        ASSERT_EQ(Bytes(file.begin() + 128 + y * 12, file.begin() + 128 + (y + 1) * 12), line) << y;
+    EXPECT_EQ(file[128 + 200 * 12], kPcxColourMarker);
+    EXPECT_EQ(Bytes(file.end() - 768, file.end()), colours);
+}
+
+// A file we write must read the same in another program's decoder.
+TEST(PictureCodecTest, OurPcxFileReadsTheSameInAnotherDecoder) {
+    const char* convert = "/usr/bin/convert";
+    if (!std::filesystem::exists(convert)) GTEST_SKIP() << "no /usr/bin/convert";
+    resetMachine(600);
+    enterScratchDirectory();
+    Bytes source = pixelsOf(77);
+    Bytes colours = coloursOf(77);
+    std::string error;
+    ASSERT_TRUE(writePcx("ours.pcx", source.data(), colours.data(), &error)) << error;
+    ASSERT_EQ(std::system((std::string(convert) + " ours.pcx -depth 8 rgb:ours.rgb").c_str()), 0);
+    Bytes rgb(std::filesystem::file_size("ours.rgb"));
+    ASSERT_EQ(rgb.size(), static_cast<size_t>(kScreenBytes) * 3);
+    FILE* in = std::fopen("ours.rgb", "rb");
+    ASSERT_EQ(std::fread(rgb.data(), 1, rgb.size(), in), rgb.size());
+    std::fclose(in);
+    for (int i = 0; i < kScreenBytes; ++i)
+        for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(rgb[3 * i + c], colours[3 * source[i] + c]) << "pixel " << i;
+}
+
+// A write that cannot finish leaves nothing behind, neither the target nor a partial file.
+TEST(PictureCodecTest, FailedWritesLeaveNothingBehind) {
+    resetMachine(600);
+    std::string folder = enterScratchDirectory();
+    std::vector<ArchiveEntry> entries(1);
+    std::string error;
+    EXPECT_FALSE(writeArchive("no/such/folder/images.dat", entries.data(), 1, &error));
+    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+    EXPECT_FALSE(writeArchive("images.dat", entries.data(), 0, &error));
+    EXPECT_FALSE(writeArchive("images.dat", entries.data(), 76, &error));
+    EXPECT_FALSE(writePcx("no/such/folder/a.pcx", entries[0].pixels, entries[0].colours, &error));
+    uint8_t badHeader[128];
+    makePictureHeader(badHeader);
+    badHeader[8] = 0x7F;  // 128 wide
+    EXPECT_FALSE(writePcx("a.pcx", entries[0].pixels, entries[0].colours, &error, badHeader));
+    EXPECT_EQ(error, "not 320 x 200");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 // ---- stand-alone PCX files ----
 
 TEST_F(PictureTest, PcxFileLoadsWithItsColourTableFromTheEnd) {
