@@ -6,8 +6,8 @@
 #   smoke_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT
 set -u
 [ $# -eq 3 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT" >&2; exit 2; }
-GAME=$1
-IMAGES=$3
+GAME=$(realpath "$1")
+IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"
 
 start_display

@@ -127,3 +127,56 @@ shot() {
 mean_brightness() {
     "$IMAGEMAGICK_CONVERT" "$1" -colorspace Gray -format '%[fx:mean]' info:
 }
+
+# window_point MX MY: sets WX WY to the window position the game reads as mouse (MX, MY),
+# through the 4:3 letterbox (the inverse of the backend's mapping, rounded up).
+window_point() {
+    local geometry width height left=0 top=0 inner_w inner_h
+    geometry=$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Geometry: *//p')
+    width=${geometry%x*}
+    height=${geometry#*x}
+    if [ $((width * 3)) -gt $((height * 4)) ]; then
+        inner_h=$height; inner_w=$((height * 4 / 3)); left=$(((width - inner_w) / 2))
+    else
+        inner_w=$width; inner_h=$((width * 3 / 4)); top=$(((height - inner_h) / 2))
+    fi
+    WX=$((left + ($1 * inner_w + 639) / 640))
+    WY=$((top + ($2 * inner_h + 199) / 200))
+    GAME_RECT="${inner_w}x${inner_h}+${left}+${top}"
+}
+
+# click_at MX MY: a left click where the game reads mouse (MX, MY).
+click_at() {
+    window_point "$1" "$2"
+    xdotool mousemove --window "$WID" "$WX" "$WY" click 1 || fail "cannot click"
+}
+
+# game_shot FILE: the game area of the window scaled back to 320 x 200 game pixels.
+game_shot() {
+    window_point 0 0
+    shot "$SCRATCH/window.png"
+    "$IMAGEMAGICK_CONVERT" "$SCRATCH/window.png" -crop "$GAME_RECT" +repage -filter point \
+        -resize '320x200!' "$1" || fail "cannot scale the window picture"
+}
+
+# differing_pixels A B: how many pixels differ by more than a small fuzz.
+differing_pixels() {
+    compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }'
+}
+
+# screen_is REF [BOUND]: the game area shows REF, to within BOUND pixels (default 20).
+screen_is() {
+    game_shot "$SCRATCH/now.png"
+    [ "$(differing_pixels "$SCRATCH/now.png" "$1")" -le "${2:-20}" ]
+}
+
+# wait_for_screen REF SECONDS [BOUND]: polls the window until it shows REF.
+wait_for_screen() {
+    local deadline=$((SECONDS + $2))
+    while [ $SECONDS -lt $deadline ]; do
+        game_running || fail "the game ended while waiting for $(basename "$1")"
+        screen_is "$1" "${3:-20}" && return 0
+        sleep 0.1
+    done
+    fail "the window did not show $(basename "$1") within $2 s ($(differing_pixels "$SCRATCH/now.png" "$1") pixels differ)"
+}
