@@ -10,6 +10,8 @@
 #include "gfx/picture_codec.h"
 #include "pictures.h"
 #include "platform/png_file.h"
+#include "lettering.h"
+#include "shapes.h"
 #include "sprite_art.h"
 
 namespace {
@@ -68,6 +70,73 @@ bool writePreviews(const char* directory, const ArchiveEntry* entries) {
         for (int k = 0; k < 4; ++k) stampCrosshair(k, 30 + 70 * k, 90 + (k & 1) * 40, 1);
         const std::string path = std::string(directory) + "/deer-on-" + std::to_string(f) + ".png";
         if (!savePng(path, canvas, 320, 200, entries[f].colours)) return false;
+    }
+    
+    // The screens with the texts the game writes on them, in white tall letters.
+    const TextStyle tall = plainText(kColourText, 2);
+    struct Overlay {
+        int picture, table;
+        const char* name;
+    };
+    const Overlay overlays[] = {
+        {kPictureTitleCard, kPictureLevelCode, "text-card-level2"},
+        {kPictureTitleCard, kPictureTitleCard, "text-card-bonus"},
+        {kPictureHighScores, kPictureMenu, "text-high-scores"},
+        {kPictureOptions, kPictureMenu, "text-options"},
+        {kPictureCodeEntry, kPictureMenu, "text-code-entry"},
+        {kPictureLevelCode, kPictureLevelCode, "text-level-code"},
+        {kPictureNameEntry, kPictureNameEntry, "text-name-entry"},
+        {kPictureFieldMeadow, kPictureFieldMeadow, "text-status-line"},
+    };
+    for (const Overlay& o : overlays) {
+        std::memcpy(canvas, entries[o.picture].pixels, sizeof canvas);
+        switch (o.picture) {
+            case kPictureTitleCard:
+                if (o.table == kPictureTitleCard) {
+                    drawLettering(96, kCardTitleY, " BONUS Level! ", tall);
+                    drawLettering(kCardNumberX, kCardNumberY, "BONUS - 1", tall);
+                    drawLettering(kCardDeerX, kCardDeerY, "30", tall);
+                    drawLettering(kCardSpeedX, kCardSpeedY, "240+ pps", tall);
+                    drawLettering(kCardQuotaX, kCardQuotaY, "0", tall);
+                } else {
+                    drawLettering(76, kCardTitleY, "How do they do that?!", tall);
+                    drawLettering(kCardNumberX, kCardNumberY, "2", tall);
+                    drawLettering(kCardDeerX, kCardDeerY, "15", tall);
+                    drawLettering(kCardSpeedX, kCardSpeedY, "216-306+ pps", tall);
+                    drawLettering(kCardQuotaX, kCardQuotaY, "10", tall);
+                }
+                break;
+            case kPictureHighScores:
+                for (int i = 0; i < kHighScoreRows; ++i) {
+                    char score[16];
+                    std::snprintf(score, sizeof score, "%12lu", 4000ul - 450ul * static_cast<unsigned long>(i));
+                    drawLettering(kHighScoreNameX, kHighScoreTop + kHighScoreRowStep * i, i == 0 ? "Mighty Hunter12" : "Zovi friend", tall);
+                    drawLettering(kHighScoreScoreX, kHighScoreTop + kHighScoreRowStep * i, score, tall);
+                }
+                break;
+            case kPictureOptions:
+                fillRect(kSpeedBoxes[1].x, kSpeedBoxes[1].y, kSpeedBoxWidth, kSpeedBoxHeight, kColourText);
+                break;
+            case kPictureCodeEntry:
+                drawLettering(kCodeFieldX, kCodeFieldY, "Invalid Password!", tall);
+                break;
+            case kPictureLevelCode:
+                drawLettering(kLevelCodeX, kLevelCodeY, "Qx3#mLp0aZ7kRt2", tall);
+                break;
+            case kPictureNameEntry:
+                drawLettering(kNameFieldX, kNameFieldY, "WWWWWWWWWWWWWWW", tall);
+                break;
+            default:
+                fillRect(0, 0, 320, kStatusLineRows, 0);
+                drawLettering(0, 0, "Zovi: 12 Hits:  3 Score:        150", tall);
+                stampDeer(1, 100, 8, 1);
+                fillRect(0, 0, 320, kStatusLineRows, 0);
+                drawLettering(0, 0, "Zovi: 12 Hits:  3 Score:        150", tall);
+                break;
+        }
+        if (!savePng(std::string(directory) + "/" + o.name + ".png", canvas, 320, 200,
+                     entries[o.table].colours))
+            return false;
     }
     return true;
 }

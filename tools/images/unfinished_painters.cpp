@@ -10,9 +10,4 @@ void paintIntroStory() { blank(); }
 void paintInstructions1() { blank(); }
 void paintEnding1() { blank(); }
 void paintEnding2() { blank(); }
-void paintTitleCard() { blank(); }
-void paintGameOver() { blank(); }
-void paintLevelCodeScreen() { blank(); }
-void paintFinished() { blank(); }
-void paintNameEntry() { blank(); }
 void paintInstructions2() { blank(); }
