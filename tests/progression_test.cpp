@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/game_state.h"
+#include "common/random.h"
+#include "gfx/picture.h"
+#include "gfx/sprite.h"
+#include "gfx/surface.h"
+#include "input/input.h"
+#include "levels/levels.h"
+#include "platform/headless/headless.h"
+#include "platform/pc_model.h"
+#include "platform/platform.h"
+#include "shell/progression.h"
+#include "shell/zovi_file.h"
+#include "support/machine.h"
+
+namespace {
+
+// Adds the archive entry last loaded to the list when it is a new one.
+void notePicture(std::vector<int>& pictures) {
+    if (lastLoadedPicture >= 0 && (pictures.empty() || pictures.back() != lastLoadedPicture))
+        pictures.push_back(lastLoadedPicture);
+}
+
+void pushKeys(const std::string& keys) {
+    for (char c : keys) pcPushKey(static_cast<uint8_t>(c));
+}
+
+// ---- enterText ------------------------------------------------------------------------------
+
+struct TextCase {
+    const char* name;
+    std::string keys;
+    std::string expected;   // the text left in the buffer
+    int leftWaiting;        // the key code still waiting afterwards, or -1
+    int clearedCell;        // a cell (0-based) that must be wholly colour 0 afterwards, or -1
+};
+
+class EnterTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(EnterTextTest, TakesTheKeysAsTyped) {
+    const TextCase& c = GetParam();
+    resetMachine();
+    setVideoMode(0x13);
+    clearScreen(7);
+    pushKeys(c.keys);
+    char buffer[30];
+    std::memset(buffer, 'x', sizeof buffer);
+    enterText(7, 95, 255, buffer, 0);
+    EXPECT_STREQ(buffer, c.expected.c_str());
+    if (c.leftWaiting < 0) {
+        EXPECT_FALSE(platformKeyWaiting());
+    } else {
+        ASSERT_TRUE(platformKeyWaiting());
+        EXPECT_EQ(platformReadKey(), c.leftWaiting);
+    }
+    if (c.clearedCell < 0) return;
+    for (int y = 95; y < 95 + 16; ++y)
+        for (int x = 7 + 8 * c.clearedCell; x < 15 + 8 * c.clearedCell; ++x)
+            ASSERT_EQ(getPixel(x, y), 0) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EnterTextTest,
+    ::testing::Values(
+        TextCase{"BackspaceFirst", "\bab\r", "ab", -1, -1},
+        TextCase{"BackspaceAfterThree", "abc\b\r", "ab", -1, 2},
+        TextCase{"EnterFirst", "\r", "", -1, 0},
+        TextCase{"FifteenEndTheField", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNO", 'P', -1},
+        TextCase{"EscapeIsACharacter", "a\x1b" "b\r", "a\x1b" "b", -1, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EnterText, EnterClearsTheRestOfTheBuffer) {
+    resetMachine();
+    setVideoMode(0x13);
+    pushKeys("ab\r");
+    char buffer[30];
+    std::memset(buffer, 'x', sizeof buffer);
+    enterText(7, 95, 255, buffer, 0);
+    for (int i = 2; i <= 15; ++i) EXPECT_EQ(buffer[i], '\0') << i;
+    EXPECT_EQ(buffer[16], 'x');  // the field never writes past its 16 bytes
+}
+
+// ---- game over ------------------------------------------------------------------------------
+
+// Runs the game-over screen on a prepared table: one key answers the picture, then the name.
+class GameOverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetMachine();
+        enterScratchDirectory();
+        installImages();
+        ASSERT_EQ(createPictureBuffer(&picture), 1);
+        setVideoMode(0x13);
+        ASSERT_EQ(createBackBuffer(), 0);
+        seedRandom(1);
+    }
+    void TearDown() override {
+        freeBackBuffer();
+        freePictureBuffer(&picture);
+    }
+
+    static void writeTable(const std::vector<uint32_t>& scores) {
+        ZoviFile table{};
+        table.speed = 3;
+        for (size_t i = 0; i < scores.size(); ++i) {
+            table.scores[i] = scores[i];
+            std::snprintf(table.names[i], sizeof table.names[i], "row%zu", i);
+        }
+        std::memset(table.reserved2, 0xA5, sizeof table.reserved2);
+        FILE* file = std::fopen("ZOVI.DAT", "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(&table, sizeof table, 1, file), 1u);
+        std::fclose(file);
+    }
+
+    static ZoviFile readTable() {
+        ZoviFile table{};
+        FILE* file = std::fopen("ZOVI.DAT", "rb");
+        EXPECT_NE(file, nullptr);
+        if (file != nullptr) {
+            EXPECT_EQ(std::fread(&table, sizeof table, 1, file), 1u);
+            std::fclose(file);
+        }
+        return table;
+    }
+
+    // The archive entries loaded while the screen runs, in order.
+    std::vector<int> picturesShown;
+    void recordPictures() {
+        lastLoadedPicture = -1;
+        headlessSetDriver([this](uint64_t) {
+            notePicture(picturesShown);
+            return UINT64_MAX;
+        });
+    }
+};
+
+struct PlacementCase {
+    const char* name;
+    std::vector<uint32_t> before;
+    uint32_t newScore;
+    int place;  // -1: not placed
+};
+
+class GameOverPlacement : public GameOverTest,
+                          public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(GameOverPlacement, PlacesTheScore) {
+    const PlacementCase& c = GetParam();
+    std::vector<uint32_t> before = c.before;
+    before.resize(8, 0);
+    writeTable(before);
+    ZoviFile old = readTable();
+    score = c.newScore;
+    level = 5;
+    pushKeys(c.place >= 0 ? " Ann\r" : " ");
+    recordPictures();
+    gameOver();
+    ZoviFile after = readTable();
+    if (c.place < 0) {
+        EXPECT_EQ(std::memcmp(&old, &after, sizeof old), 0);
+        EXPECT_EQ(std::count(picturesShown.begin(), picturesShown.end(), 14), 0);
+        return;
+    }
+    EXPECT_EQ(after.speed, 3);
+    EXPECT_EQ(std::memcmp(after.reserved2, old.reserved2, sizeof old.reserved2), 0);
+    for (int i = 0; i < 8; ++i) {
+        uint32_t expectedScore;
+        std::string expectedName;
+        if (i < c.place) {
+            expectedScore = before[i];
+            expectedName = old.names[i];
+        } else if (i == c.place) {
+            expectedScore = c.newScore;
+            expectedName = "Ann";
+        } else if (c.place == 7) {
+            FAIL();
+        } else {
+            expectedScore = before[i - 1];
+            expectedName = old.names[i - 1];
+        }
+        EXPECT_EQ(after.scores[i], expectedScore) << "row " << i;
+        EXPECT_EQ(std::string(after.names[i]), expectedName) << "row " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GameOverPlacement,
+    ::testing::Values(
+        PlacementCase{"DefaultTableAnyScoreTakesTheTop", {}, 1, 0},
+        PlacementCase{"EqualScoreGoesBelow", {100, 50, 50, 20}, 50, 3},
+        PlacementCase{"ZeroIsNeverPlaced", {}, 0, -1},
+        PlacementCase{"OnlyBeatsTheLastRow", {80, 70, 60, 50, 40, 30, 20, 10}, 15, 7},
+        PlacementCase{"BeatsNothing", {80, 70, 60, 50, 40, 30, 20, 10}, 5, -1},
+        PlacementCase{"TopScoreOfAll", {80, 70, 60, 50, 40, 30, 20, 10}, 4294967295u, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameOverTest, AWonGameShowsTheClosingPicture) {
+    writeTable({});
+    score = 0;
+    level = 21;
+    pushKeys(" ");
+    recordPictures();
+    gameOver();
+    EXPECT_EQ(picturesShown.front(), 13);
+    EXPECT_EQ(picturesShown.back(), 2);  // back to the menu picture
+}
+
+TEST_F(GameOverTest, ALostGameShowsGameOverAndEndsOnTheMenu) {
+    writeTable({});
+    score = 30;
+    level = 2;
+    pushKeys(" Bo\r");
+    recordPictures();
+    gameOver();
+    EXPECT_EQ(picturesShown, (std::vector<int>{11, 14, 2}));
+    EXPECT_EQ(std::memcmp(screen, backBuffer, 64000), 0);  // the menu, ready for its loop
+}
+
+TEST_F(GameOverTest, ANameOfTwentyBytesWithoutNulMovesDownWhole) {
+    writeTable({90, 80});
+    ZoviFile table = readTable();
+    std::memset(table.names[0], 'Z', 20);  // no NUL within the entry
+    FILE* file = std::fopen("ZOVI.DAT", "wb");
+    std::fwrite(&table, sizeof table, 1, file);
+    std::fclose(file);
+    score = 95;
+    level = 3;
+    pushKeys(" Cy\r");
+    gameOver();
+    ZoviFile after = readTable();
+    EXPECT_EQ(std::string(after.names[0]), "Cy");
+    EXPECT_EQ(std::memcmp(after.names[1], std::string(20, 'Z').data(), 20), 0);
+    EXPECT_EQ(std::string(after.names[2]), "row1");
+}
+
+// ---- a whole game ---------------------------------------------------------------------------
+
+// Plays like a sharp-eyed player: the crosshair on the first running deer (the second when the
+// first is not running), the left button pressed and released on alternate ticks; any picture
+// that waits is answered with a key, and a name typed when asked. It stops shooting once
+// `stopAtLevel` is reached, so the game ends there.
+struct Player {
+    int16_t stopAtLevel;
+    std::vector<int> pictures;
+    bool named = false;
+    uint32_t lastTick = 0;
+    bool pressed = false;
+
+    uint64_t operator()(uint64_t) {
+        notePicture(pictures);
+        if (waitingForClickOrKey && !platformKeyWaiting()) pcPushKey(' ');
+        if (lastLoadedPicture == 14 && !named) {
+            named = true;
+            for (char c : std::string("Winner\r")) pcPushKey(static_cast<uint8_t>(c));
+        }
+        if (!levelInPlay) return UINT64_MAX;
+        Sprite* target = zoviSprite.state == 1 ? &zoviSprite : nullptr;
+        if (target == nullptr && secondZovi != nullptr && secondZovi->state == 1)
+            target = secondZovi;
+        uint32_t tick = platformTickCount();
+        if (tick != lastTick) {
+            lastTick = tick;
+            pressed = !pressed && target != nullptr && level != stopAtLevel;
+        }
+        int x = target != nullptr ? 2 * (target->x + 18) : 320;
+        int y = target != nullptr ? target->y + 14 : 100;
+        pcSetMouse(x, y, pressed ? 1 : 0);
+        return UINT64_MAX;
+    }
+};
+
+TEST_F(GameOverTest, AGameRunsLevelsCodeScreensAndTheBonusLevelInOrder) {
+    writeTable({});
+    // The sprites' frames, as the menu grabs them.
+    ASSERT_EQ(loadPicture(&picture, 7, 0), 1);
+    for (int k = 0; k < 4; ++k) {
+        cursorSprite.grabFrame(picture.pixels, static_cast<int16_t>(k),
+                               static_cast<int16_t>(1 + 18 * k), 1);
+        zoviSprite.grabFrame(picture.pixels, static_cast<int16_t>(k),
+                             static_cast<int16_t>(1 + 38 * k), 17);
+    }
+    gameSpeed = 2;
+    score = 0;
+    level = 1;
+    lastLoadedPicture = -1;
+    Player player{5, {}};
+    headlessSetDriver([&player](uint64_t now) { return player(now); });
+    playGame();
+    // Title card 10 and the field of each level; the code screen 12 after each won level but
+    // level 3, which goes straight on to the bonus level; level 5 is lost: game over, name.
+    const std::vector<int> expected = {10, 15, 12, 10, 16, 12, 10, 17, 10,
+                                       19, 12, 10, 18, 12, 10, 16, 11, 14, 2};
+    EXPECT_EQ(player.pictures, expected);
+    EXPECT_EQ(level, 5);
+    EXPECT_GT(score, 0u);
+    ZoviFile after = readTable();
+    EXPECT_EQ(after.scores[0], score);
+    EXPECT_STREQ(after.names[0], "Winner");
+}
+
+}  // namespace
