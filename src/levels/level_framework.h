@@ -58,7 +58,7 @@ extern const LevelRules kLevel6Rules;
 extern const LevelRules kBonusLevelRules;
 extern const LevelRules kMoreZoviRules;
 
-// ---- the level being played ----------------------------------------------------------------
+// ---- the level being played (level_frame.cpp) ---------------------------------------------
 
 extern const LevelRules* currentRules;
 extern Sprite* levelDeer[2];      // zoviSprite, and secondZovi in the two-deer levels
@@ -69,7 +69,7 @@ extern uint8_t levelOver;         // set by Escape or by the entry roll that run
 void beginLevelPlay(const LevelRules& rules);
 
 // The second deer borrows zoviSprite's four bitmaps; destroying it releases only its own
-// save buffer.
+// save buffer (level_setup.cpp).
 void createSecondZovi();
 void destroySecondZovi();
 
@@ -84,14 +84,16 @@ void moveDeer(Sprite& deer);
 bool clickHitsDeer(const Sprite& deer, int hx, int hy);
 void hitDeer(Sprite& deer, int index);
 
-// ---- phases of a level (level_play.cpp) -------------------------------------------------------
+// ---- phases of a level ------------------------------------------------------------------------
 
+// level_setup.cpp
 void showTitleCard(const LevelRules& rules);
 void setUpField(const LevelRules& rules);
+// level_frame.cpp
 // One frame, from the keyboard poll to the copy to the screen; the tick wait is separate.
 void runLevelFrame();
 void runFrameLoop();
 // Passes (1, with `level` advanced) or fails (0) the level as it stands.
 int16_t levelResult();
-// The whole level: card, field, frame loop, result.
+// The whole level: card, field, frame loop, result (level_routines.cpp).
 int16_t playLevelByRules(const LevelRules& rules);

@@ -5,6 +5,16 @@
 
 Sprite* secondZovi = nullptr;
 
+int16_t playLevelByRules(const LevelRules& rules) {
+    bool twoDeer = rules.deerCount == 2;
+    if (twoDeer) createSecondZovi();
+    showTitleCard(rules);
+    setUpField(rules);
+    runFrameLoop();
+    if (twoDeer) destroySecondZovi();
+    return levelResult();
+}
+
 int16_t runLevel1() { return playLevelByRules(kLevel1Rules); }
 int16_t runLevel2() { return playLevelByRules(kLevel2Rules); }
 int16_t runLevel3() { return playLevelByRules(kLevel3Rules); }
