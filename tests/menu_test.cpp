@@ -328,29 +328,31 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"OutOfRangeThenSpeed", 0, {3}, false, 3, 19886, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// What a speed box shows: the options picture as it stands, the mark, or the cleared box.
-enum BoxLook : char { kShowsPicture = 'P', kShowsMark = 'M', kShowsCleared = 'C', kShowsOther = '?' };
+// What a speed box shows: the options picture as it stands ('P'), the mark ('M') or the
+// cleared box ('C'). A picture whose box is itself black shows 'P' and 'C' at once.
+bool boxShows(const SpeedBox& box, char look) {
+    for (int y = box.y; y < box.y + kSpeedBoxHeight; ++y)
+        for (int x = box.x; x < box.x + kSpeedBoxWidth; ++x) {
+            uint8_t shown = getPixel(x, y);
+            uint8_t wanted = look == 'M'   ? kSpeedBoxMarked
+                             : look == 'C' ? kSpeedBoxCleared
+                                           : ::picture.pixels[y * kScreenWidth + x];
+            if (shown != wanted) return false;
+        }
+    return true;
+}
 
-std::string boxLooks() {
+// For each box, the look it was expected to have, or '?' where it had another.
+std::string boxLooks(const char* expected) {
     std::string looks;
-    for (const SpeedBox& box : kSpeedBoxes) {
-        bool picture = true, marked = true, cleared = true;
-        for (int y = box.y; y < box.y + kSpeedBoxHeight; ++y)
-            for (int x = box.x; x < box.x + kSpeedBoxWidth; ++x) {
-                uint8_t shown = getPixel(x, y);
-                picture = picture && shown == ::picture.pixels[y * kScreenWidth + x];
-                marked = marked && shown == kSpeedBoxMarked;
-                cleared = cleared && shown == kSpeedBoxCleared;
-            }
-        looks += picture ? kShowsPicture : marked ? kShowsMark : cleared ? kShowsCleared : kShowsOther;
-    }
+    for (int k = 0; k < 4; ++k) looks += boxShows(kSpeedBoxes[k], expected[k]) ? expected[k] : '?';
     return looks;
 }
 
 struct BoxCase {
     int8_t speedBefore;
     int click;               // speed box clicked, 0 for none
-    const char* onEntry;     // boxes 1 ... 4 as boxLooks shows them
+    const char* onEntry;     // the looks of boxes 1 ... 4
     const char* afterClick;
 };
 
@@ -367,9 +369,9 @@ TEST_F(MenuScreenTest, OptionsScreenMarksTheSpeedInForce) {
         gameSpeed = c.speedBefore;
         std::string onEntry, afterClick;
         script = Script();
-        script.look(1500, [&] { onEntry = boxLooks(); });
+        script.look(1500, [&] { onEntry = boxLooks(c.onEntry); });
         if (c.click != 0) script.click(2000, boxCentreX(c.click), boxCentreY(c.click)).rest(2300);
-        script.look(2500, [&] { afterClick = boxLooks(); });
+        script.look(2500, [&] { afterClick = boxLooks(c.afterClick); });
         script.keys(3000, "x");
         script.start();
         optionsScreen();
@@ -612,7 +614,7 @@ TEST_F(MenuScreenTest, CodeAtLevelZeroGoesStraightToGameOver) {
     ASSERT_EQ(std::fread(&after, sizeof after, 1, file), 1u);
     std::fclose(file);
     EXPECT_STREQ(after.names[0], "Bea");
-    EXPECT_EQ(after.scores[0], 4321u);
+    EXPECT_EQ(uint32_t{after.scores[0]}, 4321u);
 }
 
 TEST_F(MenuScreenTest, CodeStartsTheGameAtItsLevelWithItsScore) {

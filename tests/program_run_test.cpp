@@ -142,10 +142,10 @@ TEST_F(ProgramRun, EveryScreenOfTheMenuThenAGameWithANameInTheTable) {
     ZoviFile record = table();
     EXPECT_EQ(record.speed, 3);
     EXPECT_STREQ(record.names[0], "Tester");
-    EXPECT_EQ(record.scores[0], static_cast<uint32_t>(states[1].score));
+    EXPECT_EQ(uint32_t{record.scores[0]}, static_cast<uint32_t>(states[1].score));
     for (int row = 1; row < kHighScoreRows; ++row) {
         EXPECT_EQ(record.names[row][0], '\0') << row;
-        EXPECT_EQ(record.scores[row], 0u) << row;
+        EXPECT_EQ(uint32_t{record.scores[row]}, 0u) << row;
     }
     EXPECT_EQ(result.out.find("Error"), std::string::npos);
 }
