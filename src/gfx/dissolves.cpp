@@ -25,8 +25,9 @@ constexpr uint32_t kBlockDissolveStepMs = 1;
 // them: 250 waits x 2 ms = 500 ms.
 constexpr uint32_t kStridePixelsPerWait = 256;
 constexpr uint32_t kStrideWaitMs = 2;
-// raggedPush: the edge gains about 5 columns a round, so 320 columns take 60 ... 70 rounds;
-// the first picture and each round are followed by 8 ms: about 0.5 s.
+// raggedPush: the edge gains about 5 columns a round, less where the drift holds it back; the
+// whole screen took 66 ... 104 rounds over 60 seeds. The first picture and each round are
+// followed by 8 ms: 67 ... 105 waits x 8 ms = 0.54 ... 0.84 s.
 constexpr uint32_t kRaggedPushStepMs = 8;
 
 void copySpan(const uint8_t* source, int sourceOffset, uint8_t* destination,
