@@ -2,12 +2,15 @@
 // a level, Escape, the entry rolls, and the steering that sets the levels apart.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <vector>
 
 #include "common/game_state.h"
 #include "common/random.h"
+#include "common/screen_layout.h"
 #include "gfx/sprite.h"
+#include "gfx/surface.h"
 #include "input/input.h"
 #include "levels/level_framework.h"
 #include "levels/levels.h"
@@ -181,6 +184,23 @@ TEST_F(LevelFrame, OtherKeysAreReadAndDropped) {
         EXPECT_EQ(levelOver, 0);
         EXPECT_EQ(hits, 4);
     }
+}
+
+TEST_F(LevelFrame, TheStatusLineCoversADeerInTheTopRows) {
+    std::vector<uint8_t> withoutDeer(kStatusLineRows * 320), withDeer(kStatusLineRows * 320);
+    beginFrameTest(kLevel1Rules);
+    frameWithMouse(160, 150, 0);
+    std::memcpy(withoutDeer.data(), screen, withoutDeer.size());
+    beginFrameTest(kLevel1Rules);
+    placeDeer(0, 100, 2, 1, 0, 0, 1);
+    frameWithMouse(160, 150, 0);
+    std::memcpy(withDeer.data(), screen, withDeer.size());
+    EXPECT_EQ(withDeer, withoutDeer);
+    // Below the status line the deer shows (the field here is black).
+    int shown = 0;
+    for (int y = kStatusLineRows; y < 31; ++y)
+        for (int x = 100; x < 137; ++x) shown += screen[y * 320 + x] != 0 ? 1 : 0;
+    EXPECT_GT(shown, 0);
 }
 
 // ---- entries ------------------------------------------------------------------------------
