@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/screen_layout.h"
 #include "platform/headless/headless.h"
@@ -229,16 +230,38 @@ TEST_F(Runner, QuittingFromTheMenuEndsWithStatusZero) {
     EXPECT_EQ(result.err, "");
 }
 
+// Into a new game with the bot, a shot of the field in mid-level, and the state after it.
+std::string playScript() {
+    const ClickArea& newGame = kMenuAreas[kMenuNewGame];
+    // The menu's click point is (mouseX / 2 + 1, mouseY + 1).
+    int px = (newGame.left + newGame.right) / 2, py = (newGame.top + newGame.bottom) / 2;
+    return "key 13\nbot on\nuntil picture 2\nwait 300\nmouse " + std::to_string(2 * (px - 1)) +
+           " " + std::to_string(py - 1) +
+           "\nclick left\nuntil picture 15  # the first level's field\nwait 4000\n"
+           "shot field.png\nstate\nuntil picture 12  # the level code screen\nstate\n";
+}
+
 TEST_F(Runner, SameSeedAndScriptGiveTheSameRun) {
     fs::path first = newPlayFolder(true);
     fs::path second = newPlayFolder(true);
-    RunResult a = run(scripted("same1.txt", kQuitScript, first, "--seed 99 --max-seconds 600"));
-    RunResult b = run(scripted("same2.txt", kQuitScript, second, "--seed 99 --max-seconds 600"));
+    RunResult a = run(scripted("same1.txt", playScript(), first, "--seed 99 --max-seconds 300"));
+    RunResult b = run(scripted("same2.txt", playScript(), second, "--seed 99 --max-seconds 300"));
     EXPECT_EQ(a.status, b.status);
     EXPECT_EQ(a.out, b.out);
-    ASSERT_TRUE(fs::exists(first / "menu.png"));
-    EXPECT_EQ(slurp(first / "menu.png"), slurp(second / "menu.png"));
+    ASSERT_TRUE(fs::exists(first / "field.png"));
+    EXPECT_EQ(slurp(first / "field.png"), slurp(second / "field.png"));
     EXPECT_EQ(slurp(first / "ZOVI.DAT"), slurp(second / "ZOVI.DAT"));
+}
+
+TEST_F(Runner, SeedIsTheTimeOfDayTheGameDrawsFrom) {
+    // The deer enter at random: four seconds into the level, two seeds see different fields.
+    fs::path first = newPlayFolder(true);
+    fs::path second = newPlayFolder(true);
+    run(scripted("seed1.txt", playScript(), first, "--seed 1 --max-seconds 300"));
+    run(scripted("seed2.txt", playScript(), second, "--seed 2 --max-seconds 300"));
+    ASSERT_TRUE(fs::exists(first / "field.png"));
+    ASSERT_TRUE(fs::exists(second / "field.png"));
+    EXPECT_NE(slurp(first / "field.png"), slurp(second / "field.png"));
 }
 
 TEST_F(Runner, FatalExitStatusPassesThrough) {
@@ -269,19 +292,15 @@ TEST_F(Runner, ScreenShotsAreTakenWhereTheProgramRuns) {
 
 TEST_F(Runner, BotPlaysTheFirstLevelToItsCode) {
     fs::path folder = newPlayFolder(true);
-    const ClickArea& newGame = kMenuAreas[kMenuNewGame];
-    int px = (newGame.left + newGame.right) / 2, py = (newGame.top + newGame.bottom) / 2;
-    std::string script = "key 13\nbot on\nuntil picture 2\nwait 300\nmouse " +
-                         std::to_string(2 * (px - 1)) + " " + std::to_string(py - 1) +
-                         "\nclick left\nuntil picture 12  # the level code screen\nstate\n";
-    RunResult result = run(scripted("play.txt", script, folder, "--seed 5 --max-seconds 900"));
-    std::smatch found;
-    ASSERT_TRUE(std::regex_search(result.out, found,
-                                  std::regex("state level=([0-9]+) score=([0-9]+) hits=([0-9]+)")))
-        << result.out;
-    EXPECT_EQ(found[1], "2");
-    EXPECT_GT(std::stoi(found[3]), 0);
-    EXPECT_GT(std::stoul(found[2]), 0u);
+    RunResult result = run(scripted("play.txt", playScript(), folder, "--seed 5 --max-seconds 300"));
+    std::regex stateLine("state level=([0-9]+) score=([0-9]+) hits=([0-9]+)");
+    auto found = std::sregex_iterator(result.out.begin(), result.out.end(), stateLine);
+    std::vector<std::smatch> states(found, std::sregex_iterator());
+    ASSERT_EQ(states.size(), 2u) << result.out;
+    EXPECT_EQ(states[0][1], "1");
+    EXPECT_GT(std::stoi(states[0][3]), 0) << "four seconds into the level, the bot has hit a deer";
+    EXPECT_EQ(states[1][1], "2") << "the bot won level 1";
+    EXPECT_GT(std::stoul(states[1][2]), 0u);
 }
 
 }  // namespace
