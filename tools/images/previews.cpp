@@ -59,6 +59,22 @@ bool writePreviews(const char* directory, const ArchiveEntry* entries) {
                  entries[kPictureSprites].colours))
         return false;
 
+    // The right-running deer and its struck pose, twelve times their size.
+    {
+        constexpr int z = 12, dw = 2 * 38 * z, dh = 29 * z;
+        std::vector<uint8_t> deer(static_cast<size_t>(dw) * dh);
+        for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x) {
+                const int frame = x / (38 * z) == 0 ? 1 : 3;
+                const int fx = (x % (38 * z)) / z, fy = y / z;
+                const uint8_t c = fx < 37 ? entries[kPictureSprites].pixels[(kZoviFrameY + fy) * 320 + zoviFrameX(frame) + fx] : 0;
+                deer[static_cast<size_t>(y) * dw + x] = c != 0 ? c : static_cast<uint8_t>(((fx + fy) & 1) ? 8 : 10);
+            }
+        if (!savePng(std::string(directory) + "/deer-zoom.png", deer.data(), dw, dh,
+                     entries[kPictureSprites].colours))
+            return false;
+    }
+
     // Deer and crosshairs on every play field and on the menu, where the game shows them.
     const int fields[] = {kPictureFieldMeadow, kPictureField2, kPictureField3, kPictureField4,
                           kPictureFieldBonus, kPictureMenu};

@@ -13,7 +13,21 @@ constexpr int kW = kZoviWidth, kH = kZoviHeight;
 // The cell grid a deer is drawn into before it is outlined and mirrored.
 uint8_t cell[kH][kW];
 
+// The figure is laid out on a grid of its own and lowered by kLift rows so the antlers fit;
+// below the belly the legs are drawn shorter by kLegScale to keep the hooves in the frame.
+constexpr float kLift = 2.0f;
+constexpr float kBelly = 17.0f;
+constexpr float kLegScale = 0.8f;
+
+float placeY(float y) { return (y > kBelly ? kBelly + (y - kBelly) * kLegScale : y) + kLift; }
+
 void put(int x, int y, uint8_t c) {
+    const int py = static_cast<int>(placeY(static_cast<float>(y)) + 0.5f);
+    if (x >= 0 && x < kW && py >= 0 && py < kH) cell[py][x] = c;
+}
+
+// Sets a cell of the finished grid, without the layout's lift.
+void putRaw(int x, int y, uint8_t c) {
     if (x >= 0 && x < kW && y >= 0 && y < kH) cell[y][x] = c;
 }
 
@@ -31,6 +45,7 @@ uint8_t coatBands(float lit, int lightest) {
 // A filled ellipse turned by `angle` radians; the shade depends on the height within it.
 template <typename Shader>
 void part(float cx, float cy, float rx, float ry, float angle, Shader shader) {
+    cy += kLift;
     const float c = std::cos(angle), s = std::sin(angle);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
@@ -43,12 +58,14 @@ void part(float cx, float cy, float rx, float ry, float angle, Shader shader) {
             // Light from above and a little behind: a rounded body, not flat stripes.
             const float nx = lx / rx, ny = ly / ry, nz = std::sqrt(1.0f - d);
             const float lit = -0.25f * nx - 0.75f * ny + 0.6f * nz;
-            put(x, y, shader((ly / ry + 1.0f) * 0.5f, lit));
+            cell[y][x] = shader((ly / ry + 1.0f) * 0.5f, lit);
         }
 }
 
 // A leg or antler from (x1, y1) to (x2, y2), `width` cells thick.
 void limb(float x1, float y1, float x2, float y2, float width, uint8_t colour) {
+    y1 = placeY(y1);
+    y2 = placeY(y2);
     const float lx = x2 - x1, ly = y2 - y1;
     const float length2 = lx * lx + ly * ly;
     const float r = width * 0.5f;
@@ -58,7 +75,7 @@ void limb(float x1, float y1, float x2, float y2, float width, uint8_t colour) {
             float t = length2 > 0 ? ((px - x1) * lx + (py - y1) * ly) / length2 : 0.0f;
             t = t < 0 ? 0 : (t > 1 ? 1 : t);
             const float ex = x1 + lx * t - px, ey = y1 + ly * t - py;
-            if (ex * ex + ey * ey <= r * r) put(x, y, colour);
+            if (ex * ex + ey * ey <= r * r) cell[y][x] = colour;
         }
 }
 
@@ -83,76 +100,93 @@ void drawRunningDeer() {
     const uint8_t farLeg = kDeerCoat.at(1), farLegLow = kDeerCoat.at(0);
     const uint8_t nearLeg = kDeerCoat.at(3), nearLegLow = kDeerCoat.at(2);
     // Far legs first, in shadow.
-    limb(13.0f, 17.5f, 11.0f, 21.5f, 2.2f, farLeg);
-    limb(11.0f, 21.5f, 6.5f, 25.5f, 1.3f, farLegLow);
-    limb(21.5f, 18.0f, 23.5f, 22.5f, 2.0f, farLeg);
-    limb(23.5f, 22.5f, 28.0f, 25.0f, 1.3f, farLegLow);
+    limb(12.5f, 17.0f, 10.5f, 21.5f, 2.2f, farLeg);
+    limb(10.5f, 21.5f, 6.5f, 25.8f, 1.3f, farLegLow);
+    limb(20.5f, 17.8f, 23.0f, 22.0f, 2.0f, farLeg);
+    limb(23.0f, 22.0f, 27.5f, 24.8f, 1.3f, farLegLow);
     // Tail, raised and white: the flag the Zovi show when they flee.
-    part(5.2f, 9.6f, 1.8f, 2.8f, -0.6f, [](float, float) { return kDeerWhite; });
-    // Rump, barrel and chest.
-    part(10.5f, 13.2f, 5.0f, 5.0f, 0.0f, [](float, float lit) { return coatBands(lit, 6); });
-    part(16.5f, 14.0f, 7.5f, 5.0f, 0.0f, [](float v, float lit) {
-        return v > 0.88f ? kDeerCream : coatBands(lit, 6);
-    });
-    part(22.6f, 14.2f, 4.2f, 4.9f, 0.0f, [](float v, float lit) {
+    part(5.0f, 9.4f, 1.6f, 2.7f, -0.6f, [](float, float) { return kDeerWhite; });
+    // Rump, barrel and chest: the haunch high in the leap, the chest deep.
+    part(9.8f, 12.6f, 4.8f, 4.7f, 0.0f, [](float, float lit) { return coatBands(lit, 6); });
+    part(15.6f, 13.6f, 6.8f, 4.8f, 0.0f, [](float, float lit) { return coatBands(lit, 6); });
+    part(21.6f, 13.4f, 4.4f, 5.0f, 0.0f, [](float v, float lit) {
         return v > 0.84f ? kDeerCream : coatBands(lit, 6);
     });
     // Neck rising from the shoulders to the head.
-    limb(23.0f, 12.5f, 27.6f, 7.0f, 4.8f, kDeerCoat.at(4));
-    limb(25.6f, 14.2f, 29.2f, 9.0f, 1.5f, kDeerCream);  // pale throat
-    limb(22.5f, 10.0f, 26.0f, 6.0f, 1.2f, kDeerCoat.at(5));  // lit nape
-    // Head and muzzle.
-    part(29.0f, 6.4f, 2.9f, 2.4f, 0.3f, [](float, float lit) { return coatBands(lit, 6); });
-    part(32.2f, 8.0f, 2.3f, 1.45f, 0.45f, [](float v, float) {
-        return v > 0.72f ? kDeerCream : kDeerCoat.at(4);
+    limb(22.4f, 11.6f, 26.6f, 6.8f, 4.6f, kDeerCoat.at(4));
+    limb(24.6f, 13.6f, 28.0f, 8.8f, 1.4f, kDeerCream);  // pale throat
+    limb(21.8f, 9.4f, 25.2f, 5.6f, 1.2f, kDeerCoat.at(5));  // lit nape
+    // Head and a long, narrow muzzle.
+    part(28.0f, 6.0f, 2.7f, 2.3f, 0.35f, [](float, float lit) { return coatBands(lit, 6); });
+    part(31.2f, 7.6f, 2.7f, 1.6f, 0.45f, [](float v, float) {
+        return v > 0.7f ? kDeerCream : kDeerCoat.at(4);
     });
-    put(34, 9, kDeerEye);  // nose
+    put(33, 8, kDeerEye);  // nose
     // Ear, laid back.
-    part(26.4f, 4.6f, 0.9f, 2.1f, -1.0f, [](float, float) { return kDeerCoat.at(3); });
-    put(26, 5, kDeerCream);
-    // Near legs, lit: the foreleg folded under the chest, the hind leg stretched out.
-    limb(24.0f, 17.5f, 27.0f, 21.5f, 2.4f, nearLeg);
-    limb(27.0f, 21.5f, 31.0f, 20.0f, 1.4f, nearLegLow);
-    limb(9.5f, 16.5f, 7.0f, 20.5f, 2.8f, nearLeg);
-    limb(7.0f, 20.5f, 2.0f, 23.0f, 1.4f, nearLegLow);
+    part(25.4f, 3.8f, 0.9f, 2.0f, -1.1f, [](float, float) { return kDeerCoat.at(3); });
+    put(25, 4, kDeerCream);
+    // Near legs, lit: the foreleg folded under the chest, the hind leg stretched out behind.
+    limb(22.8f, 17.4f, 26.2f, 21.0f, 2.4f, nearLeg);
+    limb(26.2f, 21.0f, 30.4f, 19.4f, 1.4f, nearLegLow);
+    limb(9.0f, 16.2f, 6.4f, 20.4f, 2.8f, nearLeg);
+    limb(6.4f, 20.4f, 1.8f, 22.8f, 1.4f, nearLegLow);
     // Hooves.
-    put(31, 20, kDeerOutline);
+    put(31, 19, kDeerOutline);
     put(1, 23, kDeerOutline);
     put(6, 26, kDeerOutline);
     put(28, 25, kDeerOutline);
-    // Antlers sweeping back over the head, with forward tines.
-    limb(28.4f, 4.4f, 27.4f, 2.0f, 1.1f, kAntlerLight);
-    limb(27.4f, 2.0f, 25.4f, 0.9f, 1.1f, kAntlerLight);
-    limb(27.8f, 2.8f, 29.4f, 0.8f, 1.0f, kAntlerLight);
-    limb(29.6f, 4.2f, 31.0f, 1.6f, 1.0f, kAntlerShade);
-    // Eye.
-    put(29, 6, kDeerEye);
+    // Antlers: a beam sweeping back with a tine forward, the far one in shade.
+    limb(29.0f, 3.8f, 30.6f, -0.6f, 0.9f, kAntlerShade);
+    limb(30.2f, 0.8f, 32.0f, 0.0f, 0.9f, kAntlerShade);
+    limb(27.2f, 3.9f, 26.4f, 0.6f, 0.9f, kAntlerLight);
+    limb(26.4f, 0.6f, 24.6f, -1.4f, 0.9f, kAntlerLight);
+    limb(26.6f, 1.4f, 28.0f, -1.4f, 0.9f, kAntlerLight);
+    // Eye, dark with a glint.
+    put(28, 5, kDeerEye);
+    put(27, 5, kDeerCoat.at(2));
 }
 
-// The struck deer, matching the one running right: thrown over onto its back, legs stiff
-// in the air, eye crossed out, a wound on the flank.
+// The struck deer, matching the one running right: the body pitches nose down as it falls,
+// the eye crossed out, a wound on the flank.
 void drawStruckDeer() {
     drawRunningDeer();
-    uint8_t flipped[kH][kW];
-    for (int y = 0; y < kH; ++y) std::memcpy(flipped[kH - 1 - y], cell[y], kW);
-    std::memcpy(cell, flipped, sizeof cell);
-    // Head lolls: the eye, now at the flipped place, becomes a cross.
-    const int ex = 29, ey = kH - 1 - 6;
-    put(ex - 1, ey - 1, kDeerEye);
-    put(ex + 1, ey - 1, kDeerEye);
-    put(ex, ey, kDeerEye);
-    put(ex - 1, ey + 1, kDeerEye);
-    put(ex + 1, ey + 1, kDeerEye);
-    // The wound and the splash above it.
-    put(17, 15, kBlood);
-    put(18, 15, kBlood);
-    put(17, 16, kBloodDark);
-    put(18, 14, kBlood);
-    put(19, 16, kBloodDark);
-    put(16, 14, kBloodDark);
-    put(20, 12, kBlood);
-    put(15, 12, kBlood);
-    put(18, 11, kBloodDark);
+    // Turn the drawn figure about its middle, sampling back into the grid a little smaller so
+    // antlers and hooves stay inside the frame.
+    uint8_t source[kH][kW];
+    std::memcpy(source, cell, sizeof source);
+    std::memset(cell, 0, sizeof cell);
+    const float angle = 0.55f, scale = 0.94f;
+    const float c = std::cos(angle), sn = std::sin(angle);
+    const float cx = 18.0f, cy = 14.5f;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - cx) / scale;
+            const float dy = (static_cast<float>(y) + 0.5f - cy) / scale;
+            const int sx = static_cast<int>(std::floor(cx + dx * c + dy * sn));
+            const int sy = static_cast<int>(std::floor(cy - dx * sn + dy * c));
+            if (sx < 0 || sx >= kW || sy < 0 || sy >= kH) continue;
+            cell[y][x] = source[sy][sx];
+        }
+    // The eye, carried along by the same turn, becomes a cross.
+    const float ex = 28.5f - cx, ey = 5.5f + kLift - cy;
+    const int eyeX = static_cast<int>(cx + scale * (ex * c - ey * sn));
+    const int eyeY = static_cast<int>(cy + scale * (ex * sn + ey * c));
+    putRaw(eyeX - 1, eyeY - 1, kDeerEye);
+    putRaw(eyeX + 1, eyeY - 1, kDeerEye);
+    putRaw(eyeX, eyeY, kDeerEye);
+    putRaw(eyeX - 1, eyeY + 1, kDeerEye);
+    putRaw(eyeX + 1, eyeY + 1, kDeerEye);
+    // The wound on the flank and the splash flying off it.
+    const int wx = 17, wy = 16;
+    putRaw(wx, wy, kBlood);
+    putRaw(wx + 1, wy, kBlood);
+    putRaw(wx, wy + 1, kBloodDark);
+    putRaw(wx + 1, wy - 1, kBlood);
+    putRaw(wx + 2, wy + 1, kBloodDark);
+    putRaw(wx - 1, wy - 1, kBloodDark);
+    putRaw(wx + 3, wy - 3, kBlood);
+    putRaw(wx - 2, wy - 3, kBlood);
+    putRaw(wx + 1, wy - 4, kBloodDark);
 }
 
 void mirror(uint8_t* cells, int w, int h) {
