@@ -81,15 +81,20 @@ BENCHMARK(BM_Memcpy);
 BENCHMARK(BM_FarFill);
 BENCHMARK(BM_Memset);
 
-// Remembers each benchmark's time a run, so the ratios can be printed after the table.
+// Remembers each benchmark's time a run (the median when repeated), so the ratios can be
+// printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                nanos[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                    benchmark::GetTimeUnitMultiplier(run.time_unit);
+        for (const Run& run : runs) {
+            double ns = run.GetAdjustedRealTime() *
+                        benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                        benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                nanos[run.run_name.function_name] = ns;
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                nanos[run.run_name.function_name] = ns;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> nanos;
