@@ -1,9 +1,10 @@
 #!/bin/bash
 # A short game in the real window, driven the way a player drives it: answer the key prompt,
 # click through the intro, compare the main menu with the headless runner's frame of it,
-# start a new game, fire a few shots, leave the level with Escape, get past the game-over
-# screen (and the name entry when the score made the table), quit from the menu, click
-# through the ending, exit status 0.
+# start a new game, shoot at the deer until one falls (or the tries run out), leave the level
+# with Escape, get past the game-over screen (and the name entry when the score made the
+# table), quit from the menu, click through the ending, exit status 0. Each screen is
+# recognised by the headless runner's frame of it rather than by waiting a guessed time.
 #   menu_play_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT
 set -u
 [ $# -eq 3 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT" >&2; exit 2; }
@@ -117,31 +118,85 @@ advance "$NEW_GAME_X" "$NEW_GAME_Y" "$REF/menu.png" "$REF/card.png"
 # The deer run wherever chance sends them, so the field is recognised with room for them.
 advance "$REST_X" "$REST_Y" "$REF/card.png" "$REF/field.png" 4000
 
-for target in "100 100" "320 60" "500 150" "$REST_X $REST_Y"; do
-    click_at $target
-    sleep 0.3
+# Shots at the deer: three quick pictures of the field give a deer's place and its way, and
+# the shot goes where it will be by the time the click lands. The score at the right of the
+# status line tells a hit.
+status_score() {
+    "$IMAGEMAGICK_CONVERT" "$1" -crop 120x9+200+0 +repage "$2" || fail "cannot crop the status line"
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# changed_centre A B: sets CX CY to the middle of what moved between two pictures of the field.
+changed_centre() {
+    local box w rest h x y
+    compare -fuzz 3% "$1" "$2" -compose Src -highlight-color white -lowlight-color black \
+        "$SCRATCH/moved.png" 2>/dev/null
+    box=$("$IMAGEMAGICK_CONVERT" "$SCRATCH/moved.png" -crop 320x185+0+15 +repage -format %@ info: 2>/dev/null)
+    w=${box%%x*}; rest=${box#*x}; h=${rest%%+*}; rest=${rest#*+}; x=${rest%%+*}; y=${rest#*+}
+    [ "$w" -gt 3 ] && [ "$w" -lt 100 ] && [ "$h" -lt 60 ] || return 1
+    CX=$((x + w / 2))
+    CY=$((y + 15 + h / 2))
+}
+status_score "$REF/field.png" "$SCRATCH/score_zero.png"
+scored=""
+shots=0
+for attempt in $(seq 25); do
+    t1=$(now_ms); game_shot "$SCRATCH/f1.png"
+    game_shot "$SCRATCH/f2.png"
+    t3=$(now_ms); game_shot "$SCRATCH/f3.png"; t4=$(now_ms)
+    if changed_centre "$SCRATCH/f1.png" "$SCRATCH/f2.png"; then
+        x1=$CX; y1=$CY
+        if changed_centre "$SCRATCH/f2.png" "$SCRATCH/f3.png"; then
+            step_ms=$(((t4 - t1) / 3 + 1))
+            lead_ms=$(($(now_ms) - (t3 + t4) / 2 + 60))
+            aim_x=$((CX + (CX - x1) * lead_ms / step_ms))
+            aim_y=$((CY + (CY - y1) * lead_ms / step_ms))
+            if [ $aim_x -ge 0 ] && [ $aim_x -lt 320 ] && [ $aim_y -ge 15 ] && [ $aim_y -lt 200 ]; then
+                click_at $((aim_x * 2)) "$aim_y"
+                shots=$((shots + 1))
+            fi
+        fi
+    fi
+    sleep 0.15
+    game_shot "$SCRATCH/field_now.png"
+    status_score "$SCRATCH/field_now.png" "$SCRATCH/score_now.png"
+    [ "$(differing_pixels "$SCRATCH/score_now.png" "$SCRATCH/score_zero.png")" -gt 0 ] &&
+        { scored=1; break; }
 done
+if [ -n "$scored" ]; then echo "level: a hit with $shots shots"; else echo "level: $shots shots, no hit"; fi
 xdotool key Escape || fail "cannot press Escape"
 wait_for_screen "$REF/gameover.png" 20
 
 cp "$SCRATCH/play/ZOVI.DAT" "$SCRATCH/zovi_before.dat" || fail "the game wrote no ZOVI.DAT"
 click_at "$REST_X" "$REST_Y"
-# With no score the game goes straight back to the menu; with one it waits for a name first.
-back_in_menu=""
-for i in $(seq 100); do
-    screen_is "$REF/menu.png" && { back_in_menu=1; break; }
-    sleep 0.1
-done
-if [ -n "$back_in_menu" ]; then
+if [ -z "$scored" ]; then
+    # no score: straight back to the menu, the table untouched
+    wait_for_screen "$REF/menu.png" 20
     cmp -s "$SCRATCH/zovi_before.dat" "$SCRATCH/play/ZOVI.DAT" ||
-        fail "ZOVI.DAT changed although no name was asked for"
+        fail "ZOVI.DAT changed although nothing was scored"
     echo "game over: no score, straight back to the menu"
 else
+    # a score beats the empty table: the name entry comes up and waits for the name
+    for i in $(seq 100); do
+        screen_is "$REF/gameover.png" || break
+        sleep 0.1
+    done
+    game_shot "$SCRATCH/settled.png"
+    for i in $(seq 100); do
+        sleep 0.2
+        game_shot "$SCRATCH/settling.png"
+        [ "$(differing_pixels "$SCRATCH/settling.png" "$SCRATCH/settled.png")" = 0 ] && break
+        cp "$SCRATCH/settling.png" "$SCRATCH/settled.png"
+    done
+    screen_is "$REF/menu.png" && fail "the menu came back without asking for a name"
     xdotool type --delay 50 ZEBRA || fail "cannot type the name"
     xdotool key Return || fail "cannot press Return"
     wait_for_screen "$REF/menu.png" 20
-    grep -qa ZEBRA "$SCRATCH/play/ZOVI.DAT" || fail "the name did not reach ZOVI.DAT"
-    echo "game over: the score made the table under the name ZEBRA"
+    # the first row of the table: the name at offset 46, its score at offset 218
+    first_name=$(dd if="$SCRATCH/play/ZOVI.DAT" bs=1 skip=46 count=20 2>/dev/null | tr -d '\0')
+    [ "$first_name" = "ZEBRA" ] || fail "the table's first name is '$first_name', not ZEBRA"
+    top_score=$(od -An -tu4 -j218 -N4 "$SCRATCH/play/ZOVI.DAT" | tr -d ' ')
+    [ "$top_score" -gt 0 ] || fail "the table's first score is $top_score"
+    echo "game over: the score $top_score made the table under the name ZEBRA"
 fi
 
 xdotool key Escape || fail "cannot press Escape"
