@@ -329,6 +329,25 @@ TEST_F(MachineModel, DelayAdvancesExactlyAndWakesTheDriverOnTime) {
     EXPECT_EQ(headlessDelayedMillis(), 200u);
 }
 
+TEST_F(MachineModel, DriverMayReplaceOrRemoveItselfWhileItRuns) {
+    // Each driver still uses what it holds after replacing itself: that must stay alive until
+    // it returns.
+    std::vector<std::string> calls;
+    std::string first = "the first driver, with a name long enough to live on the heap";
+    std::string second = "the second driver, with a name long enough to live on the heap";
+    headlessSetDriver([&calls, first, second](uint64_t) -> uint64_t {
+        headlessSetDriver([&calls, second](uint64_t) -> uint64_t {
+            headlessSetDriver(nullptr);
+            calls.push_back(second);
+            return 0;
+        });
+        calls.push_back(first);
+        return 0;
+    });
+    for (int i = 0; i < 4; ++i) platformIdle();
+    EXPECT_EQ(calls, (std::vector<std::string>{first, second}));
+}
+
 TEST_F(MachineModel, PassingTheTimeLimitEndsTheProgramWith124) {
     headlessSetTimeLimit(500 * kMilli);
     platformDelay(500);  // reaching the limit is allowed

@@ -38,8 +38,19 @@ InputSeen inputSeen() {
     return seen;
 }
 
+uint32_t driverChanges = 0;  // counts headlessSetDriver calls
+
+// A driver may replace or remove itself while it runs: it is moved out for the call, and put
+// back only when nobody installed another meanwhile.
 void callDriver() {
-    if (driver) driverDue = driver(virtualNow);
+    if (!driver) return;
+    HeadlessDriver running = std::move(driver);
+    driver = nullptr;
+    uint32_t changesBefore = driverChanges;
+    uint64_t due = running(virtualNow);
+    if (driverChanges != changesBefore) return;
+    driver = std::move(running);
+    driverDue = due;
 }
 
 // Moves virtual time on to `target`, waking the driver whenever it asked to be woken.
@@ -95,6 +106,7 @@ void headlessReset() {
     virtualNow = 0;
     driver = nullptr;
     driverDue = 0;
+    ++driverChanges;
     timeLimit = 0;
     exitHandler = nullptr;
     timeOfDay = 0;
@@ -110,6 +122,7 @@ uint64_t headlessNowNanos() { return virtualNow; }
 void headlessSetDriver(HeadlessDriver newDriver) {
     driver = std::move(newDriver);
     driverDue = 0;
+    ++driverChanges;
 }
 
 void headlessSetTimeLimit(uint64_t nanos) { timeLimit = nanos; }
