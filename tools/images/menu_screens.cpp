@@ -39,6 +39,7 @@ void paintMainMenu() {
     paintNightBackdrop(false);
     TextStyle title = goldTitle(3, 3);
     drawLetteringCentred(160, 7, "HOOFSTORM", title);
+    stampDeer(1, 8, 10, 1);
     TextStyle sub = creamText(1);
     drawLetteringCentred(160, 37, "The Zovi are running", sub);
     const char* captions[kMenuActionCount];

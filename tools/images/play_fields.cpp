@@ -86,10 +86,14 @@ void paintForestField() {
     ridgeLine(farRidge, 78, 14, 0.02f, 211, 3);
     treeLine(farRidge, 16, farPines, 212, 4);
     paintRidge(farRidge, farPines, 96, 0.6f, 0.3f, 213);
+    // The forest wall in three rows, the nearest largest, so it is trees all the way down.
     int wood[320];
-    ridgeLine(wood, 104, 26, 0.03f, 214, 3);
-    treeLine(wood, 36, pines, 215, 6);
-    paintRidge(wood, pines, 112, 0.35f, 0.1f, 216);
+    ridgeLine(wood, 96, 20, 0.03f, 214, 3);
+    paintRidge(wood, pines, 112, 0.25f, 0.05f, 216);
+    treeLine(wood, 30, pines, 215, 6);
+    int woodNear[320];
+    ridgeLine(woodNear, 108, 10, 0.04f, 232, 3);
+    treeLine(woodNear, 34, pines, 233, 8);
     paintGround(grass, 108, 200, 0.5f, 0.78f, 217, 0.4f);
     // A worn track curving out of the trees toward the front.
     for (int y = 110; y < 200; ++y) {
@@ -140,7 +144,8 @@ void paintAutumnField() {
     paintRidge(far, hills, 100, 0.9f, 0.35f, 312);
     int woods[320];
     ridgeLine(woods, 104, 22, 0.016f, 313, 3);
-    // A patchwork wood of rust, gold and a few dark firs.
+    // The shaded floor of the wood, then a patchwork of rust, gold and a few dark firs on it.
+    paintGround(grass, 92, 112, 0.12f, 0.3f, 325, 0.3f);
     Scatter s{314};
     for (int x = -6; x < 326; x += 5 + s.below(5)) {
         const int base = woods[std::clamp(x, 0, 319)] + 14 + s.below(4);

@@ -33,13 +33,25 @@ std::string numbered(const char* dir, int n, const char* name) {
     return std::string(dir) + "/" + buffer + name + ".png";
 }
 
+// Three times the size, to judge the pixels.
+bool saveEnlarged(const std::string& path, const uint8_t* pixels, const uint8_t* colours8) {
+    constexpr int z = 3;
+    std::vector<uint8_t> big(static_cast<size_t>(320 * z) * 200 * z);
+    for (int y = 0; y < 200 * z; ++y)
+        for (int x = 0; x < 320 * z; ++x) big[static_cast<size_t>(y) * 320 * z + x] = pixels[(y / z) * 320 + x / z];
+    return savePng(path, big.data(), 320 * z, 200 * z, colours8);
+}
+
 }  // namespace
 
 bool writePreviews(const char* directory, const ArchiveEntry* entries) {
-    for (const PictureRecipe& r : kPictureRecipes)
-        if (!savePng(numbered(directory, r.number, r.name), entries[r.number].pixels, 320, 200,
-                     entries[r.shownThrough].colours))
+    for (const PictureRecipe& r : kPictureRecipes) {
+        const std::string path = numbered(directory, r.number, r.name);
+        if (!savePng(path, entries[r.number].pixels, 320, 200, entries[r.shownThrough].colours) ||
+            !saveEnlarged(path.substr(0, path.size() - 4) + "-x3.png", entries[r.number].pixels,
+                          entries[r.shownThrough].colours))
             return false;
+    }
     const int cardTables[] = {kPictureMenu, kPictureTitleCard, kPictureFieldMeadow};
     for (int t : cardTables) {
         const std::string path = std::string(directory) + "/card-through-" + std::to_string(t) + ".png";

@@ -57,13 +57,13 @@ void ridgeLine(int ridge[320], int baseY, int amplitude, float frequency, uint32
 void paintRidge(const int ridge[320], Ramp rock, int bottom, float light, float dark,
                 uint32_t seed, Ramp snow, int snowLine) {
     for (int x = 0; x < 320; ++x) {
-        const int left = ridge[std::max(0, x - 2)], right = ridge[std::min(319, x + 2)];
+        const int left = ridge[std::max(0, x - 4)], right = ridge[std::min(319, x + 4)];
         // Rising toward the right means the slope faces the light on the left.
-        const float facing = clamp01(0.5f + static_cast<float>(left - right) * 0.12f);
+        const float facing = clamp01(0.5f + static_cast<float>(left - right) * 0.07f);
         for (int y = std::max(0, ridge[x]); y < bottom; ++y) {
             const float depth = clamp01(static_cast<float>(y - ridge[x]) / 40.0f);
-            const float grain = fractalNoise(static_cast<float>(x) / 6.0f,
-                                             static_cast<float>(y) / 3.0f, seed, 3) - 0.5f;
+            const float grain = fractalNoise(static_cast<float>(x) / 9.0f,
+                                             static_cast<float>(y) / 7.0f, seed, 3) - 0.5f;
             float t = dark + (light - dark) * facing - depth * 0.25f + grain * 0.22f;
             const bool snowy = snow.count > 0 && ridge[x] < snowLine &&
                                y < ridge[x] + (snowLine - ridge[x]) / 2 + static_cast<int>(grain * 6.0f);
@@ -132,31 +132,37 @@ void pineTree(int x, int baseY, int height, Ramp needles, uint8_t trunk, uint32_
     const int trunkH = std::max(2, height / 7);
     const int trunkW = std::max(1, height / 18);
     fillRect(x - trunkW / 2, baseY - trunkH, std::max(1, trunkW), trunkH + 1, trunk);
-    const int tiers = std::max(2, height / 9);
+    const int top = baseY - height;
     const int crownH = height - trunkH;
-    const int halfWidthMax = std::max(2, height / 4);
-    for (int t = 0; t < tiers; ++t) {
-        // Tiers overlap, each wider at the bottom than at its top.
-        const float f0 = static_cast<float>(t) / static_cast<float>(tiers);
-        const int tierBottom = baseY - trunkH - static_cast<int>(f0 * static_cast<float>(crownH) * 0.78f);
-        const int tierTop = baseY - height + static_cast<int>(f0 * f0 * static_cast<float>(crownH) * 0.15f);
-        const int tierTopAdj = tierTop + (t == tiers - 1 ? 0 : (tiers - 1 - t) * crownH / (tiers + 2));
-        const int halfW = static_cast<int>(static_cast<float>(halfWidthMax) * (1.0f - f0 * 0.7f));
-        for (int y = tierTopAdj; y <= tierBottom; ++y) {
-            const float v = static_cast<float>(y - tierTopAdj) / static_cast<float>(std::max(1, tierBottom - tierTopAdj));
-            const int w = static_cast<int>(static_cast<float>(halfW) * v + 0.5f);
-            // A ragged lower edge: the boughs droop unevenly.
-            const int ragged = (y == tierBottom) ? 0 : 0;
-            for (int dx = -w; dx <= w; ++dx) {
-                const int px = x + dx, py = y + ragged;
-                const float across = static_cast<float>(dx) / static_cast<float>(std::max(1, w));
-                const float n = hashUnit(px, py, seed);
-                float lit = 0.62f - across * 0.35f - v * 0.3f + (n - 0.5f) * 0.35f;
-                if (y == tierBottom && (hash3(px, py, seed) & 1)) continue;
-                if (snow.count > 0 && v < 0.35f + (n - 0.5f) * 0.3f && across < 0.6f)
-                    plot(px, py, shade(snow, 0.55f + (1.0f - v) * 0.4f - across * 0.2f, px, py));
+    const int tiers = std::clamp(height / 10, 2, 9);
+    const float halfWidthMax = static_cast<float>(std::max(2, height * 3 / 10));
+    const float step = static_cast<float>(crownH) / static_cast<float>(tiers);
+    // Bough layers from the lowest up, each drawn over the one below: a drooping skirt, lit
+    // on its upper left and darkening toward its hem, so the layers stand apart.
+    for (int i = tiers - 1; i >= 0; --i) {
+        const float fBottom = static_cast<float>(top) + step * static_cast<float>(i + 1);
+        const float fTop = i == 0 ? static_cast<float>(top) : static_cast<float>(top) + step * (static_cast<float>(i) - 0.9f);
+        const float w = halfWidthMax * (0.35f + 0.65f * static_cast<float>(i + 1) / static_cast<float>(tiers));
+        for (int y = static_cast<int>(fTop); y <= static_cast<int>(fBottom) + 1; ++y) {
+            const float v = (static_cast<float>(y) - fTop) / std::max(1.0f, fBottom - fTop);
+            const float half = w * std::min(1.0f, v * 1.05f);
+            for (int dx = -static_cast<int>(half) - 1; dx <= static_cast<int>(half) + 1; ++dx) {
+                const float across = static_cast<float>(dx) / std::max(1.0f, w);
+                // The hem curls up toward the tips, ragged where the needles hang.
+                const float hem = fBottom - std::fabs(across) * step * 0.45f +
+                                  (hashUnit(x + dx, i, seed) - 0.5f) * 2.0f;
+                if (static_cast<float>(y) > hem) continue;
+                if (std::fabs(static_cast<float>(dx)) > half + (hashUnit(x + dx, y, seed) - 0.5f) * 1.5f) continue;
+                const int px = x + dx;
+                const float n = hashUnit(px, y, seed + 7u);
+                // Shade within the part of the layer left showing under the one above.
+                const float shownTop = i == 0 ? fTop : static_cast<float>(top) + step * static_cast<float>(i) - 2.0f;
+                const float depth = clamp01((static_cast<float>(y) - shownTop) / std::max(1.0f, hem - shownTop));
+                const float lit = 0.8f - across * 0.3f - depth * 0.5f + (n - 0.5f) * 0.3f;
+                if (snow.count > 0 && depth < 0.3f + (n - 0.5f) * 0.3f && across < 0.6f)
+                    plot(px, y, shade(snow, 0.65f + (0.3f - depth) - across * 0.2f, px, y));
                 else
-                    plot(px, py, shade(needles, lit, px, py));
+                    plot(px, y, shade(needles, lit, px, y));
             }
         }
     }

@@ -37,7 +37,13 @@ void paintSunsetValley(bool forStory) {
     const int xs[] = {196, 214, 226, 240, 262, 290, 320, 320, 180};
     const int ys[] = {200, 150, 138, 132, 130, 140, 150, 200, 200};
     fillPolygon(xs, ys, 9, c.near.at(0));
-    stampDeerSilhouette(0, 226, 72, 2, c.near.at(0));
+    const uint8_t black = c.near.at(0);
+    stampDeerSilhouette(0, 224, 76, 2, black, false);
+    // Rim light on the edges that face the sun.
+    for (int y = 70; y < 140; ++y)
+        for (int x = 300; x >= 220; --x)
+            if (pixelAt(x, y) == black && pixelAt(x - 1, y) != black && pixelAt(x - 1, y) != c.near.at(0) && y < 132)
+                plot(x, y, c.cloud.at(c.cloud.count - 2));
 }
 
 }  // namespace
