@@ -419,6 +419,40 @@ TEST_F(MachineModel, ScreenCaptureShowsVideoMemoryThroughTheCurrentColours) {
     EXPECT_EQ(pixel(1, 0), (std::vector<int>{0, 0, 0}));  // index 0 of the mode's colours
 }
 
+TEST_F(MachineModel, TextScreenCaptureDrawsEachGlyphEightByDoubledRows) {
+    enterScratchDirectory();
+    // A font in which 'A' is a solid block and 'b' lights only the leftmost column of row 0.
+    static uint8_t glyphs[128 * 8] = {};
+    for (int row = 0; row < 8; ++row) glyphs['A' * 8 + row] = 0xFF;
+    glyphs['b' * 8] = 0x80;
+    platformSetConsoleFont(glyphs);
+    testing::internal::CaptureStdout();
+    platformConsoleWrite("A\n b");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(headlessWriteScreenPng("text.png"));
+
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb = readPngRgb("text.png", width, height);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 400);
+    ASSERT_EQ(rgb.size(), 640u * 400 * 3);
+    int lit = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = rgb.data() + (y * width + x) * 3;
+            bool inA = x < 8 && y < 16;
+            bool inB = x == 8 && (y == 16 || y == 17);
+            bool on = p[0] != 0;
+            ASSERT_EQ(on, inA || inB) << "(" << x << ", " << y << ")";
+            if (on) {
+                EXPECT_EQ(p[0], dacTo8Bit(42));
+                ++lit;
+            }
+        }
+    EXPECT_EQ(lit, 8 * 16 + 2);
+    platformSetConsoleFont(nullptr);
+}
+
 TEST_F(MachineModel, ScreenCaptureToAnUnwritablePlaceFailsAndLeavesNothing) {
     enterScratchDirectory();
     platformSetVideoMode(kVideoModeGraphics);
