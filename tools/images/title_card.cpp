@@ -2,6 +2,8 @@
 // code screen's, the menu's, or for the bonus level its own), so it uses the shared range only.
 // The game writes five strings on it in white: the title in the banner and four figures, each
 // beside its label on the dark board.
+#include <cstdlib>
+
 #include "canvas.h"
 #include "colour_plan.h"
 #include "common/screen_layout.h"
@@ -47,9 +49,16 @@ void paintTitleCard() {
 
     // The banner for the level's title (up to 21 characters from x 76 to 105).
     board(68, kCardTitleY - 5, 184, kTallCharHeight + 10);
-    // Crossed crosshairs at the banner's ends.
-    stampCrosshair(0, 36, kCardTitleY - 1, 1);
-    stampCrosshair(1, 267, kCardTitleY - 1, 1);
+    // Gold studs at the banner's ends.
+    for (int side = 0; side < 2; ++side) {
+        const int cx = side == 0 ? 44 : 275, cy = kCardTitleY + 7;
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx) {
+                const int d = std::abs(dx) + std::abs(dy);
+                if (d > 6) continue;
+                plot(cx + dx, cy + dy, d == 6 ? kGrey.first : shade(kGold, 0.95f - static_cast<float>(dx + dy + 6) / 14.0f, cx + dx, cy + dy));
+            }
+    }
 
     // The board for the four figures, wide enough for "BONUS - 1" and "216-306+ pps".
     const int boardTop = kCardNumberY - 9;
@@ -68,11 +77,23 @@ void paintTitleCard() {
     label.fillTop = 1.0f;
     label.fillBottom = 0.45f;
     label.outline = kGrey.first;
-    const int gap = 6;
-    drawLetteringRight(kCardNumberX - gap, kCardNumberY, "Level", label);
-    drawLetteringRight(kCardDeerX - gap, kCardDeerY, "Zovi", label);
-    drawLetteringRight(kCardSpeedX - gap, kCardSpeedY, "Speed", label);
-    drawLetteringRight(kCardQuotaX - gap, kCardQuotaY, "Quota", label);
+    // Labels in one column, dotted leaders running on to where each figure starts.
+    const int labelX = 80;
+    struct Row {
+        const char* label;
+        int valueX, y;
+    };
+    const Row labelled[4] = {{"Level", kCardNumberX, kCardNumberY},
+                             {"Zovi", kCardDeerX, kCardDeerY},
+                             {"Speed", kCardSpeedX, kCardSpeedY},
+                             {"Quota", kCardQuotaX, kCardQuotaY}};
+    for (const Row& r : labelled) {
+        drawLettering(labelX, r.y, r.label, label);
+        for (int x = labelX + textWidth(r.label, label) + 5; x <= r.valueX - 5; x += 3) {
+            plot(x, r.y + 12, kGold.at(5));
+            plot(x, r.y + 13, kGrey.first);
+        }
+    }
 
     // A deer running in from each side.
     stampDeer(1, 18, 96, 1);
