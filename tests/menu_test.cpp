@@ -143,6 +143,11 @@ public:
         steps_.push_back({atMillis + 200, kRestX, kRestY, 0, ""});
         return *this;
     }
+    // Keys typed as the mouse arrives at (px, py), so one frame sees both.
+    Script& keysWithMouse(uint32_t atMillis, int px, int py, std::string text) {
+        steps_.push_back({atMillis, driverX(px), driverY(py), 0, std::move(text)});
+        return *this;
+    }
     Script& keys(uint32_t atMillis, std::string text) {
         steps_.push_back({atMillis, kRestX, kRestY, 0, std::move(text)});
         return *this;
@@ -407,12 +412,15 @@ protected:
 TEST_F(MainMenuTest, EscapeAndBothQsQuitAfterFinishingTheFrame) {
     for (char key : {'\x1b', 'Q', 'q'}) {
         script.keys(2000, "xZ");  // keys without a meaning in the menu
-        script.keys(3000, std::string(1, key));
+        script.keysWithMouse(3000, 200, 30, std::string(1, key));
         script.start();
         mainMenu();
         EXPECT_GE(secondsNow(), 3.0) << "only " << int{key} << " quits";
         EXPECT_EQ(picturesSeen.back(), kPictureMenu);
-        // The quitting frame was drawn and shown: the crosshair is on the screen.
+        // The quitting frame was finished: the crosshair moved to where the mouse went in
+        // that frame, and that picture is on the screen.
+        EXPECT_EQ(cursorSprite.x, 200 - 9);
+        EXPECT_EQ(cursorSprite.y, 30 - 8);
         EXPECT_EQ(std::memcmp(screen, backBuffer, kScreenBytes), 0);
         script = Script();
         script.watch(notePicture);
