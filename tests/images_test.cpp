@@ -104,6 +104,19 @@ TEST_F(ImagesTest, EveryShownPictureIsRichlyColoured) {
     }
 }
 
+// Colour 0 is black and marks the fields the game writes into; a row mostly of it is a band
+// the painter left unpainted.
+TEST_F(ImagesTest, NoShownPictureHasUnpaintedBands) {
+    for (int n = 0; n < kPictureCount; ++n) {
+        if (n == kPictureSprites) continue;
+        for (int y = 0; y < 200; ++y) {
+            int zeros = 0;
+            for (int x = 0; x < 320; ++x) zeros += at(n, x, y) == 0;
+            EXPECT_LT(zeros, 160) << "picture " << n << " row " << y;
+        }
+    }
+}
+
 TEST_F(ImagesTest, SharedColoursAreTheSameInEveryTable) {
     ASSERT_TRUE(listed) << *listingError;
     const uint8_t* reference = listing->entries[0].colours;

@@ -37,7 +37,7 @@ TextStyle bigLetters(Ramp fill, int scaleX, int scaleY) {
     style.fillBottom = 0.3f;
     style.outline = kGrey.first;
     style.shadow = 2;
-    style.shadowColour = kBlack;
+    style.shadowColour = kGrey.first;
     return style;
 }
 
@@ -97,10 +97,10 @@ void paintGameOver() {
     const Ramp grass = ownedRamp(16, {{20, 30, 24}, {70, 84, 60}});
     const Ramp red = ownedRamp(12, {{70, 8, 8}, {200, 30, 20}, {255, 150, 110}});
     const Ramp rain = ownedRamp(4, {{90, 96, 120}, {150, 156, 180}});
-    paintSky(sky, 0, 130, 0.0f, 1.0f, 160, 128, 160, 0.2f);
+    paintSky(sky, 0, 160, 0.0f, 1.0f, 160, 150, 160, 0.2f);
     paintClouds(cloud, 0, 90, 1111, 0.55f, 3.0f);
     int ridge[320];
-    ridgeLine(ridge, 140, 30, 0.01f, 1112, 4);
+    ridgeLine(ridge, 156, 26, 0.01f, 1112, 4);
     paintRidge(ridge, hills, 200, 0.8f, 0.2f, 1113);
     paintGround(grass, 160, 200, 0.4f, 0.7f, 1114, 0.4f);
     scatterTufts(grass, 162, 200, 1115, 900);
@@ -108,7 +108,7 @@ void paintGameOver() {
     const int herd[][2] = {{150, 2}, {196, -3}, {240, 1}};
     for (const auto& h : herd) {
         const int x = h[0];
-        stampDeerSilhouette(1, x, ridge[x + 10] - 20 + h[1], 1, hills.at(1));
+        stampDeerSilhouette(1, x, ridge[x + 18] - 24 + h[1], 1, hills.at(0), false);
     }
     // Slanting rain.
     Scatter s{1116};
@@ -116,8 +116,8 @@ void paintGameOver() {
         const int x = s.below(340), y = s.below(200);
         for (int k = 0; k < 4; ++k) plot(x - k, y + k * 2, rain.at(s.below(4)));
     }
-    drawLetteringCentred(160, 46, "GAME OVER", bigLetters(red, 4, 4));
-    drawLetteringCentred(160, 94, "The Zovi got away this time.", lightCaption(kGrey.at(14), 2));
+    drawLetteringCentred(160, 32, "GAME OVER", bigLetters(red, 4, 4));
+    drawLetteringCentred(160, 76, "The Zovi got away this time.", lightCaption(kGrey.at(14), 2));
     drawLetteringCentred(160, 182, "Click or press a key", lightCaption(kGrey.at(11), 1));
 }
 

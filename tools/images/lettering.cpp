@@ -112,6 +112,6 @@ TextStyle goldTitle(int scaleX, int scaleY) {
     style.fillBottom = 0.25f;
     style.outline = kGrey.first;
     style.shadow = scaleX > 1 ? 2 : 1;
-    style.shadowColour = kBlack;
+    style.shadowColour = kGrey.first;
     return style;
 }

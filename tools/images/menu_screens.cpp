@@ -22,6 +22,33 @@ void insideOf(const ClickArea& a, int* x, int* y, int* w, int* h) {
     *h = a.bottom - a.top - 1;
 }
 
+// A golden key lying under the field: a code is the key to a level.
+void goldenKey(int x, int y) {
+    auto goldAt = [](int px, int py, float lift) {
+        return shade(kGold, lift - static_cast<float>(py % 7) * 0.02f, px, py);
+    };
+    // Bow: a thick ring lit on its upper left.
+    for (int dy = -12; dy <= 12; ++dy)
+        for (int dx = -12; dx <= 12; ++dx) {
+            const int d2 = dx * dx + dy * dy;
+            if (d2 > 144 || d2 < 36) continue;
+            const bool rim = d2 > 121 || d2 < 49;
+            plot(x + dx, y + dy, rim ? kGrey.first : goldAt(x + dx, y + dy, 0.75f - static_cast<float>(dx + dy) / 30.0f));
+        }
+    // Shaft and bit.
+    fillRect(x + 12, y - 3, 78, 7, kGrey.first);
+    for (int i = x + 12; i < x + 89; ++i)
+        for (int j = y - 2; j <= y + 2; ++j) plot(i, j, goldAt(i, j, 0.9f - static_cast<float>(j - y + 2) * 0.15f));
+    const int teeth[][2] = {{70, 10}, {78, 7}, {84, 12}};
+    for (const auto& t : teeth) {
+        fillRect(x + t[0] - 1, y + 3, 6, t[1] + 1, kGrey.first);
+        for (int j = y + 3; j < y + 3 + t[1]; ++j)
+            for (int i = x + t[0]; i < x + t[0] + 4; ++i) plot(i, j, goldAt(i, j, 0.55f - static_cast<float>(i - x - t[0]) * 0.08f));
+    }
+    plot(x - 6, y - 7, kWhite);
+    plot(x - 7, y - 6, kGold.at(11));
+}
+
 void footnote(const char* text) {
     TextStyle style = creamText(1);
     style.fillTop = 0.75f;
@@ -124,6 +151,7 @@ void paintCodeEntry() {
     TextStyle small = creamText(1);
     small.fillTop = small.fillBottom = 0.8f;
     drawLettering(kCodeFieldX, kCodeFieldY + 26, "Enter when done", small);
+    goldenKey(48, 140);
     // A note beside the field on how codes work.
     const int nx = 178, ny = 48, nw = 128, nh = 108;
     const Ramp paper = menuColours().parchment;

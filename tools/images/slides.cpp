@@ -102,7 +102,7 @@ void paintIntroStory() {
     };
     TextStyle body = plainText(kGrey.at(15));
     body.shadow = 1;
-    body.shadowColour = kBlack;
+    body.shadowColour = kGrey.first;
     drawParagraph(px + 20, py + 30, lines, 11, 11, body);
     stampDeer(1, px + pw - 48, py + 2, 1);
     stampDeer(0, px + 10, py + 2, 1);

@@ -100,6 +100,6 @@ void paintTitleCard() {
     stampDeer(0, 265, 96, 1);
     TextStyle small = plainText(kGrey.at(12));
     small.shadow = 1;
-    small.shadowColour = kBlack;
+    small.shadowColour = kGrey.first;
     drawLetteringCentred(160, 182, "Click or press a key to start", small);
 }
