@@ -186,7 +186,7 @@ TEST_P(GameOverPlacement, PlacesTheScore) {
             expectedScore = before[i - 1];
             expectedName = old.names[i - 1];
         }
-        EXPECT_EQ(after.scores[i], expectedScore) << "row " << i;
+        EXPECT_EQ(uint32_t{after.scores[i]}, expectedScore) << "row " << i;
         EXPECT_EQ(std::string(after.names[i]), expectedName) << "row " << i;
     }
 }
@@ -302,7 +302,7 @@ TEST_F(GameOverTest, AGameRunsLevelsCodeScreensAndTheBonusLevelInOrder) {
     EXPECT_EQ(level, 5);
     EXPECT_GT(score, 0u);
     ZoviFile after = readTable();
-    EXPECT_EQ(after.scores[0], score);
+    EXPECT_EQ(uint32_t{after.scores[0]}, score);
     EXPECT_STREQ(after.names[0], "Winner");
 }
 
