@@ -45,7 +45,9 @@ void paintMeadowField() {
     int hillLine[320];
     ridgeLine(hillLine, 98, 18, 0.008f, 153, 3);
     paintRidge(hillLine, hills, 110, 0.8f, 0.35f, 154);
-    treeLine(hillLine, 9, leaves, 155, 5);
+    // Hedges and copses along the far hills.
+    for (int x = 2; x < 320; x += 7 + static_cast<int>(hash3(x, 1, 155) % 9))
+        bush(x, hillLine[x] + 3, 3 + static_cast<int>(hash3(x, 2, 155) % 4), leaves, 155 + static_cast<uint32_t>(x));
     paintGround(grass, 96, 200, 0.55f, 0.75f, 156, 0.45f);
     // A gentle swell in the meadow, lit on its crest.
     for (int x = 0; x < 320; ++x) {
@@ -53,6 +55,9 @@ void paintMeadowField() {
         for (int y = crest; y < crest + 4; ++y) plot(x, y, shade(grass, 0.85f, x, y));
     }
     scatterTufts(grass, 100, 200, 158, 2600);
+    scatterFlowers(104, 200, 166, 260, yellow, orange);
+    scatterFlowers(110, 200, 167, 160, petalWhite, yellow);
+    scatterFlowers(130, 200, 168, 70, pink, yellow);
     bush(292, 112, 9, leaves, 159);
     bush(200, 104, 5, leaves, 160);
     leafyTree(262, 112, 52, leaves, bark, 161);
@@ -60,9 +65,6 @@ void paintMeadowField() {
     rock(120, 150, 4, stone, 163);
     leafyTree(28, 176, 150, leaves, bark, 164);
     bush(70, 190, 12, leaves, 165);
-    scatterFlowers(104, 200, 166, 260, yellow, orange);
-    scatterFlowers(110, 200, 167, 160, petalWhite, yellow);
-    scatterFlowers(130, 200, 168, 70, pink, yellow);
 }
 
 // The edge of a pine forest in the morning: a dark wall of trees behind a bright clearing.
@@ -108,12 +110,12 @@ void paintForestField() {
         }
     }
     scatterTufts(grass, 112, 200, 220, 2400);
+    scatterFlowers(116, 200, 225, 120, bell, yellow);
+    scatterFlowers(116, 200, 226, 80, yellow, yellow);
     bush(120, 114, 7, leaves, 221);
     bush(230, 116, 8, leaves, 222);
     rock(90, 170, 6, stone, 223);
     rock(255, 140, 4, stone, 224);
-    scatterFlowers(116, 200, 225, 120, bell, yellow);
-    scatterFlowers(116, 200, 226, 80, yellow, yellow);
     // Tall pines standing at both sides, in front of the clearing.
     pineTree(12, 198, 190, pines, bark.at(2), 227);
     pineTree(44, 168, 120, pines, bark.at(2), 228);

@@ -57,13 +57,16 @@ void ridgeLine(int ridge[320], int baseY, int amplitude, float frequency, uint32
 void paintRidge(const int ridge[320], Ramp rock, int bottom, float light, float dark,
                 uint32_t seed, Ramp snow, int snowLine) {
     for (int x = 0; x < 320; ++x) {
-        const int left = ridge[std::max(0, x - 4)], right = ridge[std::min(319, x + 4)];
+        const int left = ridge[std::max(0, x - 6)], right = ridge[std::min(319, x + 6)];
         // Rising toward the right means the slope faces the light on the left.
-        const float facing = clamp01(0.5f + static_cast<float>(left - right) * 0.07f);
+        const float facing = clamp01(0.5f + static_cast<float>(left - right) * 0.05f);
+        // Gullies run down the slopes, slanting with them.
+        const float slant = facing > 0.5f ? 0.8f : -0.8f;
         for (int y = std::max(0, ridge[x]); y < bottom; ++y) {
             const float depth = clamp01(static_cast<float>(y - ridge[x]) / 40.0f);
-            const float grain = fractalNoise(static_cast<float>(x) / 9.0f,
-                                             static_cast<float>(y) / 7.0f, seed, 3) - 0.5f;
+            const float below = static_cast<float>(y - ridge[x]);
+            const float grain = fractalNoise((static_cast<float>(x) + below * slant) / 5.0f,
+                                             static_cast<float>(y) / 12.0f, seed, 3) - 0.5f;
             float t = dark + (light - dark) * facing - depth * 0.25f + grain * 0.22f;
             const bool snowy = snow.count > 0 && ridge[x] < snowLine &&
                                y < ridge[x] + (snowLine - ridge[x]) / 2 + static_cast<int>(grain * 6.0f);
