@@ -190,8 +190,10 @@ double runBarePresentLoop(double framesPerSecond, double seconds) {
         int pitch = 0;
         if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
             for (int y = 0; y < kScreenHeight; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-                for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[indices[y * kScreenWidth + x]];
+                auto* row =
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+                const uint8_t* source = indices + y * kScreenWidth;
+                for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[source[x]];
             }
             SDL_UnlockTexture(texture);
         }
@@ -203,7 +205,8 @@ double runBarePresentLoop(double framesPerSecond, double seconds) {
         while (SDL_PollEvent(&event) != 0) {
         }
         next += period;
-        timespec when{static_cast<time_t>(next / 1000000000u), static_cast<long>(next % 1000000000u)};
+        timespec when{static_cast<time_t>(next / 1000000000u),
+                      static_cast<long>(next % 1000000000u)};
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr);
     }
     uint64_t wall = wallNanos() - wallBefore;
@@ -215,12 +218,31 @@ double runBarePresentLoop(double framesPerSecond, double seconds) {
     return 100.0 * static_cast<double>(cpu) / static_cast<double>(wall);
 }
 
+// How long one present of a changed frame takes (colour conversion, texture upload, copy to
+// the window, the X server taking the picture): a present longer than a tick makes that
+// tick's wait end late.
+void measurePresentCost(int presents) {
+    std::vector<uint64_t> costs;
+    for (int i = 0; i < presents; ++i) {
+        drawMovingPattern(platformVideoRam, static_cast<uint32_t>(i) * 7);
+        uint64_t before = platformNowNanos();
+        if (sdlPresentIfChanged(before)) costs.push_back(platformNowNanos() - before);
+        sdlSleepUntil(before + 17000000);  // into the next display refresh
+    }
+    if (costs.empty()) return;
+    std::sort(costs.begin(), costs.end());
+    std::printf("present of a changed frame: median %.3f ms, p99 %.3f ms, worst %.3f ms (%zu)\n",
+                static_cast<double>(costs[costs.size() / 2]) / 1e6,
+                static_cast<double>(costs[costs.size() * 99 / 100]) / 1e6,
+                static_cast<double>(costs.back()) / 1e6, costs.size());
+}
+
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 void printRun(const char* label, uint16_t divisor, const TickRun& run) {
     double error = 100.0 * (run.meanMs - run.targetMs) / run.targetMs;
-    std::printf("%-9s divisor %5u: period %8.4f ms (target %8.4f, %+.3f %% %s), jitter %.3f ms (%s), "
-                "CPU %5.2f %% of a core, %6.1f presents/s; wake after tick p99 %.3f ms, "
+    std::printf("%-9s divisor %5u: period %8.4f ms (target %8.4f, %+.3f %% %s), "
+                "jitter %.3f ms (%s), CPU %5.2f %% of a core, %6.1f presents/s; wake after tick p99 %.3f ms, "
                 "worst %.3f ms, %u waits a tick late\n",
                 label, divisor, run.meanMs, run.targetMs, error, verdict(std::fabs(error) < 0.5),
                 run.jitterMs, verdict(run.jitterMs < 1.0), run.cpuPercent, run.presentsPerSecond,
@@ -259,6 +281,7 @@ int main(int argc, char** argv) {
 
     TickRun moving = runTickLoop(9943, seconds, true);
     printRun("changing", 9943, moving);
+    measurePresentCost(static_cast<int>(seconds * 30));
     sdlStop();
 
     double bare = runBarePresentLoop(moving.presentsPerSecond, seconds);
