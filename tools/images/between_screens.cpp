@@ -132,9 +132,9 @@ void paintLevelCodeScreen() {
     const Ramp leaves = ownedRamp(10, {{20, 46, 24}, {110, 150, 60}});
     const Ramp bark = ownedRamp(6, {{40, 28, 20}, {110, 80, 60}});
     const Ramp wood = ownedRamp(16, {{40, 22, 10}, {120, 76, 36}, {220, 170, 100}});
-    paintSky(sky, 0, 130, 0.0f, 1.0f, 240, 108, 150, 0.35f);
+    paintSky(sky, 0, 130, 0.0f, 1.0f, 290, 64, 150, 0.35f);
     paintClouds(cloud, 10, 60, 1211, 0.35f, 3.0f);
-    paintDisc(240, 110, 16, sun, 1.0f, 0.3f);
+    paintDisc(290, 62, 12, sun, 1.0f, 0.3f);
     int ridge[320];
     ridgeLine(ridge, 118, 26, 0.012f, 1212, 4);
     paintRidge(ridge, hills, 200, 0.9f, 0.3f, 1213);

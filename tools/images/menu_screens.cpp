@@ -117,7 +117,7 @@ void paintOptions() {
     menuHeading("Options", 4);
     drawLetteringCentred(160, 36, "Game Speed", goldText(2));
     darkPanel(6, 58, 308, 92);
-    drawLetteringCentred(160, 62, "Frames drawn each second", creamText(1));
+    drawLetteringCentred(160, 140, "fps: frames drawn each second", creamText(1));
     const char* rates[4] = {"18", "31", "60", "120"};
     for (int k = 0; k < 4; ++k) {
         const SpeedBox& box = kSpeedBoxes[k];
