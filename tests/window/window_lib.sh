@@ -23,10 +23,16 @@ fail() {
 }
 
 cleanup() {
+    local i
     if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+        # the time limit passes the request on; the game takes it as a close request
         kill "$GAME_PID" 2>/dev/null
-        sleep 0.5
-        kill -9 "$GAME_PID" 2>/dev/null
+        for i in $(seq 30); do
+            kill -0 "$GAME_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        pkill -KILL -P "$GAME_PID" 2>/dev/null
+        kill -KILL "$GAME_PID" 2>/dev/null
     fi
     [ -n "$GAME_PID" ] && wait "$GAME_PID" 2>/dev/null
     if [ -n "$XVFB_PID" ]; then
@@ -49,10 +55,12 @@ start_display() {
     require_tools
     SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/hoofstorm-window.XXXXXX") || fail "no scratch directory"
     trap cleanup EXIT
+    trap 'exit 143' TERM INT HUP  # so that the cleanup runs when the test is stopped
     c++ -O1 -o "$SCRATCH/send_close_request" "$WINDOW_TESTS_DIR/send_close_request.cpp" -lX11 ||
         fail "cannot build the close-request helper"
     : > "$SCRATCH/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+    # Under a time limit, so even a test killed outright leaves nothing running for long.
+    timeout 290 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
         3>"$SCRATCH/display" >"$SCRATCH/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local i
@@ -72,7 +80,8 @@ start_game() {
     cp "$2" "$SCRATCH/play/images.dat" || fail "no images.dat at $2"
     # In a sanitizer build the host libraries' lasting allocations are not counted as leaks.
     (cd "$SCRATCH/play" &&
-        exec env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+        exec timeout 280 env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
+            SDL_FRAMEBUFFER_ACCELERATION=0 \
             LSAN_OPTIONS="suppressions=$WINDOW_TESTS_DIR/lsan_suppressions.txt:print_suppressions=0" \
             "$1" >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
     GAME_PID=$!
