@@ -103,7 +103,7 @@ void paintIntroStory() {
     TextStyle body = plainText(kGrey.at(15));
     body.shadow = 1;
     body.shadowColour = kGrey.first;
-    drawParagraph(px + 20, py + 30, lines, 11, 11, body);
+    drawParagraph(px + 20, py + 35, lines, 11, 11, body);
     stampDeer(1, px + pw - 48, py + 2, 1);
     stampDeer(0, px + 10, py + 2, 1);
     TextStyle hint = plainText(kGold.at(10), 1);
@@ -159,4 +159,5 @@ void paintEnding2() {
     TextStyle hint = plainText(kGold.at(10), 1);
     hint.outline = kGrey.first;
     drawLetteringCentred(160, 44, "They will be back.", hint);
+    drawLetteringCentred(160, 172, "The End", goldTitle(2, 2));
 }
