@@ -73,7 +73,8 @@ void handleText(const char* text) {
 }
 
 // Window coordinates into the driver's range: two units a pixel across, one down, measured
-// inside the 4:3 game rectangle. The host pointer is hidden where the game draws its own.
+// inside the 4:3 game rectangle. Over the game the host pointer stands in for the driver's:
+// hidden unless the program asked the driver to show its pointer (the game draws its own).
 void handlePointer(int windowX, int windowY) {
     int left, top, width, height;
     sdlGameRectInWindow(&left, &top, &width, &height);
@@ -82,7 +83,7 @@ void handlePointer(int windowX, int windowY) {
     mouseY = (windowY - top) * 200 / height;
     bool overGame = windowX >= left && windowX < left + width && windowY >= top &&
                     windowY < top + height;
-    SDL_ShowCursor(overGame ? SDL_DISABLE : SDL_ENABLE);
+    SDL_ShowCursor(overGame && !platformMousePointerShown() ? SDL_DISABLE : SDL_ENABLE);
     pcSetMouse(mouseX, mouseY, buttonWord);
 }
 
