@@ -18,8 +18,8 @@ uint8_t cell[kH][kW];
 // The figure is laid out on a grid of its own and lowered by kLift rows so the antlers fit;
 // below the belly the legs are drawn shorter by kLegScale to keep the hooves in the frame.
 constexpr float kLift = 2.0f;
-constexpr float kBelly = 17.0f;
-constexpr float kLegScale = 0.8f;
+constexpr float kBelly = 16.0f;
+constexpr float kLegScale = 0.85f;
 
 float placeY(float y) { return (y > kBelly ? kBelly + (y - kBelly) * kLegScale : y) + kLift; }
 
@@ -102,22 +102,22 @@ void drawRunningDeer() {
     const uint8_t farLeg = kDeerCoat.at(1), farLegLow = kDeerCoat.at(0);
     const uint8_t nearLeg = kDeerCoat.at(3), nearLegLow = kDeerCoat.at(2);
     // Far legs first, in shadow.
-    limb(12.5f, 17.0f, 10.5f, 21.5f, 2.2f, farLeg);
-    limb(10.5f, 21.5f, 6.5f, 25.8f, 1.3f, farLegLow);
-    limb(20.5f, 17.8f, 23.0f, 22.0f, 2.0f, farLeg);
-    limb(23.0f, 22.0f, 27.5f, 24.8f, 1.3f, farLegLow);
+    limb(13.2f, 16.0f, 11.0f, 21.0f, 2.2f, farLeg);
+    limb(11.0f, 21.0f, 6.8f, 26.0f, 1.3f, farLegLow);
+    limb(20.6f, 16.6f, 23.2f, 21.4f, 2.0f, farLeg);
+    limb(23.2f, 21.4f, 28.2f, 24.6f, 1.3f, farLegLow);
     // Tail, raised and white: the flag the Zovi show when they flee.
-    part(5.0f, 9.4f, 1.6f, 2.7f, -0.6f, [](float, float) { return kDeerWhite; });
+    part(6.4f, 8.6f, 1.6f, 2.7f, -0.6f, [](float, float) { return kDeerWhite; });
     // Rump, barrel and chest: the haunch high in the leap, the chest deep.
-    part(9.8f, 12.6f, 4.8f, 4.7f, 0.0f, [](float, float lit) { return coatBands(lit, 6); });
-    part(15.6f, 13.6f, 6.8f, 4.8f, 0.0f, [](float, float lit) { return coatBands(lit, 6); });
-    part(21.6f, 13.4f, 4.4f, 5.0f, 0.0f, [](float v, float lit) {
+    part(10.8f, 11.8f, 4.6f, 4.5f, 0.0f, [](float, float lit) { return coatBands(lit, 6); });
+    part(15.8f, 12.6f, 5.8f, 4.4f, 0.0f, [](float, float lit) { return coatBands(lit, 6); });
+    part(21.0f, 12.6f, 4.2f, 4.7f, 0.0f, [](float v, float lit) {
         return v > 0.84f ? kDeerCream : coatBands(lit, 6);
     });
     // Neck rising from the shoulders to the head.
-    limb(22.4f, 11.6f, 26.6f, 6.8f, 4.6f, kDeerCoat.at(4));
-    limb(24.6f, 13.6f, 28.0f, 8.8f, 1.4f, kDeerCream);  // pale throat
-    limb(21.8f, 9.4f, 25.2f, 5.6f, 1.2f, kDeerCoat.at(5));  // lit nape
+    limb(22.0f, 11.0f, 26.6f, 6.8f, 4.4f, kDeerCoat.at(4));
+    limb(24.2f, 12.8f, 28.0f, 8.8f, 1.4f, kDeerCream);  // pale throat
+    limb(21.6f, 8.8f, 25.2f, 5.6f, 1.2f, kDeerCoat.at(5));  // lit nape
     // Head and a long, narrow muzzle.
     part(28.0f, 6.0f, 2.7f, 2.3f, 0.35f, [](float, float lit) { return coatBands(lit, 6); });
     part(31.2f, 7.6f, 2.7f, 1.6f, 0.45f, [](float v, float) {
@@ -128,10 +128,10 @@ void drawRunningDeer() {
     part(25.4f, 3.8f, 0.9f, 2.0f, -1.1f, [](float, float) { return kDeerCoat.at(3); });
     put(25, 4, kDeerCream);
     // Near legs, lit: the foreleg folded under the chest, the hind leg stretched out behind.
-    limb(22.8f, 17.4f, 26.2f, 21.0f, 2.4f, nearLeg);
-    limb(26.2f, 21.0f, 30.4f, 19.4f, 1.4f, nearLegLow);
-    limb(9.0f, 16.2f, 6.4f, 20.4f, 2.8f, nearLeg);
-    limb(6.4f, 20.4f, 1.8f, 22.8f, 1.4f, nearLegLow);
+    limb(22.4f, 16.2f, 26.0f, 20.4f, 2.4f, nearLeg);
+    limb(26.0f, 20.4f, 30.6f, 19.0f, 1.4f, nearLegLow);
+    limb(10.0f, 14.8f, 7.0f, 19.8f, 3.0f, nearLeg);
+    limb(7.0f, 19.8f, 2.0f, 23.0f, 1.4f, nearLegLow);
     // Hooves.
     put(31, 19, kDeerOutline);
     put(1, 23, kDeerOutline);
