@@ -1,16 +1,26 @@
 #!/bin/bash
 # The real window game under a private X display: the start-up transcript and the key prompt,
-# a visible window titled Hoofstorm showing the text screen, a key typed into it switching to
-# the graphics screen, and the window's close button ending the program with status 0 and
-# nothing left running.
+# a visible window titled Hoofstorm showing the text screen as the headless runner draws it
+# (apart from the cursor), a key typed into it switching to the graphics screen, and the
+# window's close button ending the program with status 0 and nothing left running.
 #   smoke_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT
 set -u
 [ $# -eq 3 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT" >&2; exit 2; }
 GAME=$(realpath "$1")
+HEADLESS=$(realpath "$2")
 IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"
 
 start_display
+
+# The text screen at the key prompt as the headless runner draws it (the same font, 8 x 16
+# cells, light grey on black; the runner draws no cursor).
+mkdir -p "$SCRATCH/reference"
+cp "$IMAGES" "$SCRATCH/reference/images.dat" || fail "no images.dat at $IMAGES"
+printf 'wait 3000\nshot prompt.png\n' > "$SCRATCH/reference/script.txt"
+timeout 30 "$HEADLESS" --script "$SCRATCH/reference/script.txt" --dir "$SCRATCH/reference" \
+    --max-seconds 4 >/dev/null 2>&1
+[ -s "$SCRATCH/reference/prompt.png" ] || fail "the headless runner drew no text screen"
 start_game "$GAME" "$IMAGES"
 
 wait_for_output "press any key to begin HOOFSTORM!" 30
@@ -23,14 +33,20 @@ find_window
 size=$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Geometry: *//p')
 [ "$size" = "640x480" ] || fail "the window is $size, not 640x480"
 
-# The text screen is drawn with the game's font: the window is not black once the prompt is up.
+# 640 x 400 text pixels shown 4:3 in the window; scaled back they match the runner's picture
+# but for the cursor's underline, 8 x 2 pixels.
 text_shown=""
 for i in $(seq 50); do
     shot "$SCRATCH/text.png"
-    [ "$(mean_brightness "$SCRATCH/text.png")" != "0" ] && { text_shown=1; break; }
+    "$IMAGEMAGICK_CONVERT" "$SCRATCH/text.png" -filter point -resize '640x400!' \
+        "$SCRATCH/text_scaled.png" || fail "cannot scale the window picture"
+    difference=$(differing_pixels "$SCRATCH/text_scaled.png" "$SCRATCH/reference/prompt.png")
+    [ "$difference" -le 32 ] && { text_shown=1; break; }
     sleep 0.1
 done
-[ -n "$text_shown" ] || fail "the window stays black while the key prompt is on the text screen"
+[ -n "$text_shown" ] ||
+    fail "the text screen differs from the headless runner's in $difference pixels"
+echo "text screen: $difference pixels differ from the headless runner's (the cursor)"
 
 xdotool type --delay 30 x || fail "cannot type into the window"
 

@@ -132,11 +132,6 @@ shot() {
     import -window "$WID" "$1" || fail "cannot capture the window"
 }
 
-# mean_brightness FILE: 0 for an all-black picture, up to 1 for white.
-mean_brightness() {
-    "$IMAGEMAGICK_CONVERT" "$1" -colorspace Gray -format '%[fx:mean]' info:
-}
-
 # window_point MX MY: sets WX WY to the window position the game reads as mouse (MX, MY),
 # through the 4:3 letterbox (the inverse of the backend's mapping, rounded up).
 window_point() {
