@@ -74,14 +74,21 @@ start_display() {
     xset r off || fail "cannot reach the display $DISPLAY"
 }
 
-# start_game GAME IMAGES: runs the game in its own play directory with images.dat.
+# start_game GAME IMAGES: runs the game in its own play directory with images.dat, with the
+# library GAME_PRELOAD preloaded when that is set.
 start_game() {
+    local preload=""
     mkdir -p "$SCRATCH/play"
     cp "$2" "$SCRATCH/play/images.dat" || fail "no images.dat at $2"
+    if [ -n "${GAME_PRELOAD:-}" ]; then
+        # a sanitizer runtime insists on being the first library loaded
+        preload=$(ldd "$1" | awk '/libasan/ { print $3 }')
+        preload="${preload:+$preload:}$GAME_PRELOAD"
+    fi
     # In a sanitizer build the host libraries' lasting allocations are not counted as leaks.
     (cd "$SCRATCH/play" &&
         exec timeout 280 env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
-            SDL_FRAMEBUFFER_ACCELERATION=0 \
+            SDL_FRAMEBUFFER_ACCELERATION=0 ${preload:+LD_PRELOAD="$preload"} \
             LSAN_OPTIONS="suppressions=$WINDOW_TESTS_DIR/lsan_suppressions.txt:print_suppressions=0" \
             "$1" >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
     GAME_PID=$!

@@ -26,6 +26,12 @@ uint64_t sdlPresentCount();
 // The 4:3 rectangle the game fills inside the window, in window coordinates.
 void sdlGameRectInWindow(int* x, int* y, int* width, int* height);
 
+// ---- X errors (sdl_x11_errors.cpp) ----
+
+// Under X, lets a message sent to a window that has already been destroyed fail quietly
+// instead of ending the process. Call before SDL starts its video; safe to call again.
+void sdlIgnoreMessagesToClosedWindows();
+
 // ---- events (sdl_events.cpp) ----
 
 // Handles every waiting host event: keys and text to the keyboard queue, the mouse to the

@@ -167,6 +167,7 @@ SDL_Texture* makeTexture(int width, int height) {
 }  // namespace
 
 bool sdlStart() {
+    sdlIgnoreMessagesToClosedWindows();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "hoofstorm: cannot start SDL video: %s\n", SDL_GetError());
         return false;
