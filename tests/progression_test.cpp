@@ -109,9 +109,9 @@ protected:
     static void writeTable(const std::vector<uint32_t>& scores) {
         ZoviFile table{};
         table.speed = 3;
-        for (size_t i = 0; i < scores.size(); ++i) {
+        for (int i = 0; i < 8 && i < static_cast<int>(scores.size()); ++i) {
             table.scores[i] = scores[i];
-            std::snprintf(table.names[i], sizeof table.names[i], "row%zu", i);
+            std::snprintf(table.names[i], sizeof table.names[i], "row%d", i);
         }
         std::memset(table.reserved2, 0xA5, sizeof table.reserved2);
         FILE* file = std::fopen("ZOVI.DAT", "wb");
