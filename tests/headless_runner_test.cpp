@@ -1,12 +1,8 @@
 // The headless runner as its users run it: a separate process in a scratch directory, fed a
 // script, judged by its standard output, its messages and its exit status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,27 +12,11 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/machine.h"
+#include "support/runner_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // Each run gets a fresh folder of its own to play in.
 class Runner : public ::testing::Test {
@@ -51,25 +31,12 @@ protected:
     }
 
     // Runs the runner with `arguments` (already quoted where needed) from the scratch root.
-    RunResult run(const std::string& arguments) {
-        fs::path out = fs::path(root) / "stdout.txt";
-        fs::path err = fs::path(root) / "stderr.txt";
-        std::string command = std::string("'") + HOOFSTORM_HEADLESS_EXE + "' " + arguments +
-                              " >'" + out.string() + "' 2>'" + err.string() + "'";
-        int raw = std::system(command.c_str());
-        RunResult result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = slurp(out);
-        result.err = slurp(err);
-        return result;
-    }
+    RunnerResult run(const std::string& arguments) { return runRunner(arguments, root); }
 
     // A script file in the scratch root, and the arguments that run it in `folder`.
     std::string scripted(const std::string& name, const std::string& script,
                          const fs::path& folder, const std::string& more = "") {
-        writeFile(fs::path(root) / name, script);
-        return "--script '" + (fs::path(root) / name).string() + "' --dir '" + folder.string() +
-               "' " + more;
+        return scriptArguments(fs::path(root) / name, script, folder) + " " + more;
     }
 
     std::string root;
@@ -107,7 +74,7 @@ TEST_F(Runner, StandardOutputIsExactlyTheConsoleText) {
     fs::current_path(root);
     ASSERT_EQ(status, 124);
 
-    RunResult runner = run("--seed 1234 --max-seconds 2 --dir '" + newPlayFolder(false).string() + "'");
+    RunnerResult runner = run("--seed 1234 --max-seconds 2 --dir '" + newPlayFolder(false).string() + "'");
     EXPECT_EQ(runner.status, 124);
     EXPECT_EQ(runner.out, console);
     EXPECT_TRUE(std::regex_match(runner.out, kFirstTranscript)) << runner.out;
@@ -116,7 +83,7 @@ TEST_F(Runner, StandardOutputIsExactlyTheConsoleText) {
 
 TEST_F(Runner, TimeLimitEndsTheRunWith124) {
     fs::path folder = newPlayFolder(false);
-    RunResult result = run("--max-seconds 1 --dir '" + folder.string() + "'");
+    RunnerResult result = run("--max-seconds 1 --dir '" + folder.string() + "'");
     EXPECT_EQ(result.status, 124);
     EXPECT_TRUE(std::regex_match(result.out, kFirstTranscript)) << result.out;
     EXPECT_TRUE(fs::exists(folder / "ZOVI.DAT"));  // it ran in the folder it was given
@@ -126,7 +93,7 @@ TEST_F(Runner, StateLineShowsTheGameAtThatMoment) {
     // 500 ms in, the second line of dots is half done: speed 2 (the recreated file), divisor
     // 38492 since time 0, so 15 ticks have passed.
     fs::path folder = newPlayFolder(false);
-    RunResult result = run(scripted("state.txt", "wait 500\nstate\n", folder, "--max-seconds 2"));
+    RunnerResult result = run(scripted("state.txt", "wait 500\nstate\n", folder, "--max-seconds 2"));
     EXPECT_EQ(result.status, 124);
     const std::string stateLine =
         "state level=0 score=0 hits=0 zoviLeft=0 speed=2 picture=-1 tick=15\n";
@@ -143,7 +110,7 @@ TEST_F(Runner, StateLineShowsTheGameAtThatMoment) {
 
 TEST_F(Runner, StateLineFormatHoldsAtEveryPoint) {
     fs::path folder = newPlayFolder(false);
-    RunResult result = run(scripted("states.txt", "state\nwait 1000\nstate\nkey 13\nstate\n", folder,
+    RunnerResult result = run(scripted("states.txt", "state\nwait 1000\nstate\nkey 13\nstate\n", folder,
                               "--max-seconds 2"));
     std::regex line("state level=-?[0-9]+ score=[0-9]+ hits=-?[0-9]+ zoviLeft=-?[0-9]+ "
                     "speed=-?[0-9]+ picture=-?[0-9]+ tick=[0-9]+");
@@ -187,7 +154,7 @@ TEST_F(Runner, BadLineIsNamedAndNothingRuns) {
         SCOPED_TRACE(bad.script);
         fs::path folder = newPlayFolder(false);
         std::string name = "bad" + std::to_string(folders) + ".txt";
-        RunResult result = run(scripted(name, bad.script, folder));
+        RunnerResult result = run(scripted(name, bad.script, folder));
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err, (fs::path(root) / name).string() + ":" + bad.message + "\n");
         EXPECT_EQ(result.out, "");                      // not even the banner
@@ -202,7 +169,7 @@ TEST_F(Runner, BadCommandLineIsRefused) {
                                  "extra"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
-        RunResult result = run(line);
+        RunnerResult result = run(line);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err, "");
@@ -224,7 +191,7 @@ constexpr const char* kQuitScript =
 
 TEST_F(Runner, QuittingFromTheMenuEndsWithStatusZero) {
     fs::path folder = newPlayFolder(true);
-    RunResult result = run(scripted("quit.txt", kQuitScript, folder, "--max-seconds 600"));
+    RunnerResult result = run(scripted("quit.txt", kQuitScript, folder, "--max-seconds 600"));
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_TRUE(fs::exists(folder / "menu.png"));
     EXPECT_EQ(result.err, "");
@@ -233,24 +200,22 @@ TEST_F(Runner, QuittingFromTheMenuEndsWithStatusZero) {
 // Into a new game with the bot, a shot of the field in mid-level, and the state after it.
 std::string playScript() {
     const ClickArea& newGame = kMenuAreas[kMenuNewGame];
-    // The menu's click point is (mouseX / 2 + 1, mouseY + 1).
-    int px = (newGame.left + newGame.right) / 2, py = (newGame.top + newGame.bottom) / 2;
-    return "key 13\nbot on\nuntil picture 2\nwait 300\nmouse " + std::to_string(2 * (px - 1)) +
-           " " + std::to_string(py - 1) +
-           "\nclick left\nuntil picture 15  # the first level's field\nwait 4000\n"
+    return "key 13\nbot on\nuntil picture 2\nwait 300\n" +
+           clickAt((newGame.left + newGame.right) / 2, (newGame.top + newGame.bottom) / 2) +
+           "until picture 15  # the first level's field\nwait 4000\n"
            "shot field.png\nstate\nuntil picture 12  # the level code screen\nstate\n";
 }
 
 TEST_F(Runner, SameSeedAndScriptGiveTheSameRun) {
     fs::path first = newPlayFolder(true);
     fs::path second = newPlayFolder(true);
-    RunResult a = run(scripted("same1.txt", playScript(), first, "--seed 99 --max-seconds 300"));
-    RunResult b = run(scripted("same2.txt", playScript(), second, "--seed 99 --max-seconds 300"));
+    RunnerResult a = run(scripted("same1.txt", playScript(), first, "--seed 99 --max-seconds 300"));
+    RunnerResult b = run(scripted("same2.txt", playScript(), second, "--seed 99 --max-seconds 300"));
     EXPECT_EQ(a.status, b.status);
     EXPECT_EQ(a.out, b.out);
     ASSERT_TRUE(fs::exists(first / "field.png"));
-    EXPECT_EQ(slurp(first / "field.png"), slurp(second / "field.png"));
-    EXPECT_EQ(slurp(first / "ZOVI.DAT"), slurp(second / "ZOVI.DAT"));
+    EXPECT_EQ(wholeFile(first / "field.png"), wholeFile(second / "field.png"));
+    EXPECT_EQ(wholeFile(first / "ZOVI.DAT"), wholeFile(second / "ZOVI.DAT"));
 }
 
 TEST_F(Runner, SeedIsTheTimeOfDayTheGameDrawsFrom) {
@@ -261,7 +226,7 @@ TEST_F(Runner, SeedIsTheTimeOfDayTheGameDrawsFrom) {
     run(scripted("seed2.txt", playScript(), second, "--seed 2 --max-seconds 300"));
     ASSERT_TRUE(fs::exists(first / "field.png"));
     ASSERT_TRUE(fs::exists(second / "field.png"));
-    EXPECT_NE(slurp(first / "field.png"), slurp(second / "field.png"));
+    EXPECT_NE(wholeFile(first / "field.png"), wholeFile(second / "field.png"));
 }
 
 TEST_F(Runner, FatalExitStatusPassesThrough) {
@@ -270,12 +235,10 @@ TEST_F(Runner, FatalExitStatusPassesThrough) {
     fs::path folder = newPlayFolder(true);
     fs::create_symlink("/no/such/folder/ZOVI.DAT", folder / "ZOVI.DAT");
     const ClickArea& scores = kMenuAreas[kMenuHighScores];
-    // The menu's click point is (mouseX / 2 + 1, mouseY + 1).
-    int px = (scores.left + scores.right) / 2, py = (scores.top + scores.bottom) / 2;
-    std::string script = "key 13\nbot on\nuntil picture 2\nbot off\nwait 300\nmouse " +
-                         std::to_string(2 * (px - 1)) + " " + std::to_string(py - 1) +
-                         "\nclick left\nuntil exit\n";
-    RunResult result = run(scripted("fatal.txt", script, folder, "--max-seconds 600"));
+    std::string script = "key 13\nbot on\nuntil picture 2\nbot off\nwait 300\n" +
+                         clickAt((scores.left + scores.right) / 2, (scores.top + scores.bottom) / 2) +
+                         "until exit\n";
+    RunnerResult result = run(scripted("fatal.txt", script, folder, "--max-seconds 600"));
     EXPECT_EQ(result.status, 1) << result.out;
     const std::string fatal = "Error Loading ZOVI.DAT!\n";
     ASSERT_GE(result.out.size(), fatal.size());
@@ -284,7 +247,7 @@ TEST_F(Runner, FatalExitStatusPassesThrough) {
 
 TEST_F(Runner, ScreenShotsAreTakenWhereTheProgramRuns) {
     fs::path folder = newPlayFolder(false);
-    RunResult result = run(scripted("shots.txt", "wait 100\nshot text.png\n", folder, "--max-seconds 1"));
+    RunnerResult result = run(scripted("shots.txt", "wait 100\nshot text.png\n", folder, "--max-seconds 1"));
     EXPECT_EQ(result.status, 124);
     EXPECT_TRUE(fs::exists(folder / "text.png"));
     EXPECT_FALSE(fs::exists(fs::path(root) / "text.png"));
@@ -292,15 +255,13 @@ TEST_F(Runner, ScreenShotsAreTakenWhereTheProgramRuns) {
 
 TEST_F(Runner, BotPlaysTheFirstLevelToItsCode) {
     fs::path folder = newPlayFolder(true);
-    RunResult result = run(scripted("play.txt", playScript(), folder, "--seed 5 --max-seconds 300"));
-    std::regex stateLine("state level=([0-9]+) score=([0-9]+) hits=([0-9]+)");
-    auto found = std::sregex_iterator(result.out.begin(), result.out.end(), stateLine);
-    std::vector<std::smatch> states(found, std::sregex_iterator());
+    RunnerResult result = run(scripted("play.txt", playScript(), folder, "--seed 5 --max-seconds 300"));
+    std::vector<StateLine> states = stateLines(result.out);
     ASSERT_EQ(states.size(), 2u) << result.out;
-    EXPECT_EQ(states[0][1], "1");
-    EXPECT_GT(std::stoi(states[0][3]), 0) << "four seconds into the level, the bot has hit a deer";
-    EXPECT_EQ(states[1][1], "2") << "the bot won level 1";
-    EXPECT_GT(std::stoul(states[1][2]), 0u);
+    EXPECT_EQ(states[0].level, 1);
+    EXPECT_GT(states[0].hits, 0) << "four seconds into the level, the bot has hit a deer";
+    EXPECT_EQ(states[1].level, 2) << "the bot won level 1";
+    EXPECT_GT(states[1].score, 0);
 }
 
 }  // namespace

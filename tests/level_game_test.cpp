@@ -3,17 +3,13 @@
 // the closing picture and the name entry.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/screen_layout.h"
 #include "support/machine.h"
+#include "support/runner_process.h"
 
 namespace {
 
@@ -53,39 +49,13 @@ std::string gameScript() {
     return s.str();
 }
 
-// The "level=" field of every state line, in order.
-std::vector<int> levelsInStateLines(const std::string& output) {
-    std::vector<int> levels;
-    std::istringstream lines(output);
-    std::string line;
-    while (std::getline(lines, line)) {
-        // A state line may follow console text that ended without a newline.
-        size_t at = line.find("state level=");
-        if (at == std::string::npos) continue;
-        int n = 0;
-        if (std::sscanf(line.c_str() + at, "state level=%d", &n) == 1) levels.push_back(n);
-    }
-    return levels;
-}
-
 TEST(LevelGame, TheBotPlaysEveryLevelInOrderToTheClosingPicture) {
     std::string dir = enterScratchDirectory();
     installImages();
-    {
-        std::ofstream script("game.script");
-        script << gameScript();
-    }
-    std::string command = std::string(HOOFSTORM_HEADLESS_EXE) + " --seed 4242 --script " +
-                          dir + "/game.script --dir " + dir + " --max-seconds 7200";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    RunnerResult run = runScript(dir, gameScript(), "--seed 4242 --max-seconds 7200");
+    const std::string& output = run.out;
+    ASSERT_GE(run.status, 0) << "the runner ended on its own\n" << output;
+    EXPECT_EQ(run.status, 0) << output;
 
     // At each card the level about to be played; at each code screen the one that follows.
     std::vector<int> expected;
@@ -94,10 +64,11 @@ TEST(LevelGame, TheBotPlaysEveryLevelInOrderToTheClosingPicture) {
         if (step.codeScreen) expected.push_back(step.level == 900 ? 4 : step.level + 1);
     }
     expected.push_back(21);  // the closing picture after level 20 has been won
-    EXPECT_EQ(levelsInStateLines(output), expected) << output;
+    std::vector<int> levels;
+    for (const StateLine& state : stateLines(output)) levels.push_back(state.level);
+    EXPECT_EQ(levels, expected) << output;
 
-    std::ifstream file("ZOVI.DAT", std::ios::binary);
-    std::string record((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string record = wholeFile("ZOVI.DAT");
     EXPECT_EQ(record.size(), 266u);
     EXPECT_NE(record.find("LEVELBOT"), std::string::npos);
 }

@@ -1,15 +1,10 @@
 // The whole program as a player meets it, run by the headless program from a script: the
 // menu's screens, a game with a name in the table, and level codes typed on the code screen.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,42 +14,11 @@
 #include "shell/level_code.h"
 #include "shell/zovi_file.h"
 #include "support/machine.h"
+#include "support/runner_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct ProgramResult {
-    int status = -1;
-    std::string out;
-};
-
-// One state line of the runner's output, as numbers.
-struct StateLine {
-    int level, score, hits, zoviLeft, speed, picture;
-};
-
-std::vector<StateLine> stateLines(const std::string& out) {
-    static const std::regex line(
-        "state level=(-?[0-9]+) score=([0-9]+) hits=(-?[0-9]+) zoviLeft=(-?[0-9]+) "
-        "speed=(-?[0-9]+) picture=(-?[0-9]+) tick=[0-9]+");
-    std::vector<StateLine> states;
-    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
-        states.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]),
-                          std::stoi((*it)[4]), std::stoi((*it)[5]), std::stoi((*it)[6])});
-    return states;
-}
-
-// Driver units that put the menu's click point on (px, py).
-std::string mouseTo(int px, int py) {
-    return "mouse " + std::to_string(2 * (px - 1)) + " " + std::to_string(py - 1) + "\n";
-}
-std::string clickAt(int px, int py) { return mouseTo(px, py) + "click left\n"; }
 
 // Points inside the menu's areas and the options screen's boxes.
 const std::string kNewGame = clickAt(80, 70);
@@ -68,14 +32,6 @@ std::string speedBox(int speed) {
 }
 const std::string kOptionsExit = clickAt(160, 180);
 
-// The prompt, both intro slides, then the menu.
-const std::string kToTheMenu =
-    "wait 300\nkey 32\nuntil picture 0\nwait 1000\nclick left\nuntil picture 1\n"
-    "wait 1000\nkey 13\nuntil picture 2\nwait 1500\n";
-// Escape in the menu, then both ending slides.
-const std::string kQuitAndEnd =
-    "key 27\nuntil picture 9\nwait 1000\nclick left\nwait 1000\nclick left\nuntil exit\n";
-
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,25 +39,13 @@ protected:
         installImages();
     }
 
-    ProgramResult run(const std::string& script, int maxSeconds = 900) {
-        fs::path scriptFile = folder / "script.txt";
-        std::ofstream(scriptFile) << script;
-        fs::path out = folder / "stdout.txt";
-        std::string command = std::string("'") + HOOFSTORM_HEADLESS_EXE +
-                              "' --seed 11 --max-seconds " + std::to_string(maxSeconds) +
-                              " --script '" + scriptFile.string() +
-                              "' --dir '" + folder.string() + "' >'" + out.string() +
-                              "' 2>/dev/null";
-        int raw = std::system(command.c_str());
-        ProgramResult result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = slurp(out);
-        return result;
+    RunnerResult run(const std::string& script, int maxSeconds = 900) {
+        return runScript(folder, script, "--seed 11 --max-seconds " + std::to_string(maxSeconds));
     }
 
     ZoviFile table() const {
         ZoviFile record{};
-        std::string bytes = slurp(folder / kZoviFileName);
+        std::string bytes = wholeFile(folder / kZoviFileName);
         EXPECT_EQ(bytes.size(), sizeof record);
         std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
         return record;
@@ -129,7 +73,7 @@ TEST_F(ProgramRun, EveryScreenOfTheMenuThenAGameWithANameInTheTable) {
         "until picture 14\nwait 1500\ntype Tester\nkey 13\nuntil picture 2\nwait 1500\n" +
         kQuitAndEnd;
 
-    ProgramResult result = run(script);
+    RunnerResult result = run(script);
     ASSERT_EQ(result.status, 0) << result.out;
     std::vector<StateLine> states = stateLines(result.out);
     ASSERT_EQ(states.size(), 3u) << result.out;
@@ -180,7 +124,7 @@ TEST_P(TypedCode, LeadsWhereItsLevelSays) {
     const std::string script =
         kToTheMenu + kLevelCode + "until picture 6\nwait 1500\ntype " + code + "\n" +
         "until picture " + std::to_string(c.pictureAfter) + "\nwait 1000\nstate\nuntil exit\n";
-    ProgramResult result = run(script, 60);
+    RunnerResult result = run(script, 60);
     EXPECT_EQ(result.status, 124);
     std::vector<StateLine> states = stateLines(result.out);
     ASSERT_EQ(states.size(), 1u) << result.out;

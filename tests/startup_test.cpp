@@ -1,13 +1,10 @@
 // Start-up: the text-mode preparations up to the key prompt, and what happens when the
 // machine cannot give the game what it needs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +21,7 @@
 #include "shell/slides.h"
 #include "shell/zovi_file.h"
 #include "support/machine.h"
+#include "support/runner_process.h"
 
 namespace {
 
@@ -229,32 +227,9 @@ TEST_F(SlideShow, SkippedWhenItsPicturesCannotBeHad) {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct ProgramResult {
-    int status = -1;
-    std::string out;
-};
-
-// Runs the headless program in `folder` with the given script; its standard output is the
-// console text.
-ProgramResult runProgram(const fs::path& folder, const std::string& script) {
-    fs::path scriptFile = folder / "script.txt";
-    std::ofstream(scriptFile) << script;
-    fs::path out = folder / "stdout.txt";
-    std::string command = std::string("'") + HOOFSTORM_HEADLESS_EXE + "' --seed 5 --max-seconds 120" +
-                          " --script '" + scriptFile.string() + "' --dir '" + folder.string() +
-                          "' >'" + out.string() + "' 2>/dev/null";
-    int raw = std::system(command.c_str());
-    ProgramResult run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = slurp(out);
-    fs::remove(scriptFile);
-    fs::remove(out);
-    return run;
+// Plays `script` in `folder`; the runner's standard output is the console text.
+RunnerResult runProgram(const fs::path& folder, const std::string& script) {
+    return runScript(folder, script, "--seed 5 --max-seconds 120");
 }
 
 // The free memory the transcript reports: the machine's 640 KiB less the program image and
@@ -271,19 +246,6 @@ const std::string kAfterSettings =
     "      Available conventional RAM: " + kFreeMemory + "\n"
     "\n"
     "press any key to begin HOOFSTORM!";
-
-// Driver units that put the menu's click point on (px, py).
-std::string mouseTo(int px, int py) {
-    return "mouse " + std::to_string(2 * (px - 1)) + " " + std::to_string(py - 1) + "\n";
-}
-
-// Answers the prompt and both intro slides, and waits for the menu.
-const std::string kToTheMenu =
-    "wait 300\nkey 32\nuntil picture 0\nwait 1000\nclick left\nuntil picture 1\n"
-    "wait 1000\nkey 13\nuntil picture 2\nwait 1500\n";
-// Quits the menu with Escape and clicks through both ending slides.
-const std::string kQuitAndEnd =
-    "key 27\nuntil picture 9\nwait 1000\nclick left\nwait 1000\nclick left\nuntil exit\n";
 
 class ProgramRun : public ::testing::Test {
 protected:
@@ -311,11 +273,11 @@ TEST_F(ProgramRun, QuickRunPrintsTheTranscriptAndEndsWithStatusZero) {
             std::ofstream(folder / kZoviFileName, std::ios::binary)
                 .write(reinterpret_cast<const char*>(stored.data()), 266);
 
-        ProgramResult run = runProgram(folder, kToTheMenu + kQuitAndEnd);
+        RunnerResult run = runProgram(folder, kToTheMenu + kQuitAndEnd);
         EXPECT_EQ(run.status, 0) << run.out;
         EXPECT_EQ(run.out, c.transcript);
 
-        std::string file = slurp(folder / kZoviFileName);
+        std::string file = wholeFile(folder / kZoviFileName);
         ASSERT_EQ(file.size(), 266u);
         if (c.withFile) {
             EXPECT_EQ(file, std::string(stored.begin(), stored.end())) << "a quiet run writes nothing";
@@ -334,20 +296,18 @@ TEST_F(ProgramRun, EachAnswerIsTakenByOneScreenOnly) {
         "wait 300\nkey 32\nuntil picture 0\nwait 3000\nstate\n"
         "down left\nwait 3000\nstate\nup left\nwait 300\ndown left\nwait 3000\nstate\n"
         "until exit\n";
-    ProgramResult run = runProgram(folder, script);
+    RunnerResult run = runProgram(folder, script);
     EXPECT_EQ(run.status, 124);
-    std::vector<std::string> pictures;
-    for (size_t at = run.out.find("picture="); at != std::string::npos;
-         at = run.out.find("picture=", at + 1))
-        pictures.push_back(run.out.substr(at, run.out.find(' ', at) - at));
-    EXPECT_EQ(pictures, (std::vector<std::string>{"picture=0", "picture=1", "picture=2"}));
+    std::vector<int> pictures;
+    for (const StateLine& state : stateLines(run.out)) pictures.push_back(state.picture);
+    EXPECT_EQ(pictures, (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(ProgramRun, TableWithoutItsFileEndsTheProgramWithStatusOne) {
     // ZOVI.DAT can be neither read nor made (a link into nowhere): the game starts at speed 2
     // all the same, and ends when the high-score table needs the file.
     fs::create_symlink("no-such-directory/ZOVI.DAT", folder / kZoviFileName);
-    ProgramResult run = runProgram(folder, kToTheMenu + "state\n" + mouseTo(80, 120) + "click left\nuntil exit\n");
+    RunnerResult run = runProgram(folder, kToTheMenu + "state\n" + mouseTo(80, 120) + "click left\nuntil exit\n");
     EXPECT_EQ(run.status, 1);
     const std::string state = "state level=0 score=0 hits=0 zoviLeft=0 speed=2 picture=2";
     size_t at = run.out.find(state);
