@@ -16,47 +16,14 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/machine.h"
+#include "support/test_surfaces.h"
 
 namespace {
 
-constexpr int W = kScreenWidth;
-constexpr int H = kScreenHeight;
-
-using Surface = std::vector<uint8_t>;
-
-// Picture `which` takes colours which * 85 ... which * 85 + 84 in a scattered pattern.
-Surface picture(int which) {
-    Surface s(kScreenBytes);
-    uint32_t state = 0x85EBCA6Bu * static_cast<uint32_t>(which + 3);
-    for (auto& pixel : s) {
-        state = state * 1664525u + 1013904223u;
-        pixel = static_cast<uint8_t>(which * 85 + (state >> 24) % 85);
-    }
-    return s;
-}
-
-class Dissolves : public ::testing::Test {
+// Its own seed, so its pictures stay the very ones these tests have always run on.
+class Dissolves : public ThreePictures {
 protected:
-    void SetUp() override { resetMachine(); }
-
-    Surface a = picture(0);
-    Surface b = picture(1);
-    Surface old = picture(2);
-    Surface dst = old;
-
-    // The destination as it stood at each listed wait (1 = the first).
-    std::map<uint32_t, Surface> snapshotsAt(const std::set<uint32_t>& waits,
-                                            const std::function<void()>& run) {
-        std::map<uint32_t, Surface> shots;
-        uint32_t seen = 0;
-        headlessSetDriver([&](uint64_t) {
-            if (waits.count(++seen) != 0) shots[seen] = dst;
-            return UINT64_MAX;
-        });
-        run();
-        headlessSetDriver(nullptr);
-        return shots;
-    }
+    Dissolves() : ThreePictures(0x85EBCA6Bu, 3) {}
 };
 
 struct Grid {

@@ -18,58 +18,23 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/machine.h"
+#include "support/test_surfaces.h"
 
 namespace {
-
-constexpr int W = kScreenWidth;
-constexpr int H = kScreenHeight;
-
-using Surface = std::vector<uint8_t>;
-
-// Picture `which` (0 the new picture A, 1 a second new picture B, 2 what the destination showed
-// before) takes colours which * 85 ... which * 85 + 84, scattered so no two rows or columns match.
-Surface picture(int which) {
-    Surface s(kScreenBytes);
-    uint32_t state = 0x9E3779B9u * static_cast<uint32_t>(which + 1);
-    for (auto& pixel : s) {
-        state = state * 1664525u + 1013904223u;
-        pixel = static_cast<uint8_t>(which * 85 + (state >> 24) % 85);
-    }
-    return s;
-}
 
 struct Rect {
     int16_t x1, y1, x2, y2;
 };
 constexpr Rect kFull{0, 0, 319, 199};
 
-class Transitions : public ::testing::Test {
+// Its own seed, so its pictures stay the very ones these tests have always run on.
+class Transitions : public ThreePictures {
 public:
-    void SetUp() override { resetMachine(); }
-
-    Surface a = picture(0);
-    Surface b = picture(1);
-    Surface old = picture(2);
-    Surface dst = old;
+    Transitions() : ThreePictures(0x9E3779B9u, 1) {}
 
     uint8_t A(int x, int y) const { return a[y * W + x]; }
     uint8_t B(int x, int y) const { return b[y * W + x]; }
     uint8_t Old(int x, int y) const { return old[y * W + x]; }
-
-    // Runs a transition and keeps the destination as it stood at each listed wait (1 = the
-    // first wait), before time moved on.
-    std::map<uint32_t, Surface> snapshotsAt(const std::set<uint32_t>& waits,
-                                            const std::function<void()>& run) {
-        std::map<uint32_t, Surface> shots;
-        uint32_t seen = 0;
-        headlessSetDriver([&](uint64_t) {
-            if (waits.count(++seen) != 0) shots[seen] = dst;
-            return UINT64_MAX;
-        });
-        run();
-        headlessSetDriver(nullptr);
-        return shots;
-    }
 };
 
 using Expected = std::function<uint8_t(int x, int y)>;
