@@ -28,14 +28,7 @@ void textWell(int x, int y, int w, int h, Ramp rim) {
 }
 
 TextStyle bigLetters(Ramp fill, int scaleX, int scaleY) {
-    TextStyle style;
-    style.scaleX = scaleX;
-    style.scaleY = scaleY;
-    style.bold = true;
-    style.fill = fill;
-    style.fillTop = 1.0f;
-    style.fillBottom = 0.3f;
-    style.outline = kGrey.first;
+    TextStyle style = outlinedLetters(fill, scaleX, scaleY, 0.3f);
     style.shadow = 2;
     style.shadowColour = kGrey.first;
     return style;

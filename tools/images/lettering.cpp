@@ -102,15 +102,20 @@ TextStyle shadowedText(uint8_t colour, int scaleY, uint8_t shadowColour) {
     return style;
 }
 
-TextStyle goldTitle(int scaleX, int scaleY) {
+TextStyle outlinedLetters(Ramp fill, int scaleX, int scaleY, float fillBottom) {
     TextStyle style;
     style.scaleX = scaleX;
     style.scaleY = scaleY;
     style.bold = true;
-    style.fill = kGold;
+    style.fill = fill;
     style.fillTop = 1.0f;
-    style.fillBottom = 0.25f;
+    style.fillBottom = fillBottom;
     style.outline = kGrey.first;
+    return style;
+}
+
+TextStyle goldTitle(int scaleX, int scaleY) {
+    TextStyle style = outlinedLetters(kGold, scaleX, scaleY, 0.25f);
     style.shadow = scaleX > 1 ? 2 : 1;
     style.shadowColour = kGrey.first;
     return style;

@@ -31,4 +31,7 @@ void drawParagraph(int x, int y, const char* const* lines, int count, int lineSt
 // Ready-made looks shared by the screens.
 TextStyle plainText(uint8_t colour, int scaleY = 1);
 TextStyle shadowedText(uint8_t colour, int scaleY, uint8_t shadowColour);
+// Bold letters graded from the fill's top shade down to `fillBottom`, outlined in the darkest
+// grey; the looks below and the screens' own titles start from it.
+TextStyle outlinedLetters(Ramp fill, int scaleX, int scaleY, float fillBottom);
 TextStyle goldTitle(int scaleX, int scaleY);

@@ -102,13 +102,7 @@ void woodenButton(int x, int y, int w, int h, const char* caption) {
             plot(nx[i], ny[j] + 1, kGold.at(4));
             plot(nx[i] + 1, ny[j] + 1, kGold.at(2));
         }
-    TextStyle style;
-    style.scaleY = 2;
-    style.bold = true;
-    style.fill = kGold;
-    style.fillTop = 1.0f;
-    style.fillBottom = 0.55f;
-    style.outline = kGrey.first;
+    TextStyle style = outlinedLetters(kGold, 1, 2, 0.55f);
     style.shadow = 1;
     style.shadowColour = c.wood.at(1);
     drawLetteringCentred(x + w / 2, y + (h - 16) / 2, caption, style);

@@ -70,13 +70,7 @@ void paintTitleCard() {
         const int y = (rows[i - 1] + kTallCharHeight + rows[i]) / 2;
         for (int x = 78; x < 244; x += 2) plot(x, y, kCardBlue.at(4));
     }
-    TextStyle label;
-    label.scaleY = 2;
-    label.bold = true;
-    label.fill = kGold;
-    label.fillTop = 1.0f;
-    label.fillBottom = 0.45f;
-    label.outline = kGrey.first;
+    TextStyle label = outlinedLetters(kGold, 1, 2, 0.45f);
     // Labels in one column, dotted leaders running on to where each figure starts.
     const int labelX = 80;
     struct Row {
