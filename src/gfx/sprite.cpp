@@ -33,33 +33,30 @@ struct Clip {
 
 int16_t add16(int a, int b) { return static_cast<int16_t>(a + b); }
 
+// One axis of a sprite that lies at least partly on the surface: where it starts on the
+// surface, how much of it is there, and how much of the bitmap is cut off before it.
+void clipAxis(int16_t at, int16_t size, int limit, int16_t& start, int16_t& length,
+              int16_t& skip) {
+    skip = 0;
+    length = size;
+    if (at < 0) {
+        skip = static_cast<int16_t>(-at);
+        start = 0;
+        length = add16(size, at);
+    } else {
+        start = at;
+        if (add16(at, size) >= limit) length = static_cast<int16_t>(limit - at);
+    }
+}
+
 // False when the sprite lies wholly off the surface. Only one side of each axis can be cut:
 // a sprite is never wider or higher than the surface.
 bool clipToSurface(int16_t x, int16_t y, int16_t width, int16_t height, Clip& clip) {
     if (x >= kScreenWidth || y >= kScreenHeight || add16(x, width) <= 0 ||
         add16(y, height) <= 0)
         return false;
-    clip.skipX = 0;
-    clip.width = width;
-    if (x < 0) {
-        clip.skipX = static_cast<int16_t>(-x);
-        clip.x = 0;
-        clip.width = add16(width, x);
-    } else {
-        clip.x = x;
-        if (add16(x, width) >= kScreenWidth) clip.width = static_cast<int16_t>(kScreenWidth - x);
-    }
-    clip.skipY = 0;
-    clip.height = height;
-    if (y < 0) {
-        clip.skipY = static_cast<int16_t>(-y);
-        clip.y = 0;
-        clip.height = add16(height, y);
-    } else {
-        clip.y = y;
-        if (add16(y, height) >= kScreenHeight)
-            clip.height = static_cast<int16_t>(kScreenHeight - y);
-    }
+    clipAxis(x, width, kScreenWidth, clip.x, clip.width, clip.skipX);
+    clipAxis(y, height, kScreenHeight, clip.y, clip.height, clip.skipY);
     return true;
 }
 
