@@ -117,6 +117,7 @@ echo "menu: $menu_difference of 64000 pixels differ from the headless frame"
 advance "$NEW_GAME_X" "$NEW_GAME_Y" "$REF/menu.png" "$REF/card.png"
 # The deer run wherever chance sends them, so the field is recognised with room for them.
 advance "$REST_X" "$REST_Y" "$REF/card.png" "$REF/field.png" 4000
+field_since=$SECONDS
 
 # Shots at the deer: three quick pictures of the field give a deer's place and its way, and
 # the shot goes where it will be by the time the click lands. The score at the right of the
@@ -140,6 +141,9 @@ status_score "$REF/field.png" "$SCRATCH/score_zero.png"
 scored=""
 shots=0
 for attempt in $(seq 25); do
+    # Without hits the level ends by itself when its deer have run out, in 50 to 60 s; the
+    # shooting stops in good time, so that the Escape below still finds the level running.
+    [ $((SECONDS - field_since)) -lt 25 ] || break
     t1=$(now_ms); game_shot "$SCRATCH/f1.png"
     game_shot "$SCRATCH/f2.png"
     t3=$(now_ms); game_shot "$SCRATCH/f3.png"; t4=$(now_ms)
@@ -158,6 +162,9 @@ for attempt in $(seq 25); do
     fi
     sleep 0.15
     game_shot "$SCRATCH/field_now.png"
+    # a changed score line means a hit only while the field is still there
+    [ "$(differing_pixels "$SCRATCH/field_now.png" "$REF/field.png")" -le 4000 ] ||
+        fail "the level ended before the test left it"
     status_score "$SCRATCH/field_now.png" "$SCRATCH/score_now.png"
     [ "$(differing_pixels "$SCRATCH/score_now.png" "$SCRATCH/score_zero.png")" -gt 0 ] &&
         { scored=1; break; }
@@ -204,7 +211,12 @@ wait_for_screen "$REF/ending1.png" 20
 advance "$REST_X" "$REST_Y" "$REF/ending1.png" "$REF/ending2.png"
 ended=""
 for attempt in 1 2 3 4 5; do
-    click_at "$REST_X" "$REST_Y"
+    # A slow ending may still take the click made again; should the game end just before it,
+    # its window goes too, and the click that finds no window is no fault.
+    if game_running; then
+        window_point "$REST_X" "$REST_Y" 2>/dev/null &&
+            xdotool mousemove --window "$WID" "$WX" "$WY" click 1 2>/dev/null
+    fi
     wait_for_exit 3 && { ended=1; break; }
 done
 [ -n "$ended" ] || fail "the game did not end after the ending slides"
