@@ -34,6 +34,5 @@ done
 
 send_close_request
 wait_for_exit 10 || fail "the program is still running 10 s after the close request"
-[ "$GAME_STATUS" = "0" ] || fail "exit status $GAME_STATUS, not 0"
-[ ! -s "$SCRATCH/stderr.txt" ] || fail "the game wrote to standard error"
+expect_clean_end
 echo "PASS: close request with a wake-up message held back, exit status 0"

@@ -98,6 +98,5 @@ done
 
 send_close_request
 wait_for_exit 10 || fail "the probe is still running 10 s after the close request"
-[ "$GAME_STATUS" = "0" ] || fail "exit status $GAME_STATUS, not 0"
-[ ! -s "$SCRATCH/stderr.txt" ] || fail "the probe wrote to standard error"
+expect_clean_end
 echo "PASS: ${#KEY_CASES[@]} special keys, typed text, pointer and buttons, letterbox"

@@ -220,12 +220,5 @@ for attempt in 1 2 3 4 5; do
     wait_for_exit 3 && { ended=1; break; }
 done
 [ -n "$ended" ] || fail "the game did not end after the ending slides"
-[ "$GAME_STATUS" = "0" ] || fail "exit status $GAME_STATUS, not 0"
-
-for process in /proc/[0-9]*; do
-    if [ "$(readlink "$process/cwd" 2>/dev/null)" = "$SCRATCH/play" ]; then
-        fail "process ${process#/proc/} is still running in the play directory"
-    fi
-done
-[ ! -s "$SCRATCH/stderr.txt" ] || fail "the game wrote to standard error"
+expect_clean_end
 echo "PASS: intro, menu, a level left with Escape, game over, quit, ending, exit status 0"

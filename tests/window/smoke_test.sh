@@ -68,12 +68,5 @@ if game_running; then
 else
     wait_for_exit 1
 fi
-[ "$GAME_STATUS" = "0" ] || fail "exit status $GAME_STATUS, not 0"
-
-for process in /proc/[0-9]*; do
-    if [ "$(readlink "$process/cwd" 2>/dev/null)" = "$SCRATCH/play" ]; then
-        fail "process ${process#/proc/} is still running in the play directory"
-    fi
-done
-[ ! -s "$SCRATCH/stderr.txt" ] || fail "the game wrote to standard error"
+expect_clean_end
 echo "PASS: key prompt, window, key, close request, exit status 0"

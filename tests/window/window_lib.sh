@@ -122,6 +122,19 @@ wait_for_exit() {
     return 1
 }
 
+# expect_clean_end: the game has ended with status 0, left nothing running in its play
+# folder and written nothing to standard error.
+expect_clean_end() {
+    [ "$GAME_STATUS" = "0" ] || fail "exit status $GAME_STATUS, not 0"
+    local process
+    for process in /proc/[0-9]*; do
+        if [ "$(readlink "$process/cwd" 2>/dev/null)" = "$SCRATCH/play" ]; then
+            fail "process ${process#/proc/} is still running in the play directory"
+        fi
+    done
+    [ ! -s "$SCRATCH/stderr.txt" ] || fail "the game wrote to standard error"
+}
+
 # Sets WID to the game's window.
 find_window() {
     WID=$(timeout 10 xdotool search --sync --name '^Hoofstorm$' | head -n1)
