@@ -117,7 +117,7 @@ void showPicture(const Picture* source) {
 int16_t loadPicture(Picture* target, int16_t n, int16_t setDac) {
     if (target == nullptr || target->pixels == nullptr) return 0;
     if (n < 0 || n >= kIndexSlots) return 0;
-    OpenFile archive("images.dat");
+    OpenFile archive(platformDataPath("images.dat").c_str());
     if (archive.file == nullptr) return 0;
 
     uint8_t index[kIndexBytes];

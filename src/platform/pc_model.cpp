@@ -332,4 +332,7 @@ void pcReset() {
     mouseButtonWord = 0;
     mousePointerShown = false;
     farHeapLimit = 0;
+    pcSetDataFolder("");
+    pcSetSaveFolder("");
+    pcSetSaveWrittenHook(nullptr);
 }

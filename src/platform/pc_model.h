@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // ---- provided by each backend ---------------------------------------------------------------
 
@@ -26,6 +27,12 @@ constexpr uint64_t kRetraceHz = 70;
 // Counts every change to video memory or colour table a backend might have to present: it
 // goes up on each DAC write and mode switch; video memory itself is compared by the backend.
 uint64_t pcDacVersion();
+
+// The folders of the data files and of the save files (empty: the current folder), and what
+// to call after a save has been written (nothing when null).
+void pcSetDataFolder(const std::string& folder);
+void pcSetSaveFolder(const std::string& folder);
+void pcSetSaveWrittenHook(void (*hook)());
 
 // Puts the whole model back to its state at power-on (for tests that run many programs).
 void pcReset();

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // ---- video --------------------------------------------------------------------------------
 
@@ -83,6 +84,17 @@ bool platformMousePointerShown();
 // Driver function 03h: x 0 ... 639 (two units a pixel), y 0 ... 199, button word (bit 0 left,
 // bit 1 right).
 void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons);
+
+// ---- files ------------------------------------------------------------------------------
+
+// Where the game's files are on the host: `images.dat` (read only) is a data file, `ZOVI.DAT`
+// and its temporary are save files. The game names them as it always has; the backend decides
+// the folders, which are the current folder unless it says otherwise.
+std::string platformDataPath(const char* name);
+std::string platformSavePath(const char* name);
+// The game has finished writing a save file: a host whose storage must be told (a browser's)
+// is told now.
+void platformSaveWritten();
 
 // ---- clock, memory, waiting, exit ----------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/game_state.h"
 #include "gfx/surface.h"
@@ -26,12 +27,16 @@ void readRecord(std::FILE* file, ZoviFile* record) {
 
 void loadSettings() {
     ZoviFile record;
-    std::FILE* file = std::fopen(kZoviFileName, "rb");
+    std::FILE* file = std::fopen(platformSavePath(kZoviFileName).c_str(), "rb");
     if (file == nullptr) {
         platformConsoleWrite(" Unable to load ZOVI.DAT!\n Recreating...");
-        file = std::fopen(kZoviFileName, "w+b");
+        file = std::fopen(platformSavePath(kZoviFileName).c_str(), "w+b");
         defaultRecord(&record);
-        if (file != nullptr) std::fwrite(&record, sizeof record, 1, file);
+        if (file != nullptr) {
+            std::fwrite(&record, sizeof record, 1, file);
+            std::fflush(file);
+            platformSaveWritten();
+        }
         platformConsoleWrite("\n");
         if (file == nullptr) {
             // The directory takes no new file (read-only, full): play on with the default
@@ -48,15 +53,16 @@ void loadSettings() {
 
 void saveSpeed() {
     // One byte in place: the table and the reserved bytes stay exactly as they are.
-    std::FILE* file = std::fopen(kZoviFileName, "r+b");
+    std::FILE* file = std::fopen(platformSavePath(kZoviFileName).c_str(), "r+b");
     if (file == nullptr) return;
     std::fseek(file, 0, SEEK_SET);
     std::fwrite(&gameSpeed, 1, 1, file);
     std::fclose(file);
+    platformSaveWritten();
 }
 
 void readZoviFile(ZoviFile* record) {
-    std::FILE* file = std::fopen(kZoviFileName, "rb");
+    std::FILE* file = std::fopen(platformSavePath(kZoviFileName).c_str(), "rb");
     if (file == nullptr) {
         setVideoMode(kVideoModeText);
         platformConsoleWrite("Error Loading ZOVI.DAT!\n");
@@ -69,11 +75,16 @@ void readZoviFile(ZoviFile* record) {
 // The new table goes to a temporary beside ZOVI.DAT and replaces it only once it is wholly
 // written, so a crash or a full disk mid-write costs the new entry, never the old table.
 void writeZoviFile(const ZoviFile* record) {
-    std::FILE* file = std::fopen(kZoviTempName, "wb");
+    std::string temporary = platformSavePath(kZoviTempName);
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) return;
     bool written = std::fwrite(record, sizeof *record, 1, file) == 1;
     written = std::fflush(file) == 0 && written;
     written = std::fclose(file) == 0 && written;
     // std::rename replaces an existing ZOVI.DAT in one step on the hosts we build for.
-    if (!written || std::rename(kZoviTempName, kZoviFileName) != 0) std::remove(kZoviTempName);
+    if (!written || std::rename(temporary.c_str(), platformSavePath(kZoviFileName).c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return;
+    }
+    platformSaveWritten();
 }

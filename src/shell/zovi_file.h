@@ -1,5 +1,5 @@
 // ZOVI.DAT: the speed setting and the eight-place high-score table, one 266-byte record in the
-// current directory.
+// save folder (the current folder unless the backend chose another).
 #pragma once
 
 #include <cstdint>
