@@ -20,6 +20,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
@@ -262,7 +263,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frame_timing_bench: no display and no Xvfb to start\n");
         return 1;
     }
-    if (!sdlStart()) {
+    if (!sdlStart(CommandLine{})) {
         stopPrivateDisplay();
         return 1;
     }

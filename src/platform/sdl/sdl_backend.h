@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+struct CommandLine;
+
 // ---- the window (sdl_window.cpp) ----
 
-// Starts SDL's video, opens the one window and its renderer. On failure prints SDL's reason
-// to standard error and returns false.
-bool sdlStart();
+// Starts SDL's video, opens the one window and its renderer, as the command line asks. On
+// failure prints SDL's reason to standard error and returns false.
+bool sdlStart(const CommandLine& options);
 // Closes the window and shuts SDL down; safe to call twice.
 void sdlStop();
 

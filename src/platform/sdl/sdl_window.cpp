@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/command_line.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
@@ -166,7 +167,7 @@ SDL_Texture* makeTexture(int width, int height) {
 
 }  // namespace
 
-bool sdlStart() {
+bool sdlStart(const CommandLine&) {
     sdlIgnoreMessagesToClosedWindows();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "hoofstorm: cannot start SDL video: %s\n", SDL_GetError());

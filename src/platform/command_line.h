@@ -1,0 +1,34 @@
+// The window program's command line: hoofstorm [options]. Parsed before anything opens, so a
+// mistake is reported on standard error with the usage line (exit 2) before any window shows.
+#pragma once
+
+#include <optional>
+#include <string>
+
+enum class Aspect { fourByThree, square };
+
+struct CommandLine {
+    std::string dataFolder;             // --data DIR: where images.dat is looked for first
+    std::string saveFolder;             // --save-dir DIR: where ZOVI.DAT is kept
+    // Choices that the window's settings file also remembers: unset means "as remembered".
+    std::optional<bool> fullscreen;     // --fullscreen (true) or --window (false)
+    std::optional<bool> integerScale;   // --integer: whole multiples only, letterboxed
+    std::optional<Aspect> aspect;       // --aspect 4:3|square
+    bool autoPause = true;              // --no-autopause: keep running without focus
+    std::string recordFile;             // --record FILE: write a replay of the whole run
+    std::string replayFile;             // --replay FILE: show a recorded run
+    bool force = false;                 // --force: replay even with another images.dat
+};
+
+enum class CommandLineAction { run, help, version, bad };
+
+// Reads the arguments into `options`. On `bad`, `error` says what was wrong (one line, no
+// newline). Options take their value as the next argument or after '=' (--data=DIR).
+CommandLineAction parseCommandLine(int argc, const char* const* argv, CommandLine& options,
+                                   std::string& error);
+
+// "usage: hoofstorm [options]\n", and the whole help text for --help.
+extern const char* const kUsageLine;
+extern const char* const kHelpText;
+// The game's version, as --version prints it and replays record it.
+extern const char* const kGameVersion;

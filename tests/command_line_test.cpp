@@ -1,0 +1,99 @@
+// The window program's command line: every option read into its setting, and every mistake
+// refused with a message before anything starts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/command_line.h"
+
+namespace {
+
+struct Parsed {
+    CommandLineAction action;
+    CommandLine options;
+    std::string error;
+};
+
+Parsed parse(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "hoofstorm");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    Parsed parsed;
+    parsed.action = parseCommandLine(static_cast<int>(argv.size()), argv.data(),
+                                     parsed.options, parsed.error);
+    return parsed;
+}
+
+TEST(CommandLine, NoArgumentsRunsWithEverythingAsRemembered) {
+    Parsed parsed = parse({});
+    EXPECT_EQ(parsed.action, CommandLineAction::run);
+    EXPECT_TRUE(parsed.options.dataFolder.empty());
+    EXPECT_TRUE(parsed.options.saveFolder.empty());
+    EXPECT_FALSE(parsed.options.fullscreen.has_value());
+    EXPECT_FALSE(parsed.options.integerScale.has_value());
+    EXPECT_FALSE(parsed.options.aspect.has_value());
+    EXPECT_TRUE(parsed.options.autoPause);
+    EXPECT_TRUE(parsed.options.recordFile.empty());
+    EXPECT_TRUE(parsed.options.replayFile.empty());
+    EXPECT_FALSE(parsed.options.force);
+}
+
+TEST(CommandLine, EveryOptionReachesItsSetting) {
+    Parsed parsed = parse({"--data", "/opt/zovi", "--save-dir=/tmp/saves", "--fullscreen",
+                           "--integer", "--aspect", "square", "--no-autopause", "--replay",
+                           "run.hsr", "--force"});
+    ASSERT_EQ(parsed.action, CommandLineAction::run) << parsed.error;
+    EXPECT_EQ(parsed.options.dataFolder, "/opt/zovi");
+    EXPECT_EQ(parsed.options.saveFolder, "/tmp/saves");
+    EXPECT_EQ(parsed.options.fullscreen, true);
+    EXPECT_EQ(parsed.options.integerScale, true);
+    EXPECT_EQ(parsed.options.aspect, Aspect::square);
+    EXPECT_FALSE(parsed.options.autoPause);
+    EXPECT_EQ(parsed.options.replayFile, "run.hsr");
+    EXPECT_TRUE(parsed.options.force);
+
+    Parsed other = parse({"--fullscreen", "--window", "--aspect=4:3", "--record", "out.hsr"});
+    ASSERT_EQ(other.action, CommandLineAction::run) << other.error;
+    EXPECT_EQ(other.options.fullscreen, false);  // the later of the two wins
+    EXPECT_EQ(other.options.aspect, Aspect::fourByThree);
+    EXPECT_EQ(other.options.recordFile, "out.hsr");
+}
+
+TEST(CommandLine, HelpAndVersionWinOverRunningButNotOverAMistake) {
+    EXPECT_EQ(parse({"--help"}).action, CommandLineAction::help);
+    EXPECT_EQ(parse({"--integer", "--version"}).action, CommandLineAction::version);
+    EXPECT_EQ(parse({"--help", "--bogus"}).action, CommandLineAction::bad);
+    EXPECT_NE(std::string(kHelpText).find(kUsageLine), std::string::npos);
+}
+
+struct BadCase {
+    std::vector<std::string> arguments;
+    const char* errorPart;
+};
+
+class BadCommandLine : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadCommandLine, IsRefusedWithAMessage) {
+    Parsed parsed = parse(GetParam().arguments);
+    EXPECT_EQ(parsed.action, CommandLineAction::bad);
+    EXPECT_NE(parsed.error.find(GetParam().errorPart), std::string::npos) << parsed.error;
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, BadCommandLine,
+    ::testing::Values(BadCase{{"--bogus"}, "unknown option '--bogus'"},
+                      BadCase{{"-x"}, "unknown option '-x'"},
+                      BadCase{{"play"}, "unknown option 'play'"},
+                      BadCase{{"--data"}, "--data needs a value"},
+                      BadCase{{"--data="}, "--data needs a value"},
+                      BadCase{{"--save-dir", ""}, "--save-dir needs a value"},
+                      BadCase{{"--record"}, "--record needs a value"},
+                      BadCase{{"--aspect", "16:9"}, "--aspect expects 4:3 or square"},
+                      BadCase{{"--aspect"}, "--aspect needs a value"},
+                      BadCase{{"--fullscreen=yes"}, "--fullscreen takes no value"},
+                      BadCase{{"--record", "a", "--replay", "b"}, "cannot be used together"},
+                      BadCase{{"--force"}, "--force only goes with --replay"}));
+
+}  // namespace
