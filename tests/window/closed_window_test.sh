@@ -4,9 +4,9 @@
 # answers it with BadWindow. The program still ends with status 0 and says nothing on standard
 # error. (A busy server gives this order by itself once in a while; a preloaded library makes
 # it happen every time, and reports that it did.)
-#   closed_window_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT
+#   closed_window_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 3 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT" >&2; exit 2; }
+[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
 GAME=$(realpath "$1")
 IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"

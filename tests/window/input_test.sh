@@ -1,25 +1,19 @@
 #!/bin/bash
 # The window backend's input and picture, through a probe program that stands in for the game
-# (built here from the backend's sources): keys to DOS codes (special keys, the extended keys
+# (built with the backend's sources): keys to DOS codes (special keys, the extended keys
 # as 0 and a scan code, typed text), the pointer to the driver's range through the 4:3
 # letterbox before and after a resize, the button word including a click too quick for any
 # frame to see, and the black bars of a window wider than 4:3.
-#   input_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT
+#   input_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 3 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT" >&2; exit 2; }
+[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
 IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"
-SOURCES="$WINDOW_TESTS_DIR/../../src"
 
+PROBE=$(realpath "$4")
 start_display
-command -v pkg-config >/dev/null || fail "pkg-config is missing (make deps installs it)"
-# shellcheck disable=SC2046  # the flags are meant to split
-c++ -std=c++20 -O1 -I"$SOURCES" $(pkg-config --cflags sdl2) -o "$SCRATCH/input_probe" \
-    "$WINDOW_TESTS_DIR/input_probe.cpp" "$SOURCES"/platform/sdl/*.cpp \
-    "$SOURCES/platform/pc_model.cpp" $(pkg-config --libs sdl2) ||
-    fail "cannot build the input probe"
 
-start_game "$SCRATCH/input_probe" "$IMAGES"
+start_game "$PROBE" "$IMAGES"
 wait_for_output "ready" 20
 find_window
 xdotool windowmove --sync "$WID" 0 0 || fail "cannot move the window"

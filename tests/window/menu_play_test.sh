@@ -5,9 +5,9 @@
 # with Escape, get past the game-over screen (and the name entry when the score made the
 # table), quit from the menu, click through the ending, exit status 0. Each screen is
 # recognised by the headless runner's frame of it rather than by waiting a guessed time.
-#   menu_play_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT
+#   menu_play_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 3 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT" >&2; exit 2; }
+[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
 GAME=$(realpath "$1")
 HEADLESS=$(realpath "$2")
 IMAGES=$(realpath "$3")

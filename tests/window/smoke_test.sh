@@ -3,9 +3,9 @@
 # a visible window titled Hoofstorm showing the text screen as the headless runner draws it
 # (apart from the cursor), a key typed into it switching to the graphics screen, and the
 # window's close button ending the program with status 0 and nothing left running.
-#   smoke_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT
+#   smoke_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 3 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT" >&2; exit 2; }
+[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
 GAME=$(realpath "$1")
 HEADLESS=$(realpath "$2")
 IMAGES=$(realpath "$3")
