@@ -9,6 +9,7 @@
 #include "dither.h"
 #include "lettering.h"
 #include "pictures.h"
+#include "pinned_math.h"
 #include "scenery.h"
 #include "shapes.h"
 #include "sprite_art.h"
@@ -68,8 +69,8 @@ void trophy(int cx, int baseY, int size) {
     for (int side = -1; side <= 1; side += 2)
         for (int a = 0; a < 40; ++a) {
             const float t = static_cast<float>(a) / 39.0f * 3.14159f;
-            const int x = cx + side * (bowlR + static_cast<int>(std::sin(t) * static_cast<float>(size) * 0.12f));
-            const int y = cupTop + 3 + static_cast<int>((1.0f - std::cos(t)) * static_cast<float>(cupH) * 0.3f);
+            const int x = cx + side * (bowlR + static_cast<int>(pinnedSin(t) * static_cast<float>(size) * 0.12f));
+            const int y = cupTop + 3 + static_cast<int>((1.0f - pinnedCos(t)) * static_cast<float>(cupH) * 0.3f);
             plot(x, y, kGold.at(7));
             plot(x + side, y, kGold.at(3));
         }
@@ -164,7 +165,13 @@ void paintFinished() {
                           ownedRamp(6, {{30, 50, 130}, {120, 180, 255}, {230, 240, 255}})};
     paintSky(sky, 0, 200, 0.0f, 1.0f, 160, 200, 200, 0.2f);
     Scatter s{1311};
-    for (int i = 0; i < 120; ++i) plot(s.below(320), s.below(140), kGrey.at(6 + s.below(8)));
+    for (int i = 0; i < 120; ++i) {
+        // One draw after another: the order of a call's arguments is up to the compiler.
+        const int brightness = s.below(8);
+        const int y = s.below(140);
+        const int x = s.below(320);
+        plot(x, y, kGrey.at(6 + brightness));
+    }
     // Bursts: rays of sparks from a centre, bright near it and fading out.
     const int bursts[][4] = {{60, 50, 34, 0}, {250, 44, 30, 1}, {160, 30, 24, 2}, {110, 100, 20, 1}, {220, 110, 18, 0}};
     for (const auto& b : bursts) {
@@ -173,8 +180,8 @@ void paintFinished() {
             const float a = static_cast<float>(ray) * 6.2831853f / 28.0f;
             for (int d = 3; d < b[2]; d += 2) {
                 const float f = static_cast<float>(d) / static_cast<float>(b[2]);
-                const int x = b[0] + static_cast<int>(std::cos(a) * static_cast<float>(d));
-                const int y = b[1] + static_cast<int>(std::sin(a) * static_cast<float>(d) + f * f * 6.0f);
+                const int x = b[0] + static_cast<int>(pinnedCos(a) * static_cast<float>(d));
+                const int y = b[1] + static_cast<int>(pinnedSin(a) * static_cast<float>(d) + f * f * 6.0f);
                 plot(x, y, shade(r, 1.0f - f, x, y));
             }
         }
@@ -205,7 +212,7 @@ void paintNameEntry() {
     // Draped cloth: vertical folds lit from above.
     const Ramp velvetRamp = velvet;
     shadeRect(0, 0, 320, 168, [&](int x, int y, float, float v) {
-        const float fold = std::sin(static_cast<float>(x) * 0.19f + std::sin(static_cast<float>(x) * 0.05f) * 2.0f);
+        const float fold = pinnedSin(static_cast<float>(x) * 0.19f + pinnedSin(static_cast<float>(x) * 0.05f) * 2.0f);
         return shade(velvetRamp, 0.45f + fold * 0.25f - v * 0.25f, x, y);
     });
     (void)light;

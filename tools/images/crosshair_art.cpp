@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "colour_plan.h"
+#include "pinned_math.h"
 #include "sprite_art.h"
 
 void paintCrosshairFrame(int k, uint8_t cells[kCrosshairWidth * kCrosshairHeight]) {
@@ -27,8 +28,8 @@ void paintCrosshairFrame(int k, uint8_t cells[kCrosshairWidth * kCrosshairHeight
         case 1:  // ring with inward ticks
             for (int a = 0; a < 64; ++a) {
                 const float t = static_cast<float>(a) * 6.2831853f / 64.0f;
-                ink(cx + static_cast<int>(std::lround(6.0f * std::cos(t))),
-                    cy + static_cast<int>(std::lround(5.6f * std::sin(t))), kSignalYellow);
+                ink(cx + static_cast<int>(std::lround(6.0f * pinnedCos(t))),
+                    cy + static_cast<int>(std::lround(5.6f * pinnedSin(t))), kSignalYellow);
             }
             ink(cx - 4, cy, kSignalYellow);
             ink(cx + 4, cy, kSignalYellow);

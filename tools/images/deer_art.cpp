@@ -7,6 +7,7 @@
 
 #include "canvas.h"
 #include "colour_plan.h"
+#include "pinned_math.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ uint8_t coatBands(float lit, int lightest) {
 template <typename Shader>
 void part(float cx, float cy, float rx, float ry, float angle, Shader shader) {
     cy += kLift;
-    const float c = std::cos(angle), s = std::sin(angle);
+    const float c = pinnedCos(angle), s = pinnedSin(angle);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - cx;
@@ -158,7 +159,7 @@ void drawStruckDeer() {
     std::memcpy(source, cell, sizeof source);
     std::memset(cell, 0, sizeof cell);
     const float angle = 0.55f, scale = 0.94f;
-    const float c = std::cos(angle), sn = std::sin(angle);
+    const float c = pinnedCos(angle), sn = pinnedSin(angle);
     const float cx = 18.0f, cy = 14.5f;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {

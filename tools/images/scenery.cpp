@@ -5,6 +5,7 @@
 
 #include "canvas.h"
 #include "dither.h"
+#include "pinned_math.h"
 #include "shapes.h"
 
 void paintSky(Ramp sky, int top, int bottom, float tTop, float tBottom, int glowX, int glowY,
@@ -190,8 +191,8 @@ void leafyTree(int x, int baseY, int height, Ramp leaves, Ramp bark, uint32_t se
     for (int i = 0; i < lumps; ++i) {
         const float a = static_cast<float>(i) * 6.2831853f / static_cast<float>(lumps) + s.unit();
         const float d = static_cast<float>(crownR) * (0.45f + 0.2f * s.unit());
-        lx[i] = x + static_cast<int>(std::cos(a) * d * 1.15f);
-        ly[i] = crownY + static_cast<int>(std::sin(a) * d * 0.8f);
+        lx[i] = x + static_cast<int>(pinnedCos(a) * d * 1.15f);
+        ly[i] = crownY + static_cast<int>(pinnedSin(a) * d * 0.8f);
         lr[i] = crownR * (45 + s.below(20)) / 100;
     }
     for (int y = crownY - crownR * 2; y <= crownY + crownR * 2; ++y)
