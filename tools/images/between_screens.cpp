@@ -1,5 +1,6 @@
-// The screens between levels and at the end of a game, each with colours of its own:
-// 11 game over, 12 level complete with the code, 13 all levels won, 14 a new high score.
+// The screens between levels and at the end of a game: 12 level complete with the code, in
+// colours of its own (it comes and goes through black), and 11 game over, 13 all levels won
+// and 14 a new high score, in the menu's colours, which they are wiped over in turn.
 #include <algorithm>
 #include <cmath>
 
@@ -8,11 +9,13 @@
 #include "common/screen_layout.h"
 #include "dither.h"
 #include "lettering.h"
+#include "menu_look.h"
 #include "pictures.h"
 #include "pinned_math.h"
 #include "scenery.h"
 #include "shapes.h"
 #include "sprite_art.h"
+#include "text_margins.h"
 
 namespace {
 
@@ -80,37 +83,35 @@ void trophy(int cx, int baseY, int size) {
     plot(cx - bowlR / 2 - 1, cupTop + 5, kGold.at(11));
 }
 
+// The herd running off over the crest, dark against the sky.
+void paintHerdOnRidge(const int ridge[320], uint8_t colour) {
+    const int herd[][2] = {{150, 2}, {196, -3}, {240, 1}};
+    for (const auto& h : herd)
+        stampDeerSilhouette(1, h[0], ridge[h[0] + 18] - 24 + h[1], 1, colour, false);
+}
+
 }  // namespace
 
 // The game is lost: a grey evening, rain coming, the herd far away on the ridge.
 void paintGameOver() {
-    startScreen();
-    const Ramp sky = ownedRamp(20, {{20, 20, 36}, {70, 64, 90}, {150, 110, 110}});
-    const Ramp cloud = ownedRamp(10, {{30, 28, 44}, {110, 100, 120}});
-    const Ramp hills = ownedRamp(12, {{16, 18, 26}, {60, 60, 76}});
-    const Ramp grass = ownedRamp(16, {{20, 30, 24}, {70, 84, 60}});
-    const Ramp red = ownedRamp(12, {{70, 8, 8}, {200, 30, 20}, {255, 150, 110}});
-    const Ramp rain = ownedRamp(4, {{90, 96, 120}, {150, 156, 180}});
-    paintSky(sky, 0, 160, 0.0f, 1.0f, 160, 150, 160, 0.2f);
+    const MenuColours& c = setMenuColoursTable();
+    clearCanvas(kBlack);
+    const Ramp cloud = {kGrey.first, 9};
+    paintSky(c.storm, 0, 160, 0.0f, 1.0f, 160, 150, 160, 0.2f);
     paintClouds(cloud, 0, 90, 1111, 0.55f, 3.0f);
     int ridge[320];
     ridgeLine(ridge, 156, 26, 0.01f, 1112, 4);
-    paintRidge(ridge, hills, 200, 0.8f, 0.2f, 1113);
-    paintGround(grass, 160, 200, 0.4f, 0.7f, 1114, 0.4f);
-    scatterTufts(grass, 162, 200, 1115, 900);
-    // The herd: small dark shapes running off over the crest.
-    const int herd[][2] = {{150, 2}, {196, -3}, {240, 1}};
-    for (const auto& h : herd) {
-        const int x = h[0];
-        stampDeerSilhouette(1, x, ridge[x + 18] - 24 + h[1], 1, hills.at(0), false);
-    }
+    paintRidge(ridge, c.slate, 200, 0.6f, 0.1f, 1113);
+    paintGround(c.pine, 160, 200, 0.4f, 0.8f, 1114, 0.4f);
+    scatterTufts(c.pine, 162, 200, 1115, 900);
+    paintHerdOnRidge(ridge, c.slate.at(0));
     // Slanting rain.
     Scatter s{1116};
     for (int i = 0; i < 240; ++i) {
         const int x = s.below(340), y = s.below(200);
-        for (int k = 0; k < 4; ++k) plot(x - k, y + k * 2, rain.at(s.below(4)));
+        for (int k = 0; k < 4; ++k) plot(x - k, y + k * 2, kGrey.at(8 + s.below(4)));
     }
-    drawLetteringCentred(160, 32, "GAME OVER", bigLetters(red, 4, 4));
+    drawLetteringCentred(160, 32, "GAME OVER", bigLetters(c.crimson, 4, 4));
     drawLetteringCentred(160, 76, "The Zovi got away this time.", lightCaption(kGrey.at(14), 2));
     drawLetteringCentred(160, 182, "Click or press a key", lightCaption(kGrey.at(11), 1));
 }
@@ -140,6 +141,7 @@ void paintLevelCodeScreen() {
     drawLetteringCentred(160, 42, "Well shot, hunter.", lightCaption(kWhite, 2));
     // A wooden board holding the code field.
     const int bx = 50, by = 76, bw = 220, bh = 90;
+    notePanel(bx, by, bw, bh);
     shadeRect(bx, by, bw, bh, [&](int x, int y, float, float v) {
         const float grain = fractalNoise(static_cast<float>(x) / 20.0f, static_cast<float>(y) / 1.5f, 1218, 3);
         return shade(wood, 0.6f - v * 0.25f + (grain - 0.5f) * 0.35f - ((y - by) % 15 == 14 ? 0.3f : 0.0f), x, y);
@@ -149,21 +151,25 @@ void paintLevelCodeScreen() {
     drawLetteringCentred(160, 86, "Your code for the", lightCaption(kGold.at(11), 1));
     drawLetteringCentred(160, 98, "next level:", lightCaption(kGold.at(11), 1));
     const int codeW = kLevelCodeChars * kTallCharWidth;
-    textWell(kLevelCodeX - 6, kLevelCodeY - 5, codeW + 12, kTallCharHeight + 10, kGrey);
+    textWell(kLevelCodeX - kTextMargin, kLevelCodeY - kTextMargin, codeW + 2 * kTextMargin,
+             kTallCharHeight + 2 * kTextMargin, kGrey);
+    noteGameField(kLevelCodeX, kLevelCodeY, kLevelCodeChars);
     drawLetteringCentred(160, 149, "Write it down!", lightCaption(kDeerCream, 1));
     drawLetteringCentred(160, 184, "Click or press a key to go on", lightCaption(kWhite, 1));
 }
 
 // All twenty levels won: fireworks over the mountains at night, the cup for the hunter.
 void paintFinished() {
-    startScreen();
-    const Ramp sky = ownedRamp(20, {{4, 4, 20}, {20, 24, 70}, {60, 50, 110}});
-    const Ramp hills = ownedRamp(10, {{8, 10, 20}, {40, 44, 70}});
-    const Ramp pines = ownedRamp(8, {{4, 10, 12}, {24, 40, 40}});
-    const Ramp fire[3] = {ownedRamp(6, {{120, 20, 30}, {255, 120, 120}, {255, 230, 220}}),
-                          ownedRamp(6, {{20, 80, 40}, {120, 255, 140}, {230, 255, 230}}),
-                          ownedRamp(6, {{30, 50, 130}, {120, 180, 255}, {230, 240, 255}})};
-    paintSky(sky, 0, 200, 0.0f, 1.0f, 160, 200, 200, 0.2f);
+    const MenuColours& c = setMenuColoursTable();
+    clearCanvas(kBlack);
+    // Each burst fades from white-hot at its heart through its colour to a dark ember.
+    const uint8_t fire[4][3] = {
+        {c.crimson.at(19), c.crimson.at(14), c.crimson.at(9)},
+        {kCardBlue.at(11), kCardBlue.at(9), kCardBlue.at(6)},
+        {kWhite, kSignalGreen, kSignalDarkGreen},
+        {kGold.at(11), kGold.at(8), kGold.at(4)},
+    };
+    paintSky(c.night, 0, 200, 0.0f, 0.7f, 160, 200, 200, 0.2f);
     Scatter s{1311};
     for (int i = 0; i < 120; ++i) {
         // One draw after another: the order of a call's arguments is up to the compiler.
@@ -173,64 +179,63 @@ void paintFinished() {
         plot(x, y, kGrey.at(6 + brightness));
     }
     // Bursts: rays of sparks from a centre, bright near it and fading out.
-    const int bursts[][4] = {{60, 50, 34, 0}, {250, 44, 30, 1}, {160, 30, 24, 2}, {110, 100, 20, 1}, {220, 110, 18, 0}};
+    const int bursts[][4] = {{60, 50, 34, 0}, {250, 44, 30, 2}, {160, 30, 24, 1}, {110, 100, 20, 3}, {220, 110, 18, 0}};
     for (const auto& b : bursts) {
-        const Ramp r = fire[b[3]];
         for (int ray = 0; ray < 28; ++ray) {
             const float a = static_cast<float>(ray) * 6.2831853f / 28.0f;
             for (int d = 3; d < b[2]; d += 2) {
                 const float f = static_cast<float>(d) / static_cast<float>(b[2]);
                 const int x = b[0] + static_cast<int>(pinnedCos(a) * static_cast<float>(d));
                 const int y = b[1] + static_cast<int>(pinnedSin(a) * static_cast<float>(d) + f * f * 6.0f);
-                plot(x, y, shade(r, 1.0f - f, x, y));
+                const float along = f * 2.0f + bayer(x, y) - 0.5f;
+                plot(x, y, fire[b[3]][along < 0.6f ? 0 : (along < 1.4f ? 1 : 2)]);
             }
         }
         plot(b[0], b[1], kWhite);
     }
     int ridge[320];
     ridgeLine(ridge, 176, 40, 0.012f, 1312, 5);
-    paintRidge(ridge, hills, 200, 0.6f, 0.1f, 1313);
+    paintRidge(ridge, c.slate, 200, 0.6f, 0.1f, 1313);
     int forest[320];
     ridgeLine(forest, 196, 8, 0.03f, 1314, 3);
-    treeLine(forest, 16, pines, 1315, 5);
-    paintRidge(forest, pines, 200, 0.3f, 0.05f, 1316);
+    treeLine(forest, 16, c.pine, 1315, 5);
+    paintRidge(forest, c.pine, 200, 0.3f, 0.05f, 1316);
     drawLetteringCentred(160, 60, "VICTORY!", bigLetters(kGold, 4, 4));
     drawLetteringCentred(160, 104, "All twenty levels won!", lightCaption(kWhite, 2));
     drawLetteringCentred(160, 124, "The whole north will sing", lightCaption(kGold.at(10), 1));
     drawLetteringCentred(160, 134, "of your aim.", lightCaption(kGold.at(10), 1));
     trophy(28, 186, 40);
     trophy(292, 186, 40);
-    drawLetteringCentred(160, 186, "Click or press a key", lightCaption(kGrey.at(12), 1));
+    drawLetteringCentred(160, 185, "Click or press a key", lightCaption(kGrey.at(12), 1));
 }
 
 // A place in the high-score table: a trophy room of dark red cloth, the name field on the left.
 void paintNameEntry() {
-    startScreen();
-    const Ramp velvet = ownedRamp(20, {{30, 4, 10}, {100, 16, 30}, {170, 50, 60}});
-    const Ramp wood = ownedRamp(16, {{36, 20, 10}, {110, 70, 34}, {210, 160, 90}});
-    const Ramp light = ownedRamp(8, {{60, 50, 30}, {255, 240, 190}});
-    // Draped cloth: vertical folds lit from above.
-    const Ramp velvetRamp = velvet;
+    const MenuColours& c = setMenuColoursTable();
+    clearCanvas(kBlack);
+    // Draped cloth: vertical folds lit from above, in the darker part of the crimson.
     shadeRect(0, 0, 320, 168, [&](int x, int y, float, float v) {
         const float fold = pinnedSin(static_cast<float>(x) * 0.19f + pinnedSin(static_cast<float>(x) * 0.05f) * 2.0f);
-        return shade(velvetRamp, 0.45f + fold * 0.25f - v * 0.25f, x, y);
+        return shade(c.crimson, (0.45f + fold * 0.25f - v * 0.25f) * 0.72f, x, y);
     });
-    (void)light;
     // A shelf along the bottom.
     shadeRect(0, 168, 320, 32, [&](int x, int y, float, float v) {
         const float grain = fractalNoise(static_cast<float>(x) / 24.0f, static_cast<float>(y) / 1.5f, 1411, 3);
-        return shade(wood, 0.65f - v * 0.4f + (grain - 0.5f) * 0.3f, x, y);
+        return shade(c.wood, 0.65f - v * 0.4f + (grain - 0.5f) * 0.3f, x, y);
     });
     for (int x = 0; x < 320; ++x) {
-        plot(x, 168, wood.at(15));
-        plot(x, 169, wood.at(12));
+        plot(x, 168, c.wood.at(22));
+        plot(x, 169, c.wood.at(18));
     }
     trophy(232, 168, 96);
     drawLetteringCentred(160, 10, "New High Score!", bigLetters(kGold, 2, 3));
-    drawLettering(kNameFieldX, kNameFieldY - 40, "Type your name,", lightCaption(kWhite, 2));
-    drawLettering(kNameFieldX, kNameFieldY - 22, "then press Enter:", lightCaption(kWhite, 2));
+    drawLettering(kNameFieldX, kNameFieldY - 49, "Type your name,", lightCaption(kWhite, 2));
+    drawLettering(kNameFieldX, kNameFieldY - 31, "then press Enter:", lightCaption(kWhite, 2));
+    // The name starts 7 pixels from the screen's edge: its field runs in from that edge.
     const int fieldW = kNameFieldChars * kTallCharWidth;
-    textWell(kNameFieldX - 3, kNameFieldY - 3, fieldW + 6, kTallCharHeight + 6, kGrey);
+    textWell(0, kNameFieldY - kTextMargin, kNameFieldX + fieldW + kTextMargin,
+             kTallCharHeight + 2 * kTextMargin, kGrey);
+    noteGameField(kNameFieldX, kNameFieldY, kNameFieldChars);
     drawLettering(kNameFieldX, kNameFieldY + 26, "Up to 15 letters", lightCaption(kGrey.at(13), 1));
     stampDeer(1, 40, 140, 1);
 }

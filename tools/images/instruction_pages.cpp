@@ -9,6 +9,7 @@
 #include "pictures.h"
 #include "shapes.h"
 #include "sprite_art.h"
+#include "text_margins.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ void paintPage(const char* heading) {
     clearCanvas(kBlack);
     paintNightBackdrop(true);
     const MenuColours& c = menuColours();
+    notePanel(kPageX, kPageY, kPageW, kPageH);
     shadeRect(kPageX, kPageY, kPageW, kPageH, [&](int x, int y, float u, float v) {
         const float n = fractalNoise(static_cast<float>(x) / 14.0f, static_cast<float>(y) / 14.0f, 303, 4);
         const float edge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
@@ -38,7 +40,7 @@ void paintPage(const char* heading) {
     title.fillBottom = 0.15f;
     title.shadow = 1;
     title.shadowColour = c.parchment.at(6);
-    drawLetteringCentred(160, kPageY + 5, heading, title);
+    drawLetteringCentred(160, kPageY + 6, heading, title);
     for (int x = kPageX + 20; x < kPageX + kPageW - 20; ++x) plot(x, kPageY + 31, c.wood.at(6));
     stampDeer(1, kPageX + 10, kPageY + 2, 1);
     stampDeer(0, kPageX + kPageW - 47, kPageY + 2, 1);
@@ -54,7 +56,7 @@ TextStyle subheading() {
 
 void footer(const char* text) {
     TextStyle style = plainText(menuColours().wood.at(4));
-    drawLetteringRight(kPageX + kPageW - 8, kPageY + kPageH - 12, text, style);
+    drawLetteringRight(kPageX + kPageW - 8, kPageY + kPageH - 13, text, style);
 }
 
 }  // namespace
@@ -69,8 +71,8 @@ void paintInstructions1() {
     paintPage("How to Play");
     int y = kPageY + 38;
     leadLine(y, "The Zovi", "run over the field, one or");
-    drawLettering(kTextX, y + kLineStep, "two at a time. Aim with the mouse and", bodyText());
-    drawLettering(kTextX, y + 2 * kLineStep, "shoot with the left button.", bodyText());
+    drawLettering(kTextX, y + kLineStep, "two at a time. Aim with the mouse", bodyText());
+    drawLettering(kTextX, y + 2 * kLineStep, "and shoot with the left button.", bodyText());
     y += 3 * kLineStep + 6;
     leadLine(y, "Right button", "changes the crosshair:");
     y += kLineStep + 4;

@@ -1,10 +1,12 @@
 #include "lettering.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "canvas.h"
 #include "dither.h"
 #include "gfx/font.h"
+#include "text_margins.h"
 
 namespace {
 
@@ -50,6 +52,16 @@ int textHeight(const TextStyle& style) { return 8 * style.scaleY; }
 
 void drawLettering(int x, int y, const char* text, const TextStyle& style) {
     inkGlyphs(x, y, text, style);
+    // What is painted, outline and shadow included, for the margin check.
+    int left = kCanvasWidth, top = kCanvasHeight, right = -1, bottom = -1;
+    auto paint = [&](int px, int py, uint8_t colour) {
+        if (!onCanvas(px, py)) return;
+        plot(px, py, colour);
+        left = std::min(left, px);
+        right = std::max(right, px);
+        top = std::min(top, py);
+        bottom = std::max(bottom, py);
+    };
     const int x0 = x - 2, y0 = y - 2;
     const int x1 = x + textWidth(text, style) + 4 + style.shadow;
     const int y1 = y + textHeight(style) + 3 + style.shadow;
@@ -58,21 +70,22 @@ void drawLettering(int x, int y, const char* text, const TextStyle& style) {
         for (int py = y0; py <= y1; ++py)
             for (int px = x0; px <= x1; ++px) {
                 const bool body = style.outline ? nearInk(px - s, py - s) : inkAt(px - s, py - s);
-                if (body) plot(px, py, style.shadowColour);
+                if (body) paint(px, py, style.shadowColour);
             }
     }
     if (style.outline != 0) {
         for (int py = y0; py <= y1; ++py)
             for (int px = x0; px <= x1; ++px)
-                if (!inkAt(px, py) && nearInk(px, py)) plot(px, py, style.outline);
+                if (!inkAt(px, py) && nearInk(px, py)) paint(px, py, style.outline);
     }
     const float height = static_cast<float>(textHeight(style) - 1);
     for (int py = y; py < y + textHeight(style); ++py) {
         const float v = static_cast<float>(py - y) / height;
         const float t = style.fillTop + (style.fillBottom - style.fillTop) * v;
         for (int px = x0; px <= x1; ++px)
-            if (inkAt(px, py)) plot(px, py, shade(style.fill, t, px, py));
+            if (inkAt(px, py)) paint(px, py, shade(style.fill, t, px, py));
     }
+    if (right >= 0) noteText(text, left, top, right, bottom);
 }
 
 void drawLetteringCentred(int centreX, int y, const char* text, const TextStyle& style) {

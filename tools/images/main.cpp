@@ -10,6 +10,7 @@
 #include "gfx/picture_codec.h"
 #include "pictures.h"
 #include "previews.h"
+#include "text_margins.h"
 
 int main(int argc, char** argv) {
     const char* out = nullptr;
@@ -25,14 +26,19 @@ int main(int argc, char** argv) {
     }
 
     auto entries = std::make_unique<ArchiveEntry[]>(kPictureCount);
+    bool marginsHold = true;
     for (const PictureRecipe& recipe : kPictureRecipes) {
+        startTextMargins();
         recipe.paint();
+        marginsHold = textMarginsHold(recipe.name) && marginsHold;
         ArchiveEntry& entry = entries[recipe.number];
         std::memcpy(entry.colours, colourTable, sizeof entry.colours);
         makePictureHeader(entry.header);
         std::memcpy(entry.pixels, canvas, sizeof canvas);
         entry.pixels[kEntryPixelCount - 1] = kPcxColourMarker;
     }
+
+    if (!marginsHold) return 1;
 
     std::string error;
     if (!writeArchive(out, entries.get(), kPictureCount, &error)) {

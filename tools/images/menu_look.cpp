@@ -6,6 +6,7 @@
 #include "dither.h"
 #include "scenery.h"
 #include "shapes.h"
+#include "text_margins.h"
 
 namespace {
 
@@ -20,12 +21,12 @@ const MenuColours& setMenuColoursTable() {
     colours.slate = ownedRamp(16, {{10, 14, 32}, {40, 48, 90}, {90, 100, 150}});
     colours.pine = ownedRamp(12, {{4, 12, 16}, {20, 44, 44}, {50, 80, 70}});
     colours.wood = ownedRamp(24, {{40, 20, 8}, {110, 66, 30}, {182, 124, 64}, {234, 186, 116}});
-    colours.green = ownedRamp(20, {{20, 50, 20}, {90, 150, 50}, {184, 222, 112}});
     colours.ember = ownedRamp(24, {{60, 10, 12}, {200, 64, 24}, {250, 172, 44}, {255, 242, 170}});
     colours.parchment = ownedRamp(20, {{90, 70, 42}, {200, 180, 132}, {246, 236, 204}});
     colours.panel = ownedRamp(16, {{4, 6, 18}, {16, 22, 50}, {44, 56, 100}});
     colours.violet = ownedRamp(16, {{30, 10, 42}, {92, 50, 120}, {170, 120, 190}});
-    colours.water = ownedRamp(12, {{10, 20, 50}, {50, 80, 130}, {110, 150, 200}});
+    colours.crimson = ownedRamp(20, {{26, 3, 9}, {100, 16, 30}, {200, 34, 28}, {255, 150, 110}});
+    colours.storm = ownedRamp(14, {{20, 20, 36}, {70, 64, 90}, {150, 110, 110}});
     return colours;
 }
 
@@ -75,6 +76,7 @@ void paintNightBackdrop(bool dim) {
 
 void woodenButton(int x, int y, int w, int h, const char* caption) {
     const MenuColours& c = colours;
+    notePanel(x, y, w, h);
     // Planks: grain runs along the board, darker seams between two planks.
     shadeRect(x, y, w, h, [&](int px, int py, float, float v) {
         const float grain = fractalNoise(static_cast<float>(px) / 22.0f, static_cast<float>(py) / 1.6f, 3030, 3);
@@ -102,14 +104,17 @@ void woodenButton(int x, int y, int w, int h, const char* caption) {
             plot(nx[i], ny[j] + 1, kGold.at(4));
             plot(nx[i] + 1, ny[j] + 1, kGold.at(2));
         }
-    TextStyle style = outlinedLetters(kGold, 1, 2, 0.55f);
+    // Tall letters where the sign is tall enough to keep them clear of its edges.
+    const int scaleY = h >= 2 * 8 + 3 + 2 * kTextMargin ? 2 : 1;
+    TextStyle style = outlinedLetters(kGold, 1, scaleY, 0.55f);
     style.shadow = 1;
     style.shadowColour = c.wood.at(1);
-    drawLetteringCentred(x + w / 2, y + (h - 16) / 2, caption, style);
+    drawLetteringCentred(x + w / 2, y + (h - 8 * scaleY) / 2, caption, style);
 }
 
 void darkPanel(int x, int y, int w, int h) {
     const MenuColours& c = colours;
+    notePanel(x, y, w, h);
     gradientRect(x, y, w, h, c.panel, 0.35f, 0.0f);
     for (int d = 1; d <= 3; ++d) frameRect(x - d, y - d, w + 2 * d, h + 2 * d, c.wood.at(d == 2 ? 14 : 4));
     frameRect(x - 4, y - 4, w + 8, h + 8, kGrey.first);

@@ -11,6 +11,7 @@
 #include "pictures.h"
 #include "shapes.h"
 #include "sprite_art.h"
+#include "text_margins.h"
 
 namespace {
 
@@ -49,16 +50,11 @@ void goldenKey(int x, int y) {
     plot(x - 7, y - 6, kGold.at(11));
 }
 
-void footnote(const char* text) {
-    TextStyle style = creamText(1);
-    style.fillTop = 0.75f;
-    style.fillBottom = 0.6f;
-    drawLetteringCentred(160, 191, text, style);
-}
+// Bands that run from edge to edge of the screen start and end this far beyond it, so their
+// side rims are out of sight.
+constexpr int kBandOverhang = 4;
 
 }  // namespace
-
-void setMenuColours() { setMenuColoursTable(); }
 
 void paintMainMenu() {
     setMenuColoursTable();
@@ -67,8 +63,7 @@ void paintMainMenu() {
     TextStyle title = goldTitle(3, 3);
     drawLetteringCentred(160, 7, "HOOFSTORM", title);
     stampDeer(1, 8, 10, 1);
-    TextStyle sub = creamText(1);
-    drawLetteringCentred(160, 37, "The Zovi are running", sub);
+    drawLetteringCentred(160, 37, "Right button: change your crosshair", creamText(1));
     const char* captions[kMenuActionCount];
     captions[kMenuQuit] = "Quit";
     captions[kMenuInstructions] = "Instructions";
@@ -81,43 +76,48 @@ void paintMainMenu() {
         insideOf(kMenuAreas[a], &x, &y, &w, &h);
         woodenButton(x, y, w, h, captions[a]);
     }
-    footnote("Right button: change your crosshair");
 }
 
 void paintHighScores() {
     setMenuColoursTable();
     clearCanvas(kBlack);
     paintNightBackdrop(true);
-    menuHeading("High Scores", 4);
-    const int top = kHighScoreTop - 4;
-    const int bottom = kHighScoreTop + (kHighScoreRows - 1) * kHighScoreRowStep + kTallCharHeight + 3;
-    darkPanel(kHighScoreNameX - 2, top, 306 - (kHighScoreNameX - 2), bottom - top);
-    stampDeer(1, 22, 4, 1);
-    stampDeer(0, 261, 4, 1);
+    drawLetteringCentred(160, 7, "High Scores", goldTitle(2, 2));
+    stampDeer(1, 22, 1, 1);
+    stampDeer(0, 261, 1, 1);
+    // A band from edge to edge of the screen: the names start at x 20 and the scores end near
+    // 302, with the rank numbers in the margin before the names.
+    const int top = kHighScoreTop - kTextMargin;
+    const int bottom = kHighScoreTop + (kHighScoreRows - 1) * kHighScoreRowStep + kTallCharHeight + kTextMargin;
+    darkPanel(-kBandOverhang, top, 320 + 2 * kBandOverhang, bottom - top);
+    for (int i = 0; i < kHighScoreRows; ++i) {
+        const int y = kHighScoreTop + i * kHighScoreRowStep;
+        noteGameField(kHighScoreNameX, y, kNameFieldChars);
+        noteGameField(kHighScoreScoreX, y, 12);
+    }
     // Every other row a shade lighter, so the eye follows a name to its score.
     const Ramp panel = menuColours().panel;
     for (int i = 0; i < kHighScoreRows; i += 2)
-        gradientRect(kHighScoreNameX - 2, kHighScoreTop + i * kHighScoreRowStep - 1,
-                     306 - (kHighScoreNameX - 2), kTallCharHeight + 2, panel, 0.55f, 0.4f);
-    // Rank numbers in the margin left of the names, the first three brighter.
+        gradientRect(0, kHighScoreTop + i * kHighScoreRowStep - 1, 320, kTallCharHeight + 2, panel,
+                     0.55f, 0.4f);
+    // Rank numbers, the first three brighter.
     for (int i = 0; i < kHighScoreRows; ++i) {
         char rank[2] = {static_cast<char>('1' + i), 0};
         TextStyle style = goldText(1);
         style.fillTop = i < 3 ? 1.0f : 0.6f;
         style.fillBottom = i < 3 ? 0.6f : 0.3f;
-        drawLettering(3, kHighScoreTop + i * kHighScoreRowStep + 4, rank, style);
+        drawLettering(kTextMargin, kHighScoreTop + i * kHighScoreRowStep + 4, rank, style);
     }
-    footnote("Click or press a key to go back");
 }
 
 void paintOptions() {
     setMenuColoursTable();
     clearCanvas(kBlack);
     paintNightBackdrop(true);
-    menuHeading("Options", 4);
-    drawLetteringCentred(160, 36, "Game Speed", goldText(2));
-    darkPanel(6, 58, 308, 92);
-    drawLetteringCentred(160, 140, "fps: frames drawn each second", creamText(1));
+    menuHeading("Options", 7);
+    drawLetteringCentred(160, 38, "Game Speed", goldText(2));
+    // A band from edge to edge: the first box stands close to the screen's left edge.
+    darkPanel(-kBandOverhang, 61, 320 + 2 * kBandOverhang, 88);
     const char* rates[4] = {"18", "31", "60", "120"};
     for (int k = 0; k < 4; ++k) {
         const SpeedBox& box = kSpeedBoxes[k];
@@ -129,13 +129,13 @@ void paintOptions() {
         sunkenField(box.x, box.y, kSpeedBoxWidth, kSpeedBoxHeight, kGrey, 2, kBlack);
         frameRect(box.x - 3, box.y - 3, kSpeedBoxWidth + 6, kSpeedBoxHeight + 6, kGrey.first);
         drawLetteringCentred(centre, box.y + kSpeedBoxHeight + 6, rates[k], creamText(2));
-        TextStyle unit = creamText(1);
-        unit.fillTop = unit.fillBottom = 0.7f;
-        drawLetteringCentred(centre, box.y + kSpeedBoxHeight + 23, "fps", unit);
     }
+    TextStyle unit = creamText(1);
+    unit.fillTop = unit.fillBottom = 0.7f;
+    drawLetteringCentred(160, 134, "frames drawn each second", unit);
     TextStyle hint = creamText(1);
     hint.fillTop = hint.fillBottom = 0.8f;
-    drawLetteringCentred(160, 155, "Click a box. Any key leaves.", hint);
+    drawLetteringCentred(160, 156, "Click a box. Any key leaves.", hint);
     int x = kOptionsExitArea.left + 1, y = kOptionsExitArea.top + 1;
     woodenButton(x, y, kOptionsExitArea.right - x, kOptionsExitArea.bottom - y, "Done");
 }
@@ -144,17 +144,24 @@ void paintCodeEntry() {
     setMenuColoursTable();
     clearCanvas(kBlack);
     paintNightBackdrop(true);
-    menuHeading("Level Code", 6);
-    drawLettering(kCodeFieldX, kCodeFieldY - 22, "Your code:", goldText(2));
+    menuHeading("Level Code", 7);
+    drawLettering(kCodeFieldX, 50, "Your code:", goldText(2));
     const int fieldW = kCodeFieldChars * kTallCharWidth;
-    sunkenField(kCodeFieldX - 4, kCodeFieldY - 4, fieldW + 8, kTallCharHeight + 8, kGrey, 2, kBlack);
+    sunkenField(kCodeFieldX - kTextMargin, kCodeFieldY - kTextMargin, fieldW + 2 * kTextMargin,
+                kTallCharHeight + 2 * kTextMargin, kGrey, 2, kBlack);
+    noteGameField(kCodeFieldX, kCodeFieldY, kLevelCodeChars);
+    noteGameText(kCodeFieldX, kCodeFieldY, "Invalid Password!");
+    // The field takes the code as soon as its 15th sign is typed: an Enter after that would
+    // answer the next screen.
     TextStyle small = creamText(1);
     small.fillTop = small.fillBottom = 0.8f;
-    drawLettering(kCodeFieldX, kCodeFieldY + 26, "Enter when done", small);
-    goldenKey(48, 140);
+    drawLettering(kCodeFieldX, 105, "The code is taken", small);
+    drawLettering(kCodeFieldX, 115, "at its 15th sign.", small);
+    goldenKey(48, 142);
     // A note beside the field on how codes work.
-    const int nx = 178, ny = 48, nw = 128, nh = 108;
+    const int nx = 172, ny = 48, nw = 134, nh = 110;
     const Ramp paper = menuColours().parchment;
+    notePanel(nx, ny, nw, nh);
     shadeRect(nx, ny, nw, nh, [&](int px, int py, float u, float v) {
         const float n = fractalNoise(static_cast<float>(px) / 9.0f, static_cast<float>(py) / 9.0f, 66, 3);
         return shade(paper, 0.85f - (u + v) * 0.15f + (n - 0.5f) * 0.3f, px, py);
@@ -166,5 +173,5 @@ void paintCodeEntry() {
                            "it here to go", "back to that", "level with the", "score you had.",
                            "", "Capitals count!"};
     TextStyle ink = plainText(menuColours().wood.at(1));
-    drawParagraph(nx + 4, ny + 8, lines, 9, 11, ink);
+    drawParagraph(nx + 7, ny + 8, lines, 9, 11, ink);
 }

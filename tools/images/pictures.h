@@ -36,4 +36,3 @@ extern const PictureRecipe kPictureRecipes[kPictureCount];
 
 // Colour tables shared by families of pictures.
 void setIntroColours();     // pictures 0 and 1
-void setMenuColours();      // picture 2 and everything shown through it

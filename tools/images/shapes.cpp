@@ -6,6 +6,7 @@
 
 #include "canvas.h"
 #include "dither.h"
+#include "text_margins.h"
 
 void fillRect(int x, int y, int w, int h, uint8_t colour) {
     for (int j = y; j < y + h; ++j)
@@ -57,6 +58,7 @@ void raisedPanel(int x, int y, int w, int h, Ramp face, int depth) {
 }
 
 void sunkenField(int x, int y, int w, int h, Ramp rim, int depth, uint8_t inside) {
+    notePanel(x, y, w, h);
     fillRect(x, y, w, h, inside);
     for (int d = 1; d <= depth; ++d) {
         const uint8_t dark = rim.at(d - 1);

@@ -11,6 +11,7 @@
 #include "scenery.h"
 #include "shapes.h"
 #include "sprite_art.h"
+#include "text_margins.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void paintIntroTitle() {
     drawLetteringCentred(160, 58, "The Hunt for the Zovi", sub);
     TextStyle hint = plainText(kGold.at(10), 1);
     hint.outline = kGrey.first;
-    drawLetteringCentred(160, 186, "Click to go on", hint);
+    drawLetteringCentred(160, 185, "Click to go on", hint);
 }
 
 void paintIntroStory() {
@@ -83,10 +84,11 @@ void paintIntroStory() {
     paintSunsetValley(true);
     // A dark scroll over the valley for the story.
     const int px = 20, py = 14, pw = 280, ph = 160;
+    notePanel(px, py, pw, ph);
     gradientRect(px, py, pw, ph, intro.paper, 0.25f, 0.05f);
     for (int d = 1; d <= 3; ++d) frameRect(px - d, py - d, pw + 2 * d, ph + 2 * d, kGold.at(d == 2 ? 9 : 3));
     frameRect(px - 4, py - 4, pw + 8, ph + 8, kGrey.first);
-    drawLetteringCentred(160, py + 6, "The Zovi", goldTitle(2, 2));
+    drawLetteringCentred(160, py + 7, "The Zovi", goldTitle(2, 2));
     const char* lines[] = {
         "Far in the north, where the",
         "meadows meet the pines, live",
@@ -108,7 +110,7 @@ void paintIntroStory() {
     stampDeer(0, px + 10, py + 2, 1);
     TextStyle hint = plainText(kGold.at(10), 1);
     hint.outline = kGrey.first;
-    drawLetteringCentred(160, 186, "Click to go on", hint);
+    drawLetteringCentred(160, 185, "Click to go on", hint);
 }
 
 // The last evening: the herd walks off into the sunset.

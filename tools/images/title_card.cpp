@@ -9,9 +9,11 @@
 #include "common/screen_layout.h"
 #include "dither.h"
 #include "lettering.h"
+#include "levels/level_framework.h"
 #include "pictures.h"
 #include "shapes.h"
 #include "sprite_art.h"
+#include "text_margins.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ void goldFrame(int x, int y, int w, int h) {
 }
 
 void board(int x, int y, int w, int h) {
+    notePanel(x, y, w, h);
     gradientRect(x, y, w, h, kCardBlue, 0.16f, 0.02f);
     goldFrame(x - 5, y - 5, w + 10, h + 10);
 }
@@ -48,7 +51,7 @@ void paintTitleCard() {
     goldFrame(2, 2, 316, 196);
 
     // The banner for the level's title (up to 21 characters from x 76 to 105).
-    board(68, kCardTitleY - 5, 184, kTallCharHeight + 10);
+    board(68, kCardTitleY - kTextMargin, 184, kTallCharHeight + 2 * kTextMargin);
     // Gold studs at the banner's ends.
     for (int side = 0; side < 2; ++side) {
         const int cx = side == 0 ? 44 : 275, cy = kCardTitleY + 7;
@@ -87,6 +90,21 @@ void paintTitleCard() {
             plot(x, r.y + 12, kGold.at(5));
             plot(x, r.y + 13, kGrey.first);
         }
+    }
+
+    // What every level writes on the card.
+    const LevelRules* levels[] = {&kLevel1Rules, &kLevel2Rules, &kLevel3Rules, &kLevel4Rules,
+                                  &kLevel5Rules, &kLevel6Rules, &kBonusLevelRules, &kMoreZoviRules};
+    for (const LevelRules* rules : levels) {
+        const LevelCard& card = rules->card;
+        noteGameText(card.titleX, kCardTitleY, card.title);
+        for (const char* number : {card.number, "7", "20"}) {
+            if (number != nullptr) noteGameText(kCardNumberX, kCardNumberY, number);
+            if (card.number != nullptr) break;
+        }
+        noteGameText(kCardDeerX, kCardDeerY, card.deer);
+        noteGameText(kCardSpeedX, kCardSpeedY, card.speed);
+        noteGameText(kCardQuotaX, kCardQuotaY, card.quota);
     }
 
     // A deer running in from each side.
