@@ -150,6 +150,17 @@ TEST_F(ImagesTest, PicturesShownThroughAnotherTableCarryThatTable) {
             << "picture " << p.picture << " through " << p.shownThrough;
 }
 
+// Game over and victory are wiped over by the high-score entry, and any of the three by the
+// menu, each with its colours loaded before the wipe: they all carry the menu's table, so what
+// is still on screen keeps its colours (the whole sequences are played in wipe_colours_test).
+TEST_F(ImagesTest, EndOfGameScreensCarryTheMenusTable) {
+    ASSERT_TRUE(listed) << *listingError;
+    for (int n : {static_cast<int>(kPictureGameOver), static_cast<int>(kPictureFinished),
+                  static_cast<int>(kPictureNameEntry)})
+        EXPECT_EQ(std::memcmp(listing->entries[n].colours, listing->entries[kPictureMenu].colours, 768), 0)
+            << "picture " << n;
+}
+
 // The title card is seen through the menu's, the code screen's or its own colours, and the
 // sprites through the menu's and every field's: both may use only the shared indices.
 TEST_F(ImagesTest, TitleCardAndSpriteSheetUseSharedIndicesOnly) {
