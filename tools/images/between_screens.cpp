@@ -7,6 +7,7 @@
 #include "canvas.h"
 #include "colour_plan.h"
 #include "common/screen_layout.h"
+#include "deer_figure.h"
 #include "dither.h"
 #include "lettering.h"
 #include "menu_look.h"
@@ -83,11 +84,24 @@ void trophy(int cx, int baseY, int size) {
     plot(cx - bowlR / 2 - 1, cupTop + 5, kGold.at(11));
 }
 
-// The herd running off over the crest, dark against the sky.
+// The herd bounding off over the crest, dark against the sky: x, how high above the crest,
+// size and stride.
 void paintHerdOnRidge(const int ridge[320], uint8_t colour) {
-    const int herd[][2] = {{150, 2}, {196, -3}, {240, 1}};
-    for (const auto& h : herd)
-        stampDeerSilhouette(1, h[0], ridge[h[0] + 18] - 24 + h[1], 1, colour, false);
+    const struct {
+        DeerKind kind;
+        int x, above;
+        float size;
+        int phase;
+    } herd[] = {{DeerKind::kDoe, 172, 0, 15.0f, 1}, {DeerKind::kStag, 208, 5, 18.0f, 0},
+                {DeerKind::kFawn, 236, 1, 11.0f, 1}, {DeerKind::kDoe, 264, 7, 15.0f, 0}};
+    for (const auto& d : herd) {
+        // In a bound the hooves are tucked up or flung out, half a body above the ground.
+        const float hooves = d.phase == 0 ? 0.5f : 0.3f;
+        paintDeerSilhouette({d.kind, runningPose(d.phase), static_cast<float>(d.x),
+                             static_cast<float>(ridge[d.x] - d.above) + hooves * d.size, d.size,
+                             true},
+                            colour);
+    }
 }
 
 }  // namespace

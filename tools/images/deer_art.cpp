@@ -45,10 +45,10 @@ uint8_t coatBands(float lit, int lightest) {
     return kDeerCoat.at(step);
 }
 
-// A filled ellipse turned by `angle` radians; the shade depends on the height within it.
+// A filled ellipse turned by `angle` radians, in the grid's own rows; the shade depends on the
+// height within it.
 template <typename Shader>
-void part(float cx, float cy, float rx, float ry, float angle, Shader shader) {
-    cy += kLift;
+void oval(float cx, float cy, float rx, float ry, float angle, Shader shader) {
     const float c = pinnedCos(angle), s = pinnedSin(angle);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
@@ -65,10 +65,8 @@ void part(float cx, float cy, float rx, float ry, float angle, Shader shader) {
         }
 }
 
-// A leg or antler from (x1, y1) to (x2, y2), `width` cells thick.
-void limb(float x1, float y1, float x2, float y2, float width, uint8_t colour) {
-    y1 = placeY(y1);
-    y2 = placeY(y2);
+// A stroke from (x1, y1) to (x2, y2), `width` cells thick, in the grid's own rows.
+void stroke(float x1, float y1, float x2, float y2, float width, uint8_t colour) {
     const float lx = x2 - x1, ly = y2 - y1;
     const float length2 = lx * lx + ly * ly;
     const float r = width * 0.5f;
@@ -80,6 +78,16 @@ void limb(float x1, float y1, float x2, float y2, float width, uint8_t colour) {
             const float ex = x1 + lx * t - px, ey = y1 + ly * t - py;
             if (ex * ex + ey * ey <= r * r) cell[y][x] = colour;
         }
+}
+
+// The running deer's layout: parts lowered by the lift, legs shortened below the belly.
+template <typename Shader>
+void part(float cx, float cy, float rx, float ry, float angle, Shader shader) {
+    oval(cx, cy + kLift, rx, ry, angle, shader);
+}
+
+void limb(float x1, float y1, float x2, float y2, float width, uint8_t colour) {
+    stroke(x1, placeY(y1), x2, placeY(y2), width, colour);
 }
 
 // Outlines the drawn shape: every empty cell next to (4-neighbour) a drawn one.
@@ -149,47 +157,64 @@ void drawRunningDeer() {
     put(27, 5, kDeerCoat.at(2));
 }
 
-// The struck deer, matching the one running right: the body pitches nose down as it falls,
-// the eye crossed out, a wound on the flank.
+// The struck deer, matching the one running right: its forelegs buckle and it pitches onto
+// its knees, head dropping, the hindquarters still high, the eye crossed out and a wound on
+// the flank. Laid out in the grid's own rows.
 void drawStruckDeer() {
-    drawRunningDeer();
-    // Turn the drawn figure about its middle, sampling back into the grid a little smaller so
-    // antlers and hooves stay inside the frame.
-    uint8_t source[kH][kW];
-    std::memcpy(source, cell, sizeof source);
-    std::memset(cell, 0, sizeof cell);
-    const float angle = 0.55f, scale = 0.94f;
-    const float c = pinnedCos(angle), sn = pinnedSin(angle);
-    const float cx = 18.0f, cy = 14.5f;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f - cx) / scale;
-            const float dy = (static_cast<float>(y) + 0.5f - cy) / scale;
-            const int sx = static_cast<int>(std::floor(cx + dx * c + dy * sn));
-            const int sy = static_cast<int>(std::floor(cy - dx * sn + dy * c));
-            if (sx < 0 || sx >= kW || sy < 0 || sy >= kH) continue;
-            cell[y][x] = source[sy][sx];
-        }
-    // The eye, carried along by the same turn, becomes a cross.
-    const float ex = 28.5f - cx, ey = 5.5f + kLift - cy;
-    const int eyeX = static_cast<int>(cx + scale * (ex * c - ey * sn));
-    const int eyeY = static_cast<int>(cy + scale * (ex * sn + ey * c));
-    putRaw(eyeX - 1, eyeY - 1, kDeerEye);
-    putRaw(eyeX + 1, eyeY - 1, kDeerEye);
-    putRaw(eyeX, eyeY, kDeerEye);
-    putRaw(eyeX - 1, eyeY + 1, kDeerEye);
-    putRaw(eyeX + 1, eyeY + 1, kDeerEye);
-    // The wound on the flank and the splash flying off it.
-    const int wx = 17, wy = 16;
+    const uint8_t farLeg = kDeerCoat.at(1), farLegLow = kDeerCoat.at(0);
+    const uint8_t nearLeg = kDeerCoat.at(3), nearLegLow = kDeerCoat.at(2);
+    constexpr float kPitch = 0.35f;  // nose down
+    // Far legs: a foreleg reaching ahead to catch the fall, a hind leg still braced.
+    stroke(20.4f, 18.0f, 24.2f, 21.6f, 2.2f, farLeg);
+    stroke(24.2f, 21.6f, 27.8f, 25.2f, 1.3f, farLegLow);
+    stroke(12.8f, 15.2f, 12.0f, 20.2f, 2.0f, farLeg);
+    stroke(12.0f, 20.2f, 14.6f, 25.4f, 1.3f, farLegLow);
+    // Tail, limp and white.
+    oval(5.8f, 9.6f, 1.5f, 2.4f, -1.2f, [](float, float) { return kDeerWhite; });
+    // Rump high, barrel and chest pitched down toward the knees.
+    oval(10.4f, 10.4f, 4.6f, 4.5f, kPitch, [](float, float lit) { return coatBands(lit, 6); });
+    oval(15.6f, 12.8f, 5.8f, 4.4f, kPitch, [](float, float lit) { return coatBands(lit, 6); });
+    oval(20.8f, 15.2f, 4.2f, 4.7f, kPitch, [](float v, float lit) {
+        return v > 0.84f ? kDeerCream : coatBands(lit, 6);
+    });
+    // Neck reaching forward and down, the head low.
+    stroke(21.0f, 13.0f, 26.0f, 16.0f, 4.2f, kDeerCoat.at(4));
+    stroke(23.0f, 17.2f, 27.0f, 19.0f, 1.3f, kDeerCream);
+    stroke(20.4f, 11.0f, 25.0f, 13.6f, 1.2f, kDeerCoat.at(5));
+    oval(27.6f, 17.0f, 2.7f, 2.3f, 0.9f, [](float, float lit) { return coatBands(lit, 6); });
+    oval(29.8f, 19.8f, 2.6f, 1.5f, 1.05f, [](float v, float) {
+        return v > 0.7f ? kDeerCream : kDeerCoat.at(4);
+    });
+    putRaw(31, 22, kDeerEye);  // nose
+    // Ear laid flat back.
+    oval(25.0f, 14.2f, 0.9f, 2.0f, -0.5f, [](float, float) { return kDeerCoat.at(3); });
+    // Near legs: the foreleg's knee on the ground, the hind leg thrown out behind.
+    stroke(22.2f, 18.4f, 24.6f, 22.6f, 2.4f, nearLeg);
+    stroke(24.6f, 22.6f, 19.6f, 25.6f, 1.4f, nearLegLow);
+    stroke(9.6f, 13.6f, 6.6f, 18.8f, 3.0f, nearLeg);
+    stroke(6.6f, 18.8f, 2.6f, 23.6f, 1.4f, nearLegLow);
+    // Hooves.
+    putRaw(19, 26, kDeerOutline);
+    putRaw(28, 26, kDeerOutline);
+    putRaw(15, 26, kDeerOutline);
+    putRaw(2, 24, kDeerOutline);
+    // Antlers pitched forward with the head.
+    stroke(28.2f, 15.0f, 31.4f, 12.0f, 0.9f, kAntlerShade);
+    stroke(30.6f, 12.8f, 31.8f, 10.6f, 0.9f, kAntlerShade);
+    stroke(26.6f, 14.6f, 27.6f, 10.8f, 0.9f, kAntlerLight);
+    stroke(27.4f, 11.8f, 29.4f, 9.6f, 0.9f, kAntlerLight);
+    // The eye shut tight.
+    putRaw(27, 16, kDeerEye);
+    putRaw(28, 17, kDeerEye);
+    // The wound on the flank and the drops flying off it.
+    const int wx = 15, wy = 12;
     putRaw(wx, wy, kBlood);
     putRaw(wx + 1, wy, kBlood);
     putRaw(wx, wy + 1, kBloodDark);
-    putRaw(wx + 1, wy - 1, kBlood);
-    putRaw(wx + 2, wy + 1, kBloodDark);
-    putRaw(wx - 1, wy - 1, kBloodDark);
-    putRaw(wx + 3, wy - 3, kBlood);
-    putRaw(wx - 2, wy - 3, kBlood);
-    putRaw(wx + 1, wy - 4, kBloodDark);
+    putRaw(wx + 1, wy + 1, kBlood);
+    putRaw(wx + 2, wy, kBloodDark);
+    putRaw(wx + 1, wy - 3, kBlood);
+    putRaw(wx + 3, wy - 4, kBloodDark);
 }
 
 void mirror(uint8_t* cells, int w, int h) {

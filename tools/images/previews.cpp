@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "deer_figure.h"
 #include "common/screen_layout.h"
 #include "gfx/picture_codec.h"
 #include "pictures.h"
@@ -84,6 +85,30 @@ bool writePreviews(const char* directory, const ArchiveEntry* entries) {
             }
         if (!savePng(std::string(directory) + "/deer-zoom.png", deer.data(), dw, dh,
                      entries[kPictureSprites].colours))
+            return false;
+    }
+
+    // The deer figures of the slides, every kind in every pose, small to large, dark on a
+    // light ground and shown three times their size.
+    {
+        std::memset(canvas, 15, sizeof canvas);
+        const DeerPose poses[] = {standingPose(), walkingPose(0), walkingPose(1), walkingPose(2),
+                                  walkingPose(3), runningPose(0), runningPose(1)};
+        const float sizes[] = {12.0f, 20.0f, 28.0f, 40.0f};
+        const DeerKind kinds[] = {DeerKind::kStag, DeerKind::kDoe, DeerKind::kFawn};
+        int row = 0;
+        for (float size : sizes) {
+            row += static_cast<int>(size * 2.0f);
+            int x = 4;
+            for (DeerKind kind : kinds)
+                for (const DeerPose& pose : poses) {
+                    const float width = size * 1.55f;
+                    if (x + width > 320) break;
+                    paintDeerSilhouette({kind, pose, x + width / 2, static_cast<float>(row - 2), size, true}, 1);
+                    x += static_cast<int>(width) + 2;
+                }
+        }
+        if (!saveEnlarged(std::string(directory) + "/deer-figures.png", canvas, entries[kPictureMenu].colours))
             return false;
     }
 

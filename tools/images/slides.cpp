@@ -4,6 +4,7 @@
 
 #include "canvas.h"
 #include "colour_plan.h"
+#include "deer_figure.h"
 #include "dither.h"
 #include "lettering.h"
 #include "menu_look.h"
@@ -34,17 +35,27 @@ void paintSunsetValley(bool forStory) {
     treeLine(near, 22, c.near, 4246, 6);
     paintRidge(near, c.near, 200, 0.5f, 0.1f, 4247);
     if (forStory) return;
-    // A crag at the right with the stag on top, both black against the sky.
-    const int xs[] = {196, 214, 226, 240, 262, 290, 320, 320, 180};
-    const int ys[] = {200, 150, 138, 132, 130, 140, 150, 200, 200};
-    fillPolygon(xs, ys, 9, c.near.at(0));
+    // A crag at the right with the stag on top, looking out over the valley toward the sun,
+    // both black against the sky.
     const uint8_t black = c.near.at(0);
-    stampDeerSilhouette(0, 224, 76, 2, black, false);
-    // Rim light on the edges that face the sun.
-    for (int y = 70; y < 140; ++y)
-        for (int x = 300; x >= 220; --x)
-            if (pixelAt(x, y) == black && pixelAt(x - 1, y) != black && pixelAt(x - 1, y) != c.near.at(0) && y < 132)
-                plot(x, y, c.cloud.at(c.cloud.count - 2));
+    const int xs[] = {196, 216, 234, 254, 292, 308, 320, 320, 180};
+    const int ys[] = {200, 152, 142, 137, 136, 143, 148, 200, 200};
+    fillPolygon(xs, ys, 9, black);
+    static bool stag[kCanvasWidth * kCanvasHeight];
+    std::fill(stag, stag + kCanvasWidth * kCanvasHeight, false);
+    const DeerFigure figure{DeerKind::kStag, standingPose(), 276.0f, 137.0f, 34.0f, false};
+    markDeerFigure(figure, stag);
+    // Rim light on the edges that face the sun, on the body, neck and head only: legs and
+    // antlers stay whole and dark.
+    const int bellyY = static_cast<int>(figure.groundY - figure.bodyLength * 0.62f);
+    const uint8_t rim = c.cloud.at(c.cloud.count - 2);
+    for (int y = 0; y < kCanvasHeight; ++y)
+        for (int x = 1; x < kCanvasWidth - 1; ++x) {
+            const int i = y * kCanvasWidth + x;
+            if (!stag[i]) continue;
+            const bool facesSun = !stag[i - 1] && stag[i + 1] && pixelAt(x - 1, y) != black;
+            plot(x, y, facesSun && y < bellyY ? rim : black);
+        }
 }
 
 }  // namespace
@@ -121,15 +132,22 @@ void paintEnding1() {
     paintClouds(c.violet, 14, 70, 808, 0.3f, 3.5f);
     paintDisc(160, 138, 24, c.ember, 1.0f, 0.7f);
     int ridge[320];
-    ridgeLine(ridge, 150, 30, 0.012f, 809, 4);
+    ridgeLine(ridge, 156, 22, 0.012f, 809, 4);
     paintRidge(ridge, c.violet, 200, 0.6f, 0.1f, 810);
     int meadow[320];
     ridgeLine(meadow, 168, 8, 0.02f, 811, 3);
     paintRidge(meadow, c.pine, 200, 0.4f, 0.05f, 812);
-    // Three deer on the skyline, walking away.
-    stampDeerSilhouette(1, 150, meadow[160] - 26, 1, c.pine.at(0));
-    stampDeerSilhouette(1, 196, meadow[210] - 27, 1, c.pine.at(0));
-    stampDeerSilhouette(1, 236, meadow[250] - 25, 1, c.pine.at(0));
+    // A stag, a doe and her fawn on the skyline, walking off into the evening.
+    const struct {
+        DeerKind kind;
+        int x, phase;
+        float size;
+    } herd[] = {{DeerKind::kStag, 178, 0, 22.0f}, {DeerKind::kDoe, 220, 2, 19.0f},
+                {DeerKind::kFawn, 250, 1, 13.0f}};
+    for (const auto& d : herd)
+        paintDeerSilhouette({d.kind, walkingPose(d.phase), static_cast<float>(d.x),
+                             static_cast<float>(meadow[d.x] + 1), d.size, true},
+                            c.pine.at(0));
     TextStyle title = goldTitle(3, 3);
     drawLetteringCentred(160, 22, "Thank You", title);
     drawLetteringCentred(160, 50, "for playing", title);

@@ -15,6 +15,3 @@ void paintCrosshairFrame(int k, uint8_t cells[kCrosshairWidth * kCrosshairHeight
 // scale x scale block; 0 leaves the canvas as it is.
 void stampDeer(int k, int x, int y, int scale);
 void stampCrosshair(int k, int x, int y, int scale);
-// The deer frame as a flat silhouette of one colour (for distant herds and signs); without
-// its outline it is one pixel slimmer all round, which keeps antlers thin when enlarged.
-void stampDeerSilhouette(int k, int x, int y, int scale, uint8_t colour, bool withOutline = true);

@@ -15,19 +15,6 @@ void stampDeer(int k, int x, int y, int scale) {
         }
 }
 
-void stampDeerSilhouette(int k, int x, int y, int scale, uint8_t colour, bool withOutline) {
-    uint8_t cells[kZoviWidth * kZoviHeight];
-    paintDeerFrame(k, cells);
-    for (int j = 0; j < kZoviHeight; ++j)
-        for (int i = 0; i < kZoviWidth; ++i) {
-            const uint8_t c = cells[j * kZoviWidth + i];
-            if (c == 0 || (!withOutline && c == kDeerOutline)) continue;
-            for (int sy = 0; sy < scale; ++sy)
-                for (int sx = 0; sx < scale; ++sx)
-                    plot(x + i * scale + sx, y + j * scale + sy, colour);
-        }
-}
-
 void stampCrosshair(int k, int x, int y, int scale) {
     uint8_t cells[kCrosshairWidth * kCrosshairHeight];
     paintCrosshairFrame(k, cells);
