@@ -1,7 +1,6 @@
 // The machine model under the headless clock: colour table ports, text console, far heap,
 // interval timer, retrace, keyboard queue, mouse, and the virtual clock itself.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/png_file.h"
 #include "support/machine.h"
+#include "support/png_reading.h"
 
 namespace {
 
@@ -373,25 +373,10 @@ TEST_F(MachineModel, PlatformExitPassesTheStatusToTheHandler) {
 // ---- screen capture ----
 
 std::vector<uint8_t> readPngRgb(const std::string& path, int& width, int& height) {
-    std::vector<uint8_t> rgb;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return rgb;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_read_info(png, info);
-        width = static_cast<int>(png_get_image_width(png, info));
-        height = static_cast<int>(png_get_image_height(png, info));
-        if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB &&
-            png_get_bit_depth(png, info) == 8) {
-            rgb.resize(static_cast<size_t>(width) * height * 3);
-            for (int y = 0; y < height; ++y) png_read_row(png, rgb.data() + y * width * 3, nullptr);
-        }
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return rgb;
+    PngImage image = readPng(path);
+    width = image.width;
+    height = image.height;
+    return image.channels == 3 ? image.pixels : std::vector<uint8_t>{};
 }
 
 TEST_F(MachineModel, ScreenCaptureShowsVideoMemoryThroughTheCurrentColours) {

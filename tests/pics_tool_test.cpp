@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "common/picture_roles.h"
 #include "gfx/picture.h"
 #include "gfx/picture_codec.h"
 #include "platform/platform.h"
+#include "platform/png_file.h"
 #include "support/machine.h"
+#include "support/png_reading.h"
 
 namespace fs = std::filesystem;
 
@@ -238,6 +241,66 @@ TEST_F(PicsToolTest, BuildRefusesBadFolders) {
     }
 }
 
+// The contact sheet's layout: three pictures a row, 12 pixels apart and from the edges, each
+// at twice its size under a 24-pixel line with its number.
+constexpr int kSheetColumns = 3, kSheetGap = 12, kSheetLabel = 24;
+
+int sheetLeft(int n) { return kSheetGap + (n % kSheetColumns) * (640 + kSheetGap); }
+int sheetTop(int n) { return kSheetGap + (n / kSheetColumns) * (kSheetLabel + 400 + kSheetGap) + kSheetLabel; }
+
+// Every pixel of entry n stands on the sheet as a 2 x 2 block in the colour that entry
+// `table`'s colours give it on the display.
+void expectOnSheet(const PngImage& sheet, const ArchiveListing& listing, int n, int table) {
+    const ArchiveEntry& entry = listing.entries[static_cast<size_t>(n)];
+    const uint8_t* colours = listing.entries[static_cast<size_t>(table)].colours;
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const uint8_t* stored = colours + entry.pixels[y * 320 + x] * 3;
+            for (int d = 0; d < 4; ++d) {
+                const uint8_t* shown = sheet.at(sheetLeft(n) + 2 * x + d % 2, sheetTop(n) + 2 * y + d / 2);
+                for (int c = 0; c < 3; ++c) wrong += shown[c] != dacTo8Bit(stored[c] >> 2);
+            }
+        }
+    EXPECT_EQ(wrong, 0) << "entry " << n << " in the colours of " << table;
+    // Its number is written on the line above it.
+    int lit = 0;
+    for (int y = sheetTop(n) - kSheetLabel; y < sheetTop(n); ++y)
+        for (int x = sheetLeft(n); x < sheetLeft(n) + 32; ++x) lit += sheet.at(x, y)[0] > 200;
+    EXPECT_GT(lit, 20) << "entry " << n << " has no number";
+}
+
+TEST_F(PicsToolTest, ContactSheetShowsEveryPictureAsTheGameShowsIt) {
+    if (!fs::exists(HOOFSTORM_IMAGES_DAT)) GTEST_SKIP() << "images.dat has not been built";
+    ToolRun run = runPics(std::string("sheet ") + HOOFSTORM_IMAGES_DAT + " sheet.png");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ArchiveListing listing;
+    std::string error;
+    ASSERT_TRUE(readArchive(HOOFSTORM_IMAGES_DAT, &listing, &error)) << error;
+    const PngImage sheet = readPng("sheet.png");
+    ASSERT_EQ(sheet.channels, 3);
+    EXPECT_EQ(sheet.width, kSheetGap + kSheetColumns * (640 + kSheetGap));
+    ASSERT_EQ(sheet.height, kSheetGap + 7 * (kSheetLabel + 400 + kSheetGap));
+    for (int n = 0; n < kPictureCount; ++n) expectOnSheet(sheet, listing, n, kPictureRoles[n].shownThrough);
+    EXPECT_TRUE(noPartFilesIn("."));
+}
+
+// A shorter archive, as a modder may start one: a picture whose colours come from an entry it
+// lacks keeps its own.
+TEST_F(PicsToolTest, ContactSheetOfAShortArchive) {
+    std::vector<ArchiveEntry> entries = samplePictures(8);
+    std::string error;
+    ASSERT_TRUE(writeArchive("short.dat", entries.data(), 8, &error)) << error;
+    ASSERT_EQ(runPics("sheet short.dat sheet.png").status, 0);
+    ArchiveListing listing;
+    ASSERT_TRUE(readArchive("short.dat", &listing, &error)) << error;
+    const PngImage sheet = readPng("sheet.png");
+    ASSERT_EQ(sheet.height, kSheetGap + 3 * (kSheetLabel + 400 + kSheetGap));
+    expectOnSheet(sheet, listing, kPictureIntroStory, kPictureIntroTitle);
+    expectOnSheet(sheet, listing, kPictureOptions, kPictureMenu);
+    expectOnSheet(sheet, listing, kPictureSprites, kPictureSprites);  // the fields are missing
+}
+
 TEST_F(PicsToolTest, DamagedArchivesAndBadCommandsAreRefused) {
     std::vector<ArchiveEntry> entries = samplePictures(2);
     std::string error;
@@ -261,6 +324,9 @@ TEST_F(PicsToolTest, DamagedArchivesAndBadCommandsAreRefused) {
         {"list missing.dat", "missing.dat: cannot open file", 1},
         {"export cut.dat out", "cut.dat: entry 1", 1},
         {"build nowhere x.dat", "nowhere: cannot read the folder", 1},
+        {"sheet cut.dat s.png", "cut.dat: entry 1", 1},
+        {"sheet whole.dat nowhere/s.png", "nowhere/s.png: cannot write the file", 1},
+        {"sheet whole.dat", "usage:", 2},
         {"", "usage:", 2},
         {"list", "usage:", 2},
         {"paint a b", "usage:", 2},
@@ -273,6 +339,7 @@ TEST_F(PicsToolTest, DamagedArchivesAndBadCommandsAreRefused) {
     }
     EXPECT_FALSE(fs::exists("out/00.pcx"));  // a damaged archive is refused before any export
     EXPECT_FALSE(fs::exists("x.dat"));
+    EXPECT_FALSE(fs::exists("s.png"));
 }
 
 }  // namespace

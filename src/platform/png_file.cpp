@@ -2,13 +2,19 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
-bool writePng(const char* path, const uint8_t* indices, int width, int height,
-              const uint8_t* dacColours) {
-    // Written beside the target and renamed over it, so a failed write leaves nothing behind.
+namespace {
+
+// Writes `height` rows of 8-bit samples, each filled in by `fillRow`; `colourType` is libpng's
+// RGB or RGBA. Written beside the target and renamed over it, so a failed write leaves nothing
+// behind.
+bool writeRows(const char* path, int width, int height, int colourType, int channels,
+               const std::function<void(int y, uint8_t* row)>& fillRow) {
     std::string temporary = std::string(path) + ".part";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) return false;
@@ -16,18 +22,15 @@ bool writePng(const char* path, const uint8_t* indices, int width, int height,
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     volatile bool written = false;
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * channels);
     if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, file);
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                     8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     8, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const uint8_t* colour = dacColours + indices[y * width + x] * 3;
-                for (int c = 0; c < 3; ++c) row[x * 3 + c] = dacTo8Bit(colour[c] & 63);
-            }
+            fillRow(y, row.data());
             png_write_row(png, row.data());
         }
         png_write_end(png, info);
@@ -38,4 +41,27 @@ bool writePng(const char* path, const uint8_t* indices, int width, int height,
     if (written && std::rename(temporary.c_str(), path) == 0) return true;
     std::remove(temporary.c_str());
     return false;
+}
+
+}  // namespace
+
+bool writePng(const char* path, const uint8_t* indices, int width, int height,
+              const uint8_t* dacColours) {
+    return writeRows(path, width, height, PNG_COLOR_TYPE_RGB, 3, [&](int y, uint8_t* row) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* colour = dacColours + indices[y * width + x] * 3;
+            for (int c = 0; c < 3; ++c) row[x * 3 + c] = dacTo8Bit(colour[c] & 63);
+        }
+    });
+}
+
+bool writeColourPng(const char* path, const uint8_t* pixels, int width, int height,
+                    bool withAlpha) {
+    const int channels = withAlpha ? 4 : 3;
+    const size_t rowBytes = static_cast<size_t>(width) * channels;
+    return writeRows(path, width, height, withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                     channels, [&](int y, uint8_t* row) {
+                         const uint8_t* from = pixels + static_cast<size_t>(y) * rowBytes;
+                         std::copy(from, from + rowBytes, row);
+                     });
 }

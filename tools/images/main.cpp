@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     for (const PictureRecipe& recipe : kPictureRecipes) {
         startTextMargins();
         recipe.paint();
-        marginsHold = textMarginsHold(recipe.name) && marginsHold;
+        marginsHold = textMarginsHold(kPictureRoles[recipe.number].name) && marginsHold;
         ArchiveEntry& entry = entries[recipe.number];
         std::memcpy(entry.colours, colourTable, sizeof entry.colours);
         makePictureHeader(entry.header);

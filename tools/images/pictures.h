@@ -2,6 +2,7 @@
 // whole colour table the picture is stored with and draws the picture.
 #pragma once
 
+#include "common/picture_roles.h"
 #include "common/screen_layout.h"
 
 void paintIntroTitle();      // 0
@@ -26,11 +27,10 @@ void paintSnowField();       // 18
 void paintDuskField();       // 19
 void paintInstructions2();   // 20
 
+// What it is and whose colours the game shows it in: kPictureRoles[number].
 struct PictureRecipe {
     int number;
     void (*paint)();
-    int shownThrough;  // whose colours the game shows it in (itself when loaded with colours)
-    const char* name;  // for the PNG previews
 };
 extern const PictureRecipe kPictureRecipes[kPictureCount];
 

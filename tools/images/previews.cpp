@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "canvas.h"
-#include "deer_figure.h"
 #include "common/screen_layout.h"
+#include "deer_figure.h"
 #include "gfx/picture_codec.h"
+#include "lettering.h"
 #include "pictures.h"
 #include "platform/png_file.h"
-#include "lettering.h"
 #include "shapes.h"
 #include "sprite_art.h"
 
@@ -46,11 +46,12 @@ bool saveEnlarged(const std::string& path, const uint8_t* pixels, const uint8_t*
 }  // namespace
 
 bool writePreviews(const char* directory, const ArchiveEntry* entries) {
-    for (const PictureRecipe& r : kPictureRecipes) {
-        const std::string path = numbered(directory, r.number, r.name);
-        if (!savePng(path, entries[r.number].pixels, 320, 200, entries[r.shownThrough].colours) ||
-            !saveEnlarged(path.substr(0, path.size() - 4) + "-x3.png", entries[r.number].pixels,
-                          entries[r.shownThrough].colours))
+    for (int n = 0; n < kPictureCount; ++n) {
+        const PictureRole& role = kPictureRoles[n];
+        const std::string path = numbered(directory, n, role.name);
+        if (!savePng(path, entries[n].pixels, 320, 200, entries[role.shownThrough].colours) ||
+            !saveEnlarged(path.substr(0, path.size() - 4) + "-x3.png", entries[n].pixels,
+                          entries[role.shownThrough].colours))
             return false;
     }
     const int cardTables[] = {kPictureMenu, kPictureTitleCard, kPictureFieldMeadow};

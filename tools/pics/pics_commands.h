@@ -11,3 +11,6 @@ int listArchive(const char* archivePath, FILE* out, FILE* err);
 int exportArchive(const char* archivePath, const char* folder, FILE* out, FILE* err);
 // An archive from 00.pcx, 01.pcx, ... in the folder, numbered without gaps.
 int buildArchive(const char* folder, const char* archivePath, FILE* out, FILE* err);
+// Every picture on one PNG, twice its size, numbered, each through the colours the game shows
+// it in (the sprite sheet and the pictures loaded without colours as the game sees them).
+int writeContactSheet(const char* archivePath, const char* pngPath, FILE* out, FILE* err);

@@ -1,5 +1,5 @@
-// hoofstorm-pics: look into images.dat, take its pictures out as PCX and PNG files, and build
-// a new archive from repainted PCX files.
+// hoofstorm-pics: look into images.dat, take its pictures out as PCX and PNG files, build a
+// new archive from repainted PCX files, and lay them all out on one contact sheet.
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +12,7 @@ void usage(FILE* to) {
         "usage: hoofstorm-pics list images.dat\n"
         "       hoofstorm-pics export images.dat FOLDER   (writes NN.pcx and NN.png)\n"
         "       hoofstorm-pics build FOLDER images.dat    (reads 00.pcx, 01.pcx, ...)\n"
+        "       hoofstorm-pics sheet images.dat FILE.png  (every picture at 2x, numbered)\n"
         "PCX files are 320 x 200 with 256 colours, as the export writes them.\n",
         to);
 }
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
         return exportArchive(argv[2], argv[3], stdout, stderr);
     if (argc == 4 && std::strcmp(argv[1], "build") == 0)
         return buildArchive(argv[2], argv[3], stdout, stderr);
+    if (argc == 4 && std::strcmp(argv[1], "sheet") == 0)
+        return writeContactSheet(argv[2], argv[3], stdout, stderr);
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         usage(stdout);
         return 0;
