@@ -17,6 +17,7 @@
 #include "gfx/picture.h"
 #include "gfx/picture_codec.h"
 #include "support/machine.h"
+#include "support/png_reading.h"
 
 namespace {
 
@@ -353,6 +354,38 @@ TEST_F(ImagesTest, TextAreasAreDark) {
             for (int x = kCardSpeedX; x < kCardSpeedX + 96; ++x)
                 bad += brightness(kPictureTitleCard, x, y, table) > 70;
         EXPECT_EQ(bad, 0) << "card through " << table;
+    }
+}
+
+// The icon at every size it ships at: square, on a transparent ground with rounded corners,
+// the game's deer in the middle in its own coat colours (the shared indices 18 ... 24), and the
+// crosshair's red (index 32) only where the icon is large enough for it.
+TEST_F(ImagesTest, IconAtEverySizeItShipsAt) {
+    ASSERT_TRUE(listed) << *listingError;
+    const std::filesystem::path folder = std::filesystem::path(HOOFSTORM_IMAGES_DAT).parent_path() / "icons";
+    auto colourOf = [&](int index) {
+        const uint8_t* c = listing->entries[0].colours + index * 3;
+        return std::vector<int>{c[0], c[1], c[2]};
+    };
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const PngImage icon = readPng((folder / ("hoofstorm-" + std::to_string(size) + ".png")).string());
+        ASSERT_EQ(icon.channels, 4);
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        EXPECT_EQ(icon.at(0, 0)[3], 0);
+        EXPECT_EQ(icon.at(size - 1, size - 1)[3], 0);
+        EXPECT_EQ(icon.at(size / 2, size / 2)[3], 255);
+        int coat = 0, red = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const uint8_t* p = icon.at(x, y);
+                const std::vector<int> rgb{p[0], p[1], p[2]};
+                for (int index = 18; index <= 24; ++index) coat += rgb == colourOf(index);
+                red += rgb == colourOf(32);
+            }
+        EXPECT_GT(coat, size * size / 14) << "the deer is missing or tiny";
+        EXPECT_EQ(red > 0, size >= 48) << "the crosshair";
     }
 }
 

@@ -2,8 +2,11 @@
 // mirrored for the left-running frames.
 #include "sprite_art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "canvas.h"
 #include "colour_plan.h"
@@ -13,8 +16,20 @@ namespace {
 
 constexpr int kW = kZoviWidth, kH = kZoviHeight;
 
-// The cell grid a deer is drawn into before it is outlined and mirrored.
-uint8_t cell[kH][kW];
+// The grid a deer is drawn into before it is outlined and mirrored: the sprite's 37 x 29
+// cells, or the same layout at `scale` pixels a cell (the icon), where no stroke is drawn
+// thinner than `thinnest` pixels.
+struct Grid {
+    int w = kW, h = kH;
+    float scale = 1.0f;
+    float thinnest = 0.0f;
+    std::vector<uint8_t> cells;
+    uint8_t& at(int x, int y) { return cells[static_cast<size_t>(y) * w + x]; }
+    // The layout's coordinates at the middle of pixel (x, y).
+    float u(int x) const { return (static_cast<float>(x) + 0.5f) / scale; }
+    float v(int y) const { return (static_cast<float>(y) + 0.5f) / scale; }
+};
+Grid grid;
 
 // The figure is laid out on a grid of its own and lowered by kLift rows so the antlers fit;
 // below the belly the legs are drawn shorter by kLegScale to keep the hooves in the frame.
@@ -24,15 +39,18 @@ constexpr float kLegScale = 0.85f;
 
 float placeY(float y) { return (y > kBelly ? kBelly + (y - kBelly) * kLegScale : y) + kLift; }
 
-void put(int x, int y, uint8_t c) {
-    const int py = static_cast<int>(placeY(static_cast<float>(y)) + 0.5f);
-    if (x >= 0 && x < kW && py >= 0 && py < kH) cell[py][x] = c;
+// Sets one cell of the layout (a block of pixels when drawn larger), without the lift.
+void putRaw(int x, int y, uint8_t c) {
+    const int x0 = static_cast<int>(static_cast<float>(x) * grid.scale);
+    const int y0 = static_cast<int>(static_cast<float>(y) * grid.scale);
+    const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<float>(x + 1) * grid.scale));
+    const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<float>(y + 1) * grid.scale));
+    for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px)
+            if (px >= 0 && px < grid.w && py >= 0 && py < grid.h) grid.at(px, py) = c;
 }
 
-// Sets a cell of the finished grid, without the layout's lift.
-void putRaw(int x, int y, uint8_t c) {
-    if (x >= 0 && x < kW && y >= 0 && y < kH) cell[y][x] = c;
-}
+void put(int x, int y, uint8_t c) { putRaw(x, static_cast<int>(placeY(static_cast<float>(y)) + 0.5f), c); }
 
 // Coat shade by height within a body part: sunlit back, mid flank, shadowed underside.
 uint8_t coatBands(float lit, int lightest) {
@@ -50,10 +68,10 @@ uint8_t coatBands(float lit, int lightest) {
 template <typename Shader>
 void oval(float cx, float cy, float rx, float ry, float angle, Shader shader) {
     const float c = pinnedCos(angle), s = pinnedSin(angle);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - cx;
-            const float dy = static_cast<float>(y) + 0.5f - cy;
+    for (int y = 0; y < grid.h; ++y)
+        for (int x = 0; x < grid.w; ++x) {
+            const float dx = grid.u(x) - cx;
+            const float dy = grid.v(y) - cy;
             const float lx = dx * c + dy * s;
             const float ly = -dx * s + dy * c;
             const float d = (lx * lx) / (rx * rx) + (ly * ly) / (ry * ry);
@@ -61,7 +79,7 @@ void oval(float cx, float cy, float rx, float ry, float angle, Shader shader) {
             // Light from above and a little behind: a rounded body, not flat stripes.
             const float nx = lx / rx, ny = ly / ry, nz = std::sqrt(1.0f - d);
             const float lit = -0.25f * nx - 0.75f * ny + 0.6f * nz;
-            cell[y][x] = shader((ly / ry + 1.0f) * 0.5f, lit);
+            grid.at(x, y) = shader((ly / ry + 1.0f) * 0.5f, lit);
         }
 }
 
@@ -69,14 +87,14 @@ void oval(float cx, float cy, float rx, float ry, float angle, Shader shader) {
 void stroke(float x1, float y1, float x2, float y2, float width, uint8_t colour) {
     const float lx = x2 - x1, ly = y2 - y1;
     const float length2 = lx * lx + ly * ly;
-    const float r = width * 0.5f;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+    const float r = std::max(width * 0.5f, grid.thinnest * 0.5f / grid.scale);
+    for (int y = 0; y < grid.h; ++y)
+        for (int x = 0; x < grid.w; ++x) {
+            const float px = grid.u(x), py = grid.v(y);
             float t = length2 > 0 ? ((px - x1) * lx + (py - y1) * ly) / length2 : 0.0f;
             t = t < 0 ? 0 : (t > 1 ? 1 : t);
             const float ex = x1 + lx * t - px, ey = y1 + ly * t - py;
-            if (ex * ex + ey * ey <= r * r) cell[y][x] = colour;
+            if (ex * ex + ey * ey <= r * r) grid.at(x, y) = colour;
         }
 }
 
@@ -92,17 +110,32 @@ void limb(float x1, float y1, float x2, float y2, float width, uint8_t colour) {
 
 // Outlines the drawn shape: every empty cell next to (4-neighbour) a drawn one.
 void outline() {
-    uint8_t copy[kH][kW];
-    std::memcpy(copy, cell, sizeof copy);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            if (copy[y][x] != 0) continue;
-            const bool edge = (x > 0 && copy[y][x - 1] != 0 && copy[y][x - 1] != kDeerOutline) ||
-                              (x < kW - 1 && copy[y][x + 1] != 0 && copy[y][x + 1] != kDeerOutline) ||
-                              (y > 0 && copy[y - 1][x] != 0 && copy[y - 1][x] != kDeerOutline) ||
-                              (y < kH - 1 && copy[y + 1][x] != 0 && copy[y + 1][x] != kDeerOutline);
-            if (edge) cell[y][x] = kDeerOutline;
+    const std::vector<uint8_t> copy = grid.cells;
+    auto drawn = [&](int x, int y) {
+        if (x < 0 || x >= grid.w || y < 0 || y >= grid.h) return false;
+        const uint8_t c = copy[static_cast<size_t>(y) * grid.w + x];
+        return c != 0 && c != kDeerOutline;
+    };
+    for (int y = 0; y < grid.h; ++y)
+        for (int x = 0; x < grid.w; ++x) {
+            if (copy[static_cast<size_t>(y) * grid.w + x] != 0) continue;
+            if (drawn(x - 1, y) || drawn(x + 1, y) || drawn(x, y - 1) || drawn(x, y + 1))
+                grid.at(x, y) = kDeerOutline;
         }
+}
+
+// Thickens the outline by one pixel all round.
+void widenOutline() {
+    const std::vector<uint8_t> copy = grid.cells;
+    auto isOutline = [&](int x, int y) {
+        return x >= 0 && x < grid.w && y >= 0 && y < grid.h &&
+               copy[static_cast<size_t>(y) * grid.w + x] == kDeerOutline;
+    };
+    for (int y = 0; y < grid.h; ++y)
+        for (int x = 0; x < grid.w; ++x)
+            if (copy[static_cast<size_t>(y) * grid.w + x] == 0 &&
+                (isOutline(x - 1, y) || isOutline(x + 1, y) || isOutline(x, y - 1) || isOutline(x, y + 1)))
+                grid.at(x, y) = kDeerOutline;
 }
 
 // The running deer, facing right, in mid leap: forelegs folded forward, hind legs pushing
@@ -158,8 +191,8 @@ void drawRunningDeer() {
 }
 
 // The struck deer, matching the one running right: its forelegs buckle and it pitches onto
-// its knees, head dropping, the hindquarters still high, the eye crossed out and a wound on
-// the flank. Laid out in the grid's own rows.
+// its knees, head dropping, the hindquarters still high, the eye shut and a wound on the
+// flank. Laid out in the grid's own rows.
 void drawStruckDeer() {
     const uint8_t farLeg = kDeerCoat.at(1), farLegLow = kDeerCoat.at(0);
     const uint8_t nearLeg = kDeerCoat.at(3), nearLegLow = kDeerCoat.at(2);
@@ -217,23 +250,28 @@ void drawStruckDeer() {
     putRaw(wx + 3, wy - 4, kBloodDark);
 }
 
-void mirror(uint8_t* cells, int w, int h) {
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w / 2; ++x) {
-            uint8_t t = cells[y * w + x];
-            cells[y * w + x] = cells[y * w + (w - 1 - x)];
-            cells[y * w + (w - 1 - x)] = t;
-        }
+void mirror() {
+    for (int y = 0; y < grid.h; ++y)
+        for (int x = 0; x < grid.w / 2; ++x) std::swap(grid.at(x, y), grid.at(grid.w - 1 - x, y));
 }
 
 }  // namespace
 
-void paintDeerFrame(int k, uint8_t cells[kZoviWidth * kZoviHeight]) {
-    std::memset(cell, 0, sizeof cell);
+DeerDrawing drawDeer(int k, float scale, float thinnest, int outlinePixels) {
+    grid.scale = scale;
+    grid.thinnest = thinnest;
+    grid.w = static_cast<int>(std::ceil(static_cast<float>(kW) * scale));
+    grid.h = static_cast<int>(std::ceil(static_cast<float>(kH) * scale));
+    grid.cells.assign(static_cast<size_t>(grid.w) * grid.h, 0);
     if (k == 1 || k == 0) drawRunningDeer();
     else drawStruckDeer();
-    outline();
-    std::memcpy(cells, cell, sizeof cell);
-    if (k == 0 || k == 2) mirror(cells, kW, kH);
+    if (outlinePixels > 0) outline();
+    for (int i = 1; i < outlinePixels; ++i) widenOutline();
+    if (k == 0 || k == 2) mirror();
+    return {grid.w, grid.h, grid.cells};
 }
 
+void paintDeerFrame(int k, uint8_t cells[kZoviWidth * kZoviHeight]) {
+    const DeerDrawing frame = drawDeer(k, 1.0f, 0.0f, 1);
+    std::memcpy(cells, frame.cells.data(), kZoviWidth * kZoviHeight);
+}

@@ -1,6 +1,8 @@
-// hoofstorm-build-images OUT [--png DIR]: draws the 21 pictures and writes them as the
-// archive OUT (images.dat). With --png every picture is also written as a PNG, seen through
-// the colours the game shows it in, together with a few previews for checking the art.
+// hoofstorm-build-images OUT [--png DIR] [--icons DIR] [--window-icon FILE]: draws the 21
+// pictures and writes them as the archive OUT (images.dat). With --png every picture is also
+// written as a PNG, seen through the colours the game shows it in, together with a few
+// previews for checking the art; --icons writes the game's icon at every size it ships at, and
+// --window-icon the window's icon as bytes for the SDL backend to compile in.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -8,6 +10,7 @@
 
 #include "canvas.h"
 #include "gfx/picture_codec.h"
+#include "icon.h"
 #include "pictures.h"
 #include "previews.h"
 #include "text_margins.h"
@@ -15,13 +18,20 @@
 int main(int argc, char** argv) {
     const char* out = nullptr;
     const char* pngDir = nullptr;
+    const char* iconDir = nullptr;
+    const char* windowIcon = nullptr;
+    bool usable = true;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) pngDir = argv[++i];
-        else if (out == nullptr) out = argv[i];
-        else out = nullptr, i = argc;
+        const bool valued = i + 1 < argc;
+        if (std::strcmp(argv[i], "--png") == 0 && valued) pngDir = argv[++i];
+        else if (std::strcmp(argv[i], "--icons") == 0 && valued) iconDir = argv[++i];
+        else if (std::strcmp(argv[i], "--window-icon") == 0 && valued) windowIcon = argv[++i];
+        else if (out == nullptr && argv[i][0] != '-') out = argv[i];
+        else usable = false;
     }
-    if (out == nullptr) {
-        std::fprintf(stderr, "usage: hoofstorm-build-images OUT [--png DIR]\n");
+    if (out == nullptr || !usable) {
+        std::fprintf(stderr, "usage: hoofstorm-build-images OUT [--png DIR] [--icons DIR] "
+                             "[--window-icon FILE]\n");
         return 2;
     }
 
@@ -37,7 +47,6 @@ int main(int argc, char** argv) {
         std::memcpy(entry.pixels, canvas, sizeof canvas);
         entry.pixels[kEntryPixelCount - 1] = kPcxColourMarker;
     }
-
     if (!marginsHold) return 1;
 
     std::string error;
@@ -46,5 +55,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (pngDir != nullptr && !writePreviews(pngDir, entries.get())) return 1;
+    if (iconDir != nullptr && !writeIconFiles(iconDir)) return 1;
+    if (windowIcon != nullptr && !writeWindowIconInclude(windowIcon)) return 1;
     return 0;
 }

@@ -3,11 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/screen_layout.h"
 
 // Deer frame k: 0 running left, 1 running right, 2 and 3 struck (matching 0 and 1).
 void paintDeerFrame(int k, uint8_t cells[kZoviWidth * kZoviHeight]);
+// The same deer drawn at another size: `scale` pixels to a pixel of the frame, no stroke
+// thinner than `thinnest` pixels, an outline `outlinePixels` wide (0: none). Cells row after
+// row.
+struct DeerDrawing {
+    int width, height;
+    std::vector<uint8_t> cells;
+};
+DeerDrawing drawDeer(int k, float scale, float thinnest, int outlinePixels);
 // Crosshair shape k (0 ... 3); its aim pixel (kCrosshairAimX, kCrosshairAimY) is always inked.
 void paintCrosshairFrame(int k, uint8_t cells[kCrosshairWidth * kCrosshairHeight]);
 

@@ -28,6 +28,12 @@ uint64_t sdlPresentCount();
 // The 4:3 rectangle the game fills inside the window, in window coordinates.
 void sdlGameRectInWindow(int* x, int* y, int* width, int* height);
 
+// ---- the window's icon (sdl_icon.cpp) ----
+
+struct SDL_Window;
+// Gives the window the game's icon, compiled in from the build.
+void sdlSetWindowIcon(SDL_Window* window);
+
 // ---- X errors (sdl_x11_errors.cpp) ----
 
 // Under X, lets a message sent to a window that has already been destroyed fail quietly

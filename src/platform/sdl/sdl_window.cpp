@@ -181,6 +181,7 @@ bool sdlStart(const CommandLine&) {
         sdlStop();
         return false;
     }
+    sdlSetWindowIcon(window);
     SDL_SetWindowMinimumSize(window, 320, 240);
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer == nullptr) {
