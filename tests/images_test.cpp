@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -409,6 +410,25 @@ TEST(ImagesBuilderTest, DrawsTheSameBytesEveryTime) {
     ASSERT_GT(first.size(), 300u);
     EXPECT_TRUE(first == fileBytes("second.dat"));
     EXPECT_TRUE(first == fileBytes(HOOFSTORM_IMAGES_DAT));
+}
+
+// The archive every build draws, whatever the compiler, its version or the optimisation level
+// (the builder's floating point is pinned: tools/images/pinned_math.h). A change to any picture
+// changes it: put the new figure here in the same change.
+constexpr const char* kArchiveSha256 =
+    "e614896d847a5b63ba5cfb4f53a190852cad0915ffbc88958e113fcc762f45a0";
+
+TEST(ImagesBuilderTest, DrawsThePinnedArchive) {
+    const std::string command = std::string("sha256sum '") + HOOFSTORM_IMAGES_DAT + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char digest[65] = {};
+    const size_t read = std::fread(digest, 1, 64, pipe);
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    ASSERT_EQ(read, 64u);
+    EXPECT_STREQ(digest, kArchiveSha256)
+        << "images.dat is not the archive pinned here: a build that draws other pixels, or "
+           "pictures changed without the new SHA-256";
 }
 
 TEST(ImagesBuilderTest, WritesPreviewsOnRequestAndRefusesBadArguments) {
