@@ -93,7 +93,7 @@ void paintHighScores() {
     for (int i = 0; i < kHighScoreRows; ++i) {
         const int y = kHighScoreTop + i * kHighScoreRowStep;
         noteGameField(kHighScoreNameX, y, kNameFieldChars);
-        noteGameField(kHighScoreScoreX, y, 12);
+        noteGameField(kHighScoreScoreX, y, 12);  // "%12lu"
     }
     // Every other row a shade lighter, so the eye follows a name to its score.
     const Ramp panel = menuColours().panel;
