@@ -59,7 +59,7 @@ const std::regex kFirstTranscript(
 TEST_F(Runner, StandardOutputIsExactlyTheConsoleText) {
     // The same program in this process, through the same backend: what it writes to the
     // console is what the runner must print, byte for byte.
-    fs::path inProcess = newPlayFolder(false);
+    fs::path inProcess = newPlayFolder(true);
     fs::current_path(inProcess);
     resetMachine(2);
     headlessSetTimeOfDay(1234);
@@ -74,7 +74,7 @@ TEST_F(Runner, StandardOutputIsExactlyTheConsoleText) {
     fs::current_path(root);
     ASSERT_EQ(status, 124);
 
-    RunnerResult runner = run("--seed 1234 --max-seconds 2 --dir '" + newPlayFolder(false).string() + "'");
+    RunnerResult runner = run("--seed 1234 --max-seconds 2 --dir '" + newPlayFolder(true).string() + "'");
     EXPECT_EQ(runner.status, 124);
     EXPECT_EQ(runner.out, console);
     EXPECT_TRUE(std::regex_match(runner.out, kFirstTranscript)) << runner.out;
@@ -82,7 +82,7 @@ TEST_F(Runner, StandardOutputIsExactlyTheConsoleText) {
 }
 
 TEST_F(Runner, TimeLimitEndsTheRunWith124) {
-    fs::path folder = newPlayFolder(false);
+    fs::path folder = newPlayFolder(true);
     RunnerResult result = run("--max-seconds 1 --dir '" + folder.string() + "'");
     EXPECT_EQ(result.status, 124);
     EXPECT_TRUE(std::regex_match(result.out, kFirstTranscript)) << result.out;
@@ -92,7 +92,7 @@ TEST_F(Runner, TimeLimitEndsTheRunWith124) {
 TEST_F(Runner, StateLineShowsTheGameAtThatMoment) {
     // 500 ms in, the second line of dots is half done: speed 2 (the recreated file), divisor
     // 38492 since time 0, so 15 ticks have passed.
-    fs::path folder = newPlayFolder(false);
+    fs::path folder = newPlayFolder(true);
     RunnerResult result = run(scripted("state.txt", "wait 500\nstate\n", folder, "--max-seconds 2"));
     EXPECT_EQ(result.status, 124);
     const std::string stateLine =
@@ -109,7 +109,7 @@ TEST_F(Runner, StateLineShowsTheGameAtThatMoment) {
 }
 
 TEST_F(Runner, StateLineFormatHoldsAtEveryPoint) {
-    fs::path folder = newPlayFolder(false);
+    fs::path folder = newPlayFolder(true);
     RunnerResult result = run(scripted("states.txt", "state\nwait 1000\nstate\nkey 13\nstate\n", folder,
                               "--max-seconds 2"));
     std::regex line("state level=-?[0-9]+ score=[0-9]+ hits=-?[0-9]+ zoviLeft=-?[0-9]+ "
@@ -246,7 +246,7 @@ TEST_F(Runner, FatalExitStatusPassesThrough) {
 }
 
 TEST_F(Runner, ScreenShotsAreTakenWhereTheProgramRuns) {
-    fs::path folder = newPlayFolder(false);
+    fs::path folder = newPlayFolder(true);
     RunnerResult result = run(scripted("shots.txt", "wait 100\nshot text.png\n", folder, "--max-seconds 1"));
     EXPECT_EQ(result.status, 124);
     EXPECT_TRUE(fs::exists(folder / "text.png"));

@@ -84,6 +84,7 @@ TEST_F(StartupTest, TimerRunsAtTheStoredSpeedBeforeThePrompt) {
     for (const SpeedCase& c : cases) {
         resetMachine(60);
         enterScratchDirectory();
+        installImages();
         if (c.storedByte >= 0) writeSpeedByte(static_cast<uint8_t>(c.storedByte));
         runToPrompt();
         EXPECT_EQ(platformTimerDivisor(), c.divisor) << "stored byte " << c.storedByte;

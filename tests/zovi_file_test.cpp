@@ -3,19 +3,23 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/game_state.h"
 #include "gfx/surface.h"
+#include "platform/pc_model.h"
 #include "platform/platform.h"
 #include "shell/zovi_file.h"
+#include "support/as_player.h"
 #include "support/machine.h"
 
 namespace {
@@ -161,9 +165,6 @@ struct WriteFault {
 };
 
 const WriteFault kWriteFaults[] = {
-    {"TemporaryCannotBeOpened",
-     [] { fs::create_directory(kZoviTempName); },
-     [] { EXPECT_TRUE(fs::is_empty(kZoviTempName)); fs::remove(kZoviTempName); }},
     {"TargetCannotBeReplaced",
      [] {
          fs::remove(kZoviFileName);
@@ -171,6 +172,15 @@ const WriteFault kWriteFaults[] = {
          std::ofstream(std::string(kZoviFileName) + "/inside") << "kept";
      },
      [] { EXPECT_TRUE(fs::exists(std::string(kZoviFileName) + "/inside")); }},
+    {"LinkGoesRoundInACircle",
+     [] {
+         fs::remove(kZoviFileName);
+         fs::create_symlink(kZoviFileName, kZoviFileName);
+     },
+     [] {
+         EXPECT_TRUE(fs::is_symlink(kZoviFileName));
+         EXPECT_EQ(fs::read_symlink(kZoviFileName), kZoviFileName);
+     }},
 };
 
 void PrintTo(const WriteFault& f, std::ostream* os) { *os << f.name; }
@@ -181,42 +191,210 @@ TEST_P(FailedWrite, KeepsTheOldTable) {
     const std::vector<uint8_t> old = patternedRecord(2);
     writeBytes(kZoviFileName, old);
     GetParam().arrange();
-    bool targetIsFile = fs::is_regular_file(kZoviFileName);
+    std::error_code unreadable;
+    bool targetIsFile = fs::is_regular_file(kZoviFileName, unreadable);
 
     ZoviFile record;
     std::memset(&record, 0x33, sizeof record);
+    testing::internal::CaptureStderr();
     writeZoviFile(&record);
+    std::string said = testing::internal::GetCapturedStderr();
 
     if (targetIsFile) {
         EXPECT_EQ(readBytes(kZoviFileName), old);
     }
     GetParam().check();
     EXPECT_FALSE(fs::exists(kZoviTempName));
+    EXPECT_EQ(said.rfind("hoofstorm: the high-score table was not saved: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedWrite, ::testing::ValuesIn(kWriteFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The disk filling up part way through the record: no file of this process may grow past
-// 100 bytes while the table is written.
+// Runs `body` while no file of this process may grow past `bytes`: the disk filling up part
+// way through a write.
+void withFileSizeLimit(rlim_t bytes, const std::function<void()>& body) {
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = bytes;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    body();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+}
+
+ZoviFile recordOf(const std::vector<uint8_t>& bytes) {
+    ZoviFile record;
+    std::memcpy(&record, bytes.data(), sizeof record);
+    return record;
+}
+
 TEST_F(ZoviFileTest, DiskFullMidWriteKeepsTheOldTable) {
     const std::vector<uint8_t> old = patternedRecord(2);
     writeBytes(kZoviFileName, old);
     ZoviFile record;
     std::memset(&record, 0x33, sizeof record);
-
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    writeZoviFile(&record);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    withFileSizeLimit(100, [&] { writeZoviFile(&record); });
 
     EXPECT_EQ(readBytes(kZoviFileName), old);
     EXPECT_FALSE(fs::exists(kZoviTempName));
+}
+
+// The first start's new file goes the same safe way: a start cut short leaves no file at all,
+// never a short one that the next start would read as speed 0 with no box marked.
+TEST_F(ZoviFileTest, FirstStartCutShortLeavesNoFileBehind) {
+    testing::internal::CaptureStderr();
+    gameSpeed = 0;
+    withFileSizeLimit(100, [] { loadSettings(); });
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gameSpeed, 2);
+    EXPECT_FALSE(fs::exists(kZoviFileName));
+    EXPECT_FALSE(fs::exists(kZoviTempName));
+    EXPECT_NE(said.find("the new ZOVI.DAT was not saved: cannot write ZOVI.TMP: File too large"),
+              std::string::npos)
+        << said;
+
+    loadSettings();  // room again: the next start makes the whole file
+    EXPECT_EQ(readBytes(kZoviFileName).size(), 266u);
+}
+
+TEST_F(ZoviFileTest, TemporaryThatCannotBeMadeMeansAWholeWriteInPlace) {
+    // ZOVI.TMP is taken by a folder, so no temporary can be made: the table goes into ZOVI.DAT
+    // itself, every byte of it, rather than being dropped.
+    writeBytes(kZoviFileName, std::vector<uint8_t>(400, 0x55));
+    fs::create_directory(kZoviTempName);
+    const std::vector<uint8_t> bytes = patternedRecord(3);
+    ZoviFile record = recordOf(bytes);
+    writeZoviFile(&record);
+    EXPECT_EQ(readBytes(kZoviFileName), bytes);
+    EXPECT_TRUE(fs::is_directory(kZoviTempName));
+    EXPECT_TRUE(fs::is_empty(kZoviTempName));
+}
+
+TEST_F(ZoviFileTest, TemporaryLeftBehindIsReplacedNeverFollowed) {
+    writeBytes("elsewhere.bin", {1, 2, 3});
+    const std::function<void()> leftovers[] = {
+        [] { writeBytes(kZoviTempName, std::vector<uint8_t>(50, 0x77)); },  // an earlier crash
+        [] { fs::create_symlink("elsewhere.bin", kZoviTempName); },         // a planted link
+    };
+    for (const auto& leave : leftovers) {
+        writeBytes(kZoviFileName, patternedRecord(2));
+        leave();
+        const std::vector<uint8_t> bytes = patternedRecord(4);
+        ZoviFile record = recordOf(bytes);
+        writeZoviFile(&record);
+        EXPECT_EQ(readBytes(kZoviFileName), bytes);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(kZoviTempName)));
+        EXPECT_EQ(readBytes("elsewhere.bin"), (std::vector<uint8_t>{1, 2, 3}));
+    }
+}
+
+TEST_F(ZoviFileTest, LinkedFileIsWrittenWhereItLivesAndTheLinkStays) {
+    fs::create_directory("saves");
+    writeBytes("saves/table.bin", patternedRecord(2));
+    fs::create_symlink("saves/table.bin", kZoviFileName);
+
+    gameSpeed = 4;
+    saveSpeed();
+    EXPECT_EQ(readBytes("saves/table.bin"), patternedRecord(4));
+
+    const std::vector<uint8_t> bytes = patternedRecord(1);
+    ZoviFile record = recordOf(bytes);
+    writeZoviFile(&record);
+    EXPECT_EQ(readBytes("saves/table.bin"), bytes);
+    ASSERT_TRUE(fs::is_symlink(kZoviFileName));
+    EXPECT_EQ(fs::read_symlink(kZoviFileName), "saves/table.bin");
+    EXPECT_FALSE(fs::exists(kZoviTempName));
+    EXPECT_FALSE(fs::exists(std::string("saves/") + kZoviTempName));
+}
+
+TEST_F(ZoviFileTest, FirstStartThroughALinkMakesTheFileItNames) {
+    fs::create_directory("saves");
+    fs::create_symlink("saves/table.bin", kZoviFileName);
+    loadSettings();
+    EXPECT_EQ(gameSpeed, 2);
+    EXPECT_TRUE(fs::is_symlink(kZoviFileName));
+    EXPECT_EQ(readBytes("saves/table.bin").size(), 266u);
+}
+
+TEST_F(ZoviFileTest, ReplacedFileKeepsItsPermissions) {
+    writeBytes(kZoviFileName, patternedRecord(2));
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(kZoviFileName, mode);
+    ZoviFile record = recordOf(patternedRecord(3));
+    writeZoviFile(&record);
+    EXPECT_EQ(fs::status(kZoviFileName).permissions(), mode);
+}
+
+// ---- as a player, whom permissions bind ----
+
+class PlayerFiles : public ZoviFileTest {
+protected:
+    void SetUp() override {
+        ZoviFileTest::SetUp();
+        folder = fs::current_path() / "player";
+        fs::create_directory(folder);
+        openWayForPlayer(folder);
+        giveToPlayer(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+        pcSetSaveFolder(folder.string());
+    }
+    void TearDown() override { fs::permissions(folder, fs::perms::owner_all); }
+
+    void playersFile(const std::vector<uint8_t>& bytes, fs::perms mode) {
+        writeBytes((folder / kZoviFileName).c_str(), bytes);
+        giveToPlayer(folder / kZoviFileName, mode);
+    }
+    void folderTakesNoNewFile() {
+        giveToPlayer(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    std::vector<uint8_t> fileNow() { return readBytes((folder / kZoviFileName).c_str()); }
+
+    fs::path folder;
+};
+
+TEST_F(PlayerFiles, ReadOnlyFileIsNeverReplaced) {
+    const std::vector<uint8_t> old = patternedRecord(2);
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    playersFile(old, readOnly);
+    std::string said = runAsPlayer([] {
+        ZoviFile record;
+        std::memset(&record, 0x33, sizeof record);
+        writeZoviFile(&record);
+        gameSpeed = 4;
+        saveSpeed();
+    });
+    EXPECT_EQ(fileNow(), old);
+    EXPECT_EQ(fs::status(folder / kZoviFileName).permissions(), readOnly);
+    EXPECT_FALSE(fs::exists(folder / kZoviTempName));
+    const std::string path = (folder / kZoviFileName).string();
+    EXPECT_EQ(said,
+              "hoofstorm: the high-score table was not saved: cannot write " + path +
+                  ": Permission denied\n"
+                  "hoofstorm: the speed setting was not saved: " + path + ": Permission denied\n");
+}
+
+TEST_F(PlayerFiles, FolderThatTakesNoNewFileGetsAWholeWriteInPlace) {
+    playersFile(std::vector<uint8_t>(400, 0x55), fs::perms::owner_read | fs::perms::owner_write);
+    folderTakesNoNewFile();
+    const std::vector<uint8_t> bytes = patternedRecord(3);
+    std::string said = runAsPlayer([&] {
+        ZoviFile record = recordOf(bytes);
+        writeZoviFile(&record);
+    });
+    EXPECT_EQ(fileNow(), bytes);
+    EXPECT_EQ(said, "");
+}
+
+TEST_F(PlayerFiles, FolderThatTakesNoNewFileAndHoldsNoneSaysSo) {
+    folderTakesNoNewFile();
+    std::string said = runAsPlayer([] { loadSettings(); });
+    EXPECT_FALSE(fs::exists(folder / kZoviFileName));
+    EXPECT_EQ(said, "hoofstorm: the new ZOVI.DAT was not saved: cannot create " +
+                        (folder / kZoviTempName).string() + ": Permission denied\n");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 // has simply said all it needs to.
 #include "gfx/picture.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +24,7 @@ int16_t lastLoadedPicture = -1;
 
 namespace {
 
+constexpr const char* kArchiveName = "images.dat";
 constexpr int kIndexBytes = 300;
 constexpr int kIndexSlots = 75;
 constexpr int kHeaderBytes = 128;
@@ -100,6 +102,25 @@ int32_t indexPosition(const uint8_t* index, int n) {
 
 }  // namespace
 
+bool pictureArchiveReady(std::string& problem) {
+    const std::string lookedIn = "; looked in " + platformDataFoldersTried() + "\n";
+    OpenFile archive(platformDataPath(kArchiveName).c_str());
+    if (archive.file == nullptr) {
+        int error = errno;
+        problem = error == ENOENT ? std::string("Cannot find ") + kArchiveName + lookedIn
+                                  : std::string("Cannot read ") + kArchiveName + " (" +
+                                        std::strerror(error) + ")" + lookedIn;
+        return false;
+    }
+    uint8_t index[kIndexBytes];
+    if (std::fread(index, 1, kIndexBytes, archive.file) != kIndexBytes) {
+        problem = std::string(kArchiveName) + " is not a picture archive (shorter than its " +
+                  std::to_string(kIndexBytes) + "-byte index)" + lookedIn;
+        return false;
+    }
+    return true;
+}
+
 int16_t createPictureBuffer(Picture* target) {
     target->pixels = static_cast<uint8_t*>(platformFarAlloc(kPicturePixelBytes));
     return target->pixels != nullptr ? 1 : 0;
@@ -117,7 +138,7 @@ void showPicture(const Picture* source) {
 int16_t loadPicture(Picture* target, int16_t n, int16_t setDac) {
     if (target == nullptr || target->pixels == nullptr) return 0;
     if (n < 0 || n >= kIndexSlots) return 0;
-    OpenFile archive(platformDataPath("images.dat").c_str());
+    OpenFile archive(platformDataPath(kArchiveName).c_str());
     if (archive.file == nullptr) return 0;
 
     uint8_t index[kIndexBytes];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr uint32_t kPicturePixelBytes = 64001;  // a surface plus one spare byte
 
@@ -14,6 +15,10 @@ struct Picture {
 
 extern Picture picture;             // the one the game shares
 extern int16_t lastLoadedPicture;   // the archive entry last loaded, -1 before any (for tests)
+
+// Whether images.dat is there to be read and at least as long as its index. When it is not,
+// `problem` is the line the player is shown: what is wrong and the folders looked in.
+bool pictureArchiveReady(std::string& problem);
 
 int16_t createPictureBuffer(Picture* target);  // 1, or 0 when no memory is left
 void freePictureBuffer(Picture* target);

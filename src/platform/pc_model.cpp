@@ -1,5 +1,8 @@
 // The shared machine model: video memory, colour table, text console, interval timer,
 // keyboard queue, mouse driver state and far heap. Backends supply the clock and the waiting.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -201,6 +204,16 @@ void platformConsoleWrite(const char* text) {
     std::fflush(stdout);
 }
 
+// Standard output already carries the console: where standard error is the very same file (a
+// terminal), the line is not shown twice.
+void platformConsoleWriteError(const char* text) {
+    platformConsoleWrite(text);
+    struct stat out {}, err {};
+    bool sameFile = fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
+                    out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+    if (!sameFile) std::fputs(text, stderr);
+}
+
 const char* platformConsoleCells() { return consoleCells; }
 int platformConsoleCursorRow() { return cursorRow; }
 int platformConsoleCursorColumn() { return cursorColumn; }
@@ -334,5 +347,6 @@ void pcReset() {
     farHeapLimit = 0;
     pcSetDataFolder("");
     pcSetSaveFolder("");
+    pcSetDataFoldersTried({});
     pcSetSaveWrittenHook(nullptr);
 }

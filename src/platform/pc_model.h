@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- provided by each backend ---------------------------------------------------------------
 
@@ -32,6 +33,9 @@ uint64_t pcDacVersion();
 // to call after a save has been written (nothing when null).
 void pcSetDataFolder(const std::string& folder);
 void pcSetSaveFolder(const std::string& folder);
+// The folders the data files were looked for in, in order, for the game's message when one is
+// missing (platformDataFoldersTried).
+void pcSetDataFoldersTried(const std::vector<std::string>& folders);
 void pcSetSaveWrittenHook(void (*hook)());
 
 // Puts the whole model back to its state at power-on (for tests that run many programs).

@@ -48,6 +48,9 @@ constexpr int kConsoleRows = 25;
 // to standard output at once.
 void platformConsoleWrite(const char* text);
 void platformConsolePutChar(char c);
+// A message the player must not miss: on the screen (and so on standard output) and on
+// standard error.
+void platformConsoleWriteError(const char* text);
 // The 80 x 25 characters (row after row) and the cursor, for a backend that draws them.
 const char* platformConsoleCells();
 int platformConsoleCursorRow();
@@ -92,6 +95,17 @@ void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons);
 // the folders, which are the current folder unless it says otherwise.
 std::string platformDataPath(const char* name);
 std::string platformSavePath(const char* name);
+// The folders the data files were looked for in, in order, as the player reads them
+// ("/home/me, /usr/local/bin, /usr/local/share/hoofstorm"); the data folder alone when the
+// backend did not search.
+std::string platformDataFoldersTried();
+// Writes a whole save file so that a crash or a full disk never leaves it half written: into
+// `temporaryName` beside it (beside the file it links to, for a link), flushed to disk, renamed
+// over it, the folder flushed after. Where no temporary can be made there but the file exists
+// and may be written, it is written in place. A file the player may not write is left as it
+// is. False, with `failure` saying what and why (one line, no newline), when nothing was saved.
+bool platformWriteSaveFile(const char* name, const char* temporaryName, const void* bytes,
+                           size_t count, std::string& failure);
 // The game has finished writing a save file: a host whose storage must be told (a browser's)
 // is told now.
 void platformSaveWritten();

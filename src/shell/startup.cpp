@@ -1,6 +1,7 @@
 // The program's entry: the text-mode preparations and start-up transcript, then the intro, the
 // main menu (where all play happens) and the ending in mode 13h, then back to text mode.
 #include <cstdio>
+#include <string>
 
 #include "common/game_state.h"
 #include "common/random.h"
@@ -44,6 +45,13 @@ int gameMain() {
 
     seedRandom(platformTimeOfDaySeconds());
     platformConsoleWrite(kBanner);
+    // Without its pictures the game would show nothing but noise: say so while the text is
+    // still readable, and before anything is written to the save folder.
+    std::string problem;
+    if (!pictureArchiveReady(problem)) {
+        platformConsoleWriteError(problem.c_str());
+        return 1;
+    }
     loadSettings();
     setTimerDivisor(0x40, speedDivisor(gameSpeed));
 

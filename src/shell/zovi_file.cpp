@@ -2,6 +2,7 @@
 // file on disk is always the game's latest word and never held open across a screen.
 #include "shell/zovi_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,6 +24,11 @@ void readRecord(std::FILE* file, ZoviFile* record) {
     std::fread(record, sizeof *record, 1, file);
 }
 
+// The game goes on with what it has in memory; the player learns that it was not kept.
+void reportNotSaved(const char* what, const std::string& why) {
+    std::fprintf(stderr, "hoofstorm: %s was not saved: %s\n", what, why.c_str());
+}
+
 }  // namespace
 
 void loadSettings() {
@@ -30,17 +36,17 @@ void loadSettings() {
     std::FILE* file = std::fopen(platformSavePath(kZoviFileName).c_str(), "rb");
     if (file == nullptr) {
         platformConsoleWrite(" Unable to load ZOVI.DAT!\n Recreating...");
-        file = std::fopen(platformSavePath(kZoviFileName).c_str(), "w+b");
         defaultRecord(&record);
-        if (file != nullptr) {
-            std::fwrite(&record, sizeof record, 1, file);
-            std::fflush(file);
-            platformSaveWritten();
-        }
+        std::string failure;
+        bool created = platformWriteSaveFile(kZoviFileName, kZoviTempName, &record,
+                                             sizeof record, failure);
+        if (created) platformSaveWritten();
         platformConsoleWrite("\n");
+        if (!created) reportNotSaved("the new ZOVI.DAT", failure);
+        if (created) file = std::fopen(platformSavePath(kZoviFileName).c_str(), "rb");
         if (file == nullptr) {
-            // The directory takes no new file (read-only, full): play on with the default
-            // speed. The table views will report the missing file when they need it.
+            // The folder takes no new file (read-only, full): play on with the default speed.
+            // The table views will report the missing file when they need it.
             gameSpeed = record.speed;
             return;
         }
@@ -53,11 +59,19 @@ void loadSettings() {
 
 void saveSpeed() {
     // One byte in place: the table and the reserved bytes stay exactly as they are.
-    std::FILE* file = std::fopen(platformSavePath(kZoviFileName).c_str(), "r+b");
-    if (file == nullptr) return;
+    std::string path = platformSavePath(kZoviFileName);
+    std::FILE* file = std::fopen(path.c_str(), "r+b");
+    if (file == nullptr) {
+        reportNotSaved("the speed setting", path + ": " + std::strerror(errno));
+        return;
+    }
     std::fseek(file, 0, SEEK_SET);
-    std::fwrite(&gameSpeed, 1, 1, file);
-    std::fclose(file);
+    bool written = std::fwrite(&gameSpeed, 1, 1, file) == 1;
+    written = std::fclose(file) == 0 && written;
+    if (!written) {
+        reportNotSaved("the speed setting", path + ": " + std::strerror(errno));
+        return;
+    }
     platformSaveWritten();
 }
 
@@ -72,18 +86,12 @@ void readZoviFile(ZoviFile* record) {
     std::fclose(file);
 }
 
-// The new table goes to a temporary beside ZOVI.DAT and replaces it only once it is wholly
-// written, so a crash or a full disk mid-write costs the new entry, never the old table.
+// The new table replaces the old one only once it is wholly on disk, so a crash or a full disk
+// mid-write costs the new entry, never the old table.
 void writeZoviFile(const ZoviFile* record) {
-    std::string temporary = platformSavePath(kZoviTempName);
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return;
-    bool written = std::fwrite(record, sizeof *record, 1, file) == 1;
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    // std::rename replaces an existing ZOVI.DAT in one step on the hosts we build for.
-    if (!written || std::rename(temporary.c_str(), platformSavePath(kZoviFileName).c_str()) != 0) {
-        std::remove(temporary.c_str());
+    std::string failure;
+    if (!platformWriteSaveFile(kZoviFileName, kZoviTempName, record, sizeof *record, failure)) {
+        reportNotSaved("the high-score table", failure);
         return;
     }
     platformSaveWritten();

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "platform/file_folders.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "runner_options.h"
@@ -28,6 +30,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    // --data and --save-dir too mean what they meant to the caller.
+    std::error_code failed;
+    if (!options.dataFolder.empty())
+        options.dataFolder = std::filesystem::absolute(options.dataFolder, failed).string();
+    if (!options.saveFolder.empty())
+        options.saveFolder = std::filesystem::absolute(options.saveFolder, failed).string();
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
         std::fprintf(stderr, "hoofstorm-headless: cannot enter '%s': %s\n",
                      options.directory.c_str(), std::strerror(errno));
@@ -35,6 +43,10 @@ int main(int argc, char** argv) {
     }
 
     headlessReset();
+    if (!setUpFileFolders({options.dataFolder, options.saveFolder}, error)) {
+        std::fprintf(stderr, "hoofstorm-headless: %s\n%s", error.c_str(), kRunnerUsage);
+        return 2;
+    }
     headlessSetTimeOfDay(options.seed);
     headlessSetTimeLimit(options.maxSeconds * 1000000000ull);
     startScript(script);

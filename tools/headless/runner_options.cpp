@@ -4,7 +4,8 @@
 #include <cstring>
 
 const char* const kRunnerUsage =
-    "usage: hoofstorm-headless [--seed N] [--script FILE] [--dir DIR] [--max-seconds S]\n";
+    "usage: hoofstorm-headless [--seed N] [--script FILE] [--dir DIR] [--data DIR]\n"
+    "                          [--save-dir DIR] [--max-seconds S]\n";
 
 namespace {
 
@@ -23,7 +24,7 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
         bool known = name == "--seed" || name == "--script" || name == "--dir" ||
-                     name == "--max-seconds";
+                     name == "--data" || name == "--save-dir" || name == "--max-seconds";
         if (!known) {
             error = "unknown argument '" + name + "'";
             return false;
@@ -54,6 +55,10 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
             return false;
         } else if (name == "--script") {
             options.scriptPath = value;
+        } else if (name == "--data") {
+            options.dataFolder = value;
+        } else if (name == "--save-dir") {
+            options.saveFolder = value;
         } else {
             options.directory = value;
         }

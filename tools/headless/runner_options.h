@@ -1,5 +1,5 @@
 // The runner's command line: hoofstorm-headless [--seed N] [--script FILE] [--dir DIR]
-// [--max-seconds S].
+// [--data DIR] [--save-dir DIR] [--max-seconds S].
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@ struct RunnerOptions {
     uint32_t seed = kDefaultSeed;
     std::string scriptPath;  // empty: no script, the program runs on its own
     std::string directory;   // empty: the current directory
+    std::string dataFolder;  // --data: where images.dat is looked for first
+    std::string saveFolder;  // --save-dir: where ZOVI.DAT is kept
     uint64_t maxSeconds = kDefaultMaxSeconds;
 };
 

@@ -34,6 +34,12 @@ struct SDL_Window;
 // Gives the window the game's icon, compiled in from the build.
 void sdlSetWindowIcon(SDL_Window* window);
 
+// ---- the end (sdl_last_words.cpp) ----
+
+// When the program ends with a failure status and words on the text screen, keeps the window
+// showing them until a key, a click or the close button, at most a minute.
+void sdlHoldLastWords(int status);
+
 // ---- X errors (sdl_x11_errors.cpp) ----
 
 // Under X, lets a message sent to a window that has already been destroyed fail quietly

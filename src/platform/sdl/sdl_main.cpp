@@ -1,10 +1,22 @@
-// The game as people play it: the command line, one window, then the game's entry routine.
+// The game as people play it: the command line, the folders of its files, one window, then the
+// game's entry routine.
 #include <cstdio>
 #include <string>
 
 #include "platform/command_line.h"
+#include "platform/file_folders.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+// Before any window opens: the mistake and the usage line, status 2.
+int refuseCommandLine(const std::string& error) {
+    std::fprintf(stderr, "hoofstorm: %s\n%s", error.c_str(), kUsageLine);
+    return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CommandLine options;
@@ -12,14 +24,15 @@ int main(int argc, char** argv) {
     switch (parseCommandLine(argc, argv, options, error)) {
         case CommandLineAction::help: std::fputs(kHelpText, stdout); return 0;
         case CommandLineAction::version: std::printf("hoofstorm %s\n", kGameVersion); return 0;
-        case CommandLineAction::bad:
-            std::fprintf(stderr, "hoofstorm: %s\n%s", error.c_str(), kUsageLine);
-            return 2;
+        case CommandLineAction::bad: return refuseCommandLine(error);
         case CommandLineAction::run: break;
     }
+    if (!setUpFileFolders({options.dataFolder, options.saveFolder}, error))
+        return refuseCommandLine(error);
     if (!sdlStart(options)) return 1;
     int status = gameMain();
     std::fflush(stdout);
+    sdlHoldLastWords(status);
     sdlStop();
     return status;
 }

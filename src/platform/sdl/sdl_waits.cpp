@@ -40,6 +40,7 @@ void platformDelay(uint32_t ms) {
 // window's close button) loses nothing already saved.
 void platformExit(int status) {
     std::fflush(stdout);
+    sdlHoldLastWords(status);
     sdlStop();
     std::exit(status);
 }

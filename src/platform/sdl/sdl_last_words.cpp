@@ -1,0 +1,53 @@
+// A program that ends in failure often says why on the text screen ("Error Loading ZOVI.DAT!",
+// a missing images.dat). In a terminal those words stay; a window would take them away as it
+// closes. So the window keeps showing them until the player answers with a key, a click or the
+// close button, or a minute has passed.
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/pc_model.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+constexpr uint64_t kLongestHoldNanos = 60ull * 1000000000u;
+
+bool wordsOnTextScreen() {
+    if (platformVideoMode() != kVideoModeText) return false;
+    const char* cells = platformConsoleCells();
+    for (int i = 0; i < kConsoleRows * kConsoleColumns; ++i)
+        if (cells[i] != ' ' && cells[i] != '\0') return true;
+    return false;
+}
+
+}  // namespace
+
+void sdlHoldLastWords(int status) {
+    if (status == 0 || SDL_WasInit(SDL_INIT_VIDEO) == 0 || !wordsOnTextScreen()) return;
+    // Keys and clicks given before the words were there do not answer them.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    sdlForceRedraw();
+    const uint64_t end = platformNowNanos() + kLongestHoldNanos;
+    for (;;) {
+        uint64_t now = platformNowNanos();
+        sdlPresentIfChanged(now);
+        if (now >= end) return;
+        uint64_t wake = sdlPendingPresentNanos(now);
+        if (wake > end) wake = end;
+        int waitMs = wake > now ? static_cast<int>((wake - now + 999999) / 1000000) : 0;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, waitMs) == 0) continue;
+        switch (event.type) {
+            case SDL_QUIT:
+            case SDL_MOUSEBUTTONDOWN: return;
+            case SDL_KEYDOWN:
+                if (event.key.repeat == 0) return;
+                break;
+            case SDL_WINDOWEVENT: sdlForceRedraw(); break;
+            default: break;
+        }
+    }
+}
