@@ -9,7 +9,7 @@ JOBS       ?= $(shell nproc)
 # What playing needs: the compiler, CMake, SDL2 and libpng.
 PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev
 # What the tests and benchmarks need besides.
-TEST_PACKAGES := $(PLAY_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool \
+TEST_PACKAGES := $(PLAY_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool strace \
                  imagemagick x11-utils x11-xserver-utils
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 APT_LOG    := $(BUILD)/packages.log

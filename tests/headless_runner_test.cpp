@@ -1,8 +1,12 @@
 // The headless runner as its users run it: a separate process in a scratch directory, fed a
 // script, judged by its standard output, its messages and its exit status.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -18,10 +22,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each run gets a fresh folder of its own to play in.
+// Each run gets a fresh folder of its own to play in, and a data home of its own for the
+// saves that the play folder does not keep.
 class Runner : public ::testing::Test {
 protected:
-    void SetUp() override { root = enterScratchDirectory(); }
+    void SetUp() override {
+        root = enterScratchDirectory();
+        const char* old = std::getenv("XDG_DATA_HOME");
+        if (old != nullptr) oldDataHome = old;
+        dataHome = fs::path(root) / "data-home";
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    }
+    void TearDown() override {
+        if (oldDataHome.has_value()) setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+    }
 
     fs::path newPlayFolder(bool withImages) {
         fs::path folder = fs::path(root) / ("play" + std::to_string(++folders));
@@ -40,6 +55,8 @@ protected:
     }
 
     std::string root;
+    fs::path dataHome;
+    std::optional<std::string> oldDataHome;
     int folders = 0;
 };
 
@@ -166,7 +183,8 @@ TEST_F(Runner, BadCommandLineIsRefused) {
     const char* const lines[] = {"--seed", "--seed x", "--seed -1", "--seed 4294967296",
                                  "--max-seconds 0", "--max-seconds 1.5", "--speed 3",
                                  "--script '/no/such/script.txt'", "--dir '/no/such/folder'",
-                                 "extra"};
+                                 "--data", "--data '/no/such/folder'", "--data /etc/passwd",
+                                 "--save-dir", "--save-dir /etc/passwd", "extra"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         RunnerResult result = run(line);
@@ -262,6 +280,124 @@ TEST_F(Runner, BotPlaysTheFirstLevelToItsCode) {
     EXPECT_GT(states[0].hits, 0) << "four seconds into the level, the bot has hit a deer";
     EXPECT_EQ(states[1].level, 2) << "the bot won level 1";
     EXPECT_GT(states[1].score, 0);
+}
+
+// ---- where images.dat and ZOVI.DAT are ----
+
+const std::regex kBanner("[^\n]*HOOFSTORM[^\n]*\n");
+
+// An installed copy of the game on this machine would be found by the runs that expect to find
+// no pictures anywhere.
+bool installedPicturesHere() {
+    return fs::exists(fs::path(HOOFSTORM_INSTALL_DATA_DIR) / "images.dat");
+}
+
+TEST_F(Runner, WithoutPicturesTheBannerAndOneLineNamingWhereItLooked) {
+    if (installedPicturesHere()) GTEST_SKIP() << "an installed game holds images.dat";
+    fs::path folder = newPlayFolder(false);
+    RunnerResult result = run("--dir '" + folder.string() + "'");
+    const std::string line = "Cannot find images.dat; looked in " + folder.string() + ", " +
+                             fs::path(HOOFSTORM_HEADLESS_EXE).parent_path().string() + ", " +
+                             HOOFSTORM_INSTALL_DATA_DIR + "\n";
+    EXPECT_EQ(result.status, 1);
+    std::smatch banner;
+    ASSERT_TRUE(std::regex_search(result.out, banner, kBanner)) << result.out;
+    EXPECT_EQ(banner.position(), 0);
+    EXPECT_EQ(result.out.substr(banner.length()), line);
+    EXPECT_EQ(result.err, line);
+    EXPECT_FALSE(fs::exists(folder / "ZOVI.DAT"));
+    EXPECT_FALSE(fs::exists(dataHome)) << "no save folder for a game that cannot start";
+}
+
+TEST_F(Runner, ArchiveShorterThanItsIndexIsNoArchive) {
+    struct Case {
+        size_t bytes;
+        int status;  // 300 bytes hold an index: the game starts (and shows what they hold)
+    };
+    for (Case c : {Case{0, 1}, Case{299, 1}, Case{300, 124}}) {
+        SCOPED_TRACE(c.bytes);
+        fs::path folder = newPlayFolder(false);
+        std::ofstream(folder / "images.dat") << std::string(c.bytes, '\0');
+        RunnerResult result = run("--max-seconds 2 --dir '" + folder.string() + "'");
+        EXPECT_EQ(result.status, c.status);
+        const std::string line =
+            "images.dat is not a picture archive (shorter than its 300-byte index); looked in " +
+            folder.string() + "\n";
+        EXPECT_EQ(result.err, c.status == 1 ? line : "");
+        EXPECT_EQ(fs::exists(folder / "ZOVI.DAT"), c.status != 1);
+    }
+}
+
+TEST_F(Runner, DataOptionFindsThePicturesAndSavesGoToTheDataHome) {
+    fs::path folder = newPlayFolder(false);
+    fs::path pictures = newPlayFolder(true);
+    // Relative to where the runner is started, not to --dir.
+    RunnerResult result = run("--max-seconds 2 --data '" + pictures.filename().string() +
+                              "' --dir '" + folder.string() + "'");
+    EXPECT_EQ(result.status, 124) << result.err;
+    EXPECT_TRUE(std::regex_match(result.out, kFirstTranscript)) << result.out;
+    EXPECT_TRUE(fs::exists(dataHome / "hoofstorm" / "ZOVI.DAT"));
+    EXPECT_FALSE(fs::exists(folder / "ZOVI.DAT"));
+    EXPECT_FALSE(fs::exists(pictures / "ZOVI.DAT"));
+}
+
+TEST_F(Runner, SaveOptionKeepsZoviWhereItSays) {
+    fs::path folder = newPlayFolder(true);
+    RunnerResult result =
+        run("--max-seconds 2 --save-dir saves/deep --dir '" + folder.string() + "'");
+    EXPECT_EQ(result.status, 124) << result.err;
+    EXPECT_EQ(wholeFile(fs::path(root) / "saves" / "deep" / "ZOVI.DAT").size(), 266u);
+    EXPECT_FALSE(fs::exists(folder / "ZOVI.DAT"));
+}
+
+// The first start's new ZOVI.DAT, watched at the system calls: the temporary is flushed to
+// disk before it takes the name, and the folder after, so a power cut leaves the old file or
+// the whole new one, never a file of nothing.
+TEST_F(Runner, NewFileReachesTheDiskBeforeItsNameAndTheFolderAfter) {
+    fs::path folder = newPlayFolder(true);
+    fs::path trace = fs::path(root) / "trace.txt";
+    // LeakSanitizer cannot work under a tracer; the trace is what this test is after.
+    std::string command = "cd '" + folder.string() +
+                          "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e signal=none "
+                          "-e trace=openat,fsync,rename,renameat,renameat2 -o '" +
+                          trace.string() + "' '" + HOOFSTORM_HEADLESS_EXE +
+                          "' --max-seconds 1 >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 124)
+        << "strace (installed by make test) could not run the runner: " << status;
+
+    std::vector<std::string> calls;
+    std::istringstream lines(wholeFile(trace));
+    for (std::string line; std::getline(lines, line);) calls.push_back(line);
+    auto find = [&](size_t from, const std::regex& pattern, std::smatch* match = nullptr) {
+        for (size_t i = from; i < calls.size(); ++i) {
+            std::smatch found;
+            if (std::regex_search(calls[i], found, pattern)) {
+                if (match != nullptr) *match = found;
+                return i;
+            }
+        }
+        return calls.size();
+    };
+    std::smatch opened;
+    size_t made =
+        find(0, std::regex(R"(openat\(AT_FDCWD, "ZOVI\.TMP", [^)]*O_EXCL[^)]*\) = ([0-9]+))"),
+             &opened);
+    ASSERT_LT(made, calls.size()) << wholeFile(trace);
+    size_t flushed = find(made, std::regex(R"(fsync\()" + opened[1].str() + R"(\) += 0)"));
+    size_t renamed = find(made, std::regex(R"(rename\("ZOVI\.TMP", "ZOVI\.DAT"\) += 0)"));
+    std::smatch folderOpened;
+    size_t folderOpen =
+        find(renamed, std::regex(R"(openat\(AT_FDCWD, "\.", [^)]*O_DIRECTORY[^)]*\) = ([0-9]+))"),
+             &folderOpened);
+    ASSERT_LT(folderOpen, calls.size()) << wholeFile(trace);
+    size_t folderFlushed =
+        find(folderOpen, std::regex(R"(fsync\()" + folderOpened[1].str() + R"(\) += 0)"));
+    EXPECT_LT(flushed, renamed) << wholeFile(trace);
+    EXPECT_LT(renamed, calls.size()) << wholeFile(trace);
+    EXPECT_LT(folderFlushed, calls.size()) << wholeFile(trace);
+    EXPECT_EQ(find(0, std::regex(R"("ZOVI\.DAT", [^)]*O_CREAT)")), calls.size())
+        << "ZOVI.DAT itself is never created empty";
 }
 
 }  // namespace

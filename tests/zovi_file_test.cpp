@@ -358,7 +358,8 @@ protected:
 
 TEST_F(PlayerFiles, ReadOnlyFileIsNeverReplaced) {
     const std::vector<uint8_t> old = patternedRecord(2);
-    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms readOnly =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     playersFile(old, readOnly);
     std::string said = runAsPlayer([] {
         ZoviFile record;

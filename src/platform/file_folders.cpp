@@ -186,6 +186,7 @@ bool setUpFileFolders(const FolderOptions& options, std::string& error) {
     pcSetDataFolder(chosen.data);
     pcSetDataFoldersTried(chosen.dataTried);
     pcSetSaveFolder(chosen.save);
-    if (!chosen.saveWarning.empty()) std::fprintf(stderr, "hoofstorm: %s\n", chosen.saveWarning.c_str());
+    if (!chosen.saveWarning.empty())
+        std::fprintf(stderr, "hoofstorm: %s\n", chosen.saveWarning.c_str());
     return true;
 }

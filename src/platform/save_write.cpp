@@ -65,7 +65,8 @@ bool writeAll(int fd, const void* bytes, size_t count) {
 int createTemporary(const std::string& path) {
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = open(path.c_str(), flags, 0666);
-    if (fd < 0 && errno == EEXIST && unlink(path.c_str()) == 0) fd = open(path.c_str(), flags, 0666);
+    if (fd < 0 && errno == EEXIST && unlink(path.c_str()) == 0)
+        fd = open(path.c_str(), flags, 0666);
     return fd;
 }
 
