@@ -13,10 +13,8 @@ HEADLESS=$(realpath "$2")
 IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"
 
-# Where the mouse rests between clicks (the middle of the screen, outside every menu area), and
-# a point inside the New Game area; both in the driver's units.
-REST_X=320
-REST_Y=100
+# A point inside the New Game area, in the driver's units (the resting place of the mouse,
+# REST_X and REST_Y, comes with the window tests' library).
 NEW_GAME_X=158
 NEW_GAME_Y=69
 
@@ -73,25 +71,6 @@ timeout 60 "$HEADLESS" --script "$REF/script.txt" --dir "$REF" >"$REF/stdout.txt
 for frame in intro1 intro2 menu card field gameover ending1 ending2; do
     [ -s "$REF/$frame.png" ] || fail "the headless run wrote no $frame.png"
 done
-
-# advance MX MY CURRENT TARGET [BOUND]: clicks until the window shows TARGET. A click that
-# changes nothing within 3 s (the screen still shows CURRENT) is made again.
-advance() {
-    local attempt started
-    for attempt in 1 2 3 4 5; do
-        click_at "$1" "$2"
-        started=$SECONDS
-        while [ $((SECONDS - started)) -lt 20 ]; do
-            game_running || fail "the game ended while waiting for $(basename "$4")"
-            screen_is "$4" "${5:-20}" && return 0
-            if [ $((SECONDS - started)) -ge 3 ] && screen_is "$3"; then
-                break
-            fi
-            sleep 0.1
-        done
-    done
-    fail "clicking did not bring $(basename "$4") ($(differing_pixels "$SCRATCH/now.png" "$4") pixels differ)"
-}
 
 # ---- the real window ----
 start_game "$GAME" "$IMAGES"

@@ -74,23 +74,29 @@ start_display() {
     xset r off || fail "cannot reach the display $DISPLAY"
 }
 
-# start_game GAME IMAGES: runs the game in its own play directory with images.dat, with the
-# library GAME_PRELOAD preloaded when that is set.
+# start_game GAME IMAGES [ARGUMENTS...]: runs the game with the arguments in its own play
+# directory, with images.dat there unless IMAGES is empty, and with the library GAME_PRELOAD
+# preloaded when that is set. Saves that do not stay in the play directory go to
+# $SCRATCH/data-home, never to the real home.
 start_game() {
-    local preload=""
+    local game=$1 images=$2 preload=""
+    shift 2
     mkdir -p "$SCRATCH/play"
-    cp "$2" "$SCRATCH/play/images.dat" || fail "no images.dat at $2"
+    if [ -n "$images" ]; then
+        cp "$images" "$SCRATCH/play/images.dat" || fail "no images.dat at $images"
+    fi
     if [ -n "${GAME_PRELOAD:-}" ]; then
         # a sanitizer runtime insists on being the first library loaded
-        preload=$(ldd "$1" | awk '/libasan/ { print $3 }')
+        preload=$(ldd "$game" | awk '/libasan/ { print $3 }')
         preload="${preload:+$preload:}$GAME_PRELOAD"
     fi
     # In a sanitizer build the host libraries' lasting allocations are not counted as leaks.
     (cd "$SCRATCH/play" &&
         exec timeout 280 env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
             SDL_FRAMEBUFFER_ACCELERATION=0 ${preload:+LD_PRELOAD="$preload"} \
+            XDG_DATA_HOME="$SCRATCH/data-home" \
             LSAN_OPTIONS="suppressions=$WINDOW_TESTS_DIR/lsan_suppressions.txt:print_suppressions=0" \
-            "$1" >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
+            "$game" "$@" >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
     GAME_PID=$!
 }
 
@@ -203,4 +209,56 @@ wait_for_screen() {
         sleep 0.1
     done
     fail "the window did not show $(basename "$1") within $2 s ($(differing_pixels "$SCRATCH/now.png" "$1") pixels differ)"
+}
+
+# advance MX MY CURRENT TARGET [BOUND]: clicks until the window shows TARGET. A click that
+# changes nothing within 3 s (the screen still shows CURRENT) is made again.
+advance() {
+    local attempt started
+    for attempt in 1 2 3 4 5; do
+        click_at "$1" "$2"
+        started=$SECONDS
+        while [ $((SECONDS - started)) -lt 20 ]; do
+            game_running || fail "the game ended while waiting for $(basename "$4")"
+            screen_is "$4" "${5:-20}" && return 0
+            if [ $((SECONDS - started)) -ge 3 ] && screen_is "$3"; then
+                break
+            fi
+            sleep 0.1
+        done
+    done
+    fail "clicking did not bring $(basename "$4") ($(differing_pixels "$SCRATCH/now.png" "$4") pixels differ)"
+}
+
+# Where the mouse rests between clicks: the middle of the screen, outside every menu area.
+REST_X=320
+REST_Y=100
+
+# menu_references HEADLESS IMAGES: the headless runner's frames of the two intro slides and of
+# the main menu, with the mouse at rest, as $SCRATCH/menu-reference/{intro1,intro2,menu}.png.
+menu_references() {
+    local ref="$SCRATCH/menu-reference"
+    mkdir -p "$ref"
+    cp "$2" "$ref/images.dat" || fail "no images.dat at $2"
+    printf '%s\n' "key 32" "until picture 0" "wait 3000" "mouse $REST_X $REST_Y" \
+        "shot intro1.png" "click left" "until picture 1" "wait 3000" "shot intro2.png" \
+        "click left" "until picture 2" "wait 3000" "shot menu.png" > "$ref/script.txt"
+    timeout 60 "$1" --script "$ref/script.txt" --dir "$ref" --max-seconds 30 \
+        >"$ref/stdout.txt" 2>&1
+    local frame
+    for frame in intro1 intro2 menu; do
+        [ -s "$ref/$frame.png" ] || fail "the headless run wrote no $frame.png: $(cat "$ref/stdout.txt")"
+    done
+}
+
+# reach_menu: from the key prompt to the main menu as a player gets there: a key, then a
+# click on each intro slide (after menu_references and find_window).
+reach_menu() {
+    local ref="$SCRATCH/menu-reference"
+    xdotool type --delay 30 x || fail "cannot type into the window"
+    wait_for_screen "$ref/intro1.png" 20
+    window_point "$REST_X" "$REST_Y"
+    xdotool mousemove --window "$WID" "$WX" "$WY"
+    advance "$REST_X" "$REST_Y" "$ref/intro1.png" "$ref/intro2.png"
+    advance "$REST_X" "$REST_Y" "$ref/intro2.png" "$ref/menu.png"
 }

@@ -1,0 +1,88 @@
+#!/bin/bash
+# A program that ends in failure keeps its last words on the window's text screen until the
+# player has read them: started where no images.dat is to be found, the window shows the banner
+# and the line naming images.dat and the folders looked in (which also goes to standard error),
+# and stays until a key, a click or the close button, then ends with status 1; unanswered, it
+# ends by itself after a minute. "Error Loading ZOVI.DAT!" (the table's file gone while the game
+# runs) is held the same way.
+#   last_words_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
+set -u
+[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
+GAME=$(realpath "$1")
+HEADLESS=$(realpath "$2")
+IMAGES=$(realpath "$3")
+source "$(dirname "$0")/window_lib.sh"
+
+# The high-score table's click point (the middle of its area), in the driver's units.
+HIGH_SCORES_X=158
+HIGH_SCORES_Y=119
+
+start_display
+menu_references "$HEADLESS" "$IMAGES"
+
+# lit_pixels FILE: how many pixels of the picture are not black.
+lit_pixels() {
+    "$IMAGEMAGICK_CONVERT" "$1" -colorspace gray -threshold 20% -format '%[fx:int(mean*w*h)]' info:
+}
+
+# words_held WHAT: the game is still running a good while after printing WHAT, with the text
+# screen on show.
+words_held() {
+    wait_for_output "$1" 30
+    find_window
+    sleep 2
+    game_running || fail "the window closed before anyone could read '$1'"
+    shot "$SCRATCH/words.png"
+    [ "$(lit_pixels "$SCRATCH/words.png")" -gt 1000 ] || fail "the window does not show the words"
+}
+
+# ended_with_one WITHIN: the game ends with status 1 within WITHIN seconds.
+ended_with_one() {
+    wait_for_exit "$1" || fail "the game did not end within $1 s"
+    [ "$GAME_STATUS" = "1" ] || fail "exit status $GAME_STATUS, not 1"
+}
+
+no_pictures() {
+    rm -rf "$SCRATCH/play" "$SCRATCH/data-home"
+    start_game "$GAME" ""
+    words_held "Cannot find images.dat; looked in $SCRATCH/play, "
+    grep -qF "Cannot find images.dat; looked in $SCRATCH/play, " "$SCRATCH/stderr.txt" ||
+        fail "standard error does not say what is missing"
+    [ ! -e "$SCRATCH/play/ZOVI.DAT" ] && [ ! -e "$SCRATCH/data-home" ] ||
+        fail "a game without its pictures made a save file"
+}
+
+no_pictures
+xdotool key space || fail "cannot press a key"
+ended_with_one 10
+echo "a key: held, then status 1"
+
+no_pictures
+click_at "$REST_X" "$REST_Y"
+ended_with_one 10
+echo "a click: held, then status 1"
+
+no_pictures
+send_close_request
+ended_with_one 10
+echo "the close button: held, then status 1"
+
+no_pictures
+held_since=$SECONDS
+ended_with_one 75
+held=$((SECONDS - held_since))
+[ "$held" -ge 55 ] || fail "unanswered, the words went after $held s, not a minute"
+echo "no answer: held for $held s, then status 1"
+
+# The table's file taken away while the game runs: the high-score screen cannot be shown.
+rm -rf "$SCRATCH/play"
+start_game "$GAME" "$IMAGES"
+wait_for_output "press any key to begin HOOFSTORM!" 30
+find_window
+reach_menu
+rm "$SCRATCH/play/ZOVI.DAT" || fail "no ZOVI.DAT in the play folder"
+click_at "$HIGH_SCORES_X" "$HIGH_SCORES_Y"
+words_held "Error Loading ZOVI.DAT!"
+xdotool key space || fail "cannot press a key"
+ended_with_one 10
+echo "PASS: last words held until a key, a click, the close button or a minute"
