@@ -1,0 +1,77 @@
+#!/bin/bash
+# The installed game, as a player meets it after an install: the build installed into a
+# scratch prefix (or, with HOOFSTORM_INSTALLED_GAME, a game already installed, such as the
+# package's), every file where it belongs and valid (the desktop entry, the AppStream metainfo,
+# the manual pages, the icons once the build draws them), then the installed game started from
+# an empty folder of its own with the player's data folder in scratch: it finds its pictures,
+# reaches the main menu, and keeps ZOVI.DAT in the data folder, not where it was started.
+#   install_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
+#   environment: HOOFSTORM_BUILD_DIR (the build to install), HOOFSTORM_CMAKE (cmake),
+#                or HOOFSTORM_INSTALLED_GAME (the installed program to check as it is)
+set -u
+[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
+HEADLESS=$(realpath "$2")
+IMAGES=$(realpath "$3")
+source "$(dirname "$0")/window_lib.sh"
+
+start_display
+for tool in desktop-file-validate appstreamcli man identify cmp; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (make deps installs it)"
+done
+
+if [ -n "${HOOFSTORM_INSTALLED_GAME:-}" ]; then
+    INSTALLED=$HOOFSTORM_INSTALLED_GAME
+else
+    "${HOOFSTORM_CMAKE:-cmake}" --install "${HOOFSTORM_BUILD_DIR:?the build folder}" \
+        --prefix "$SCRATCH/prefix" >"$SCRATCH/install.log" 2>&1 ||
+        fail "the install failed: $(cat "$SCRATCH/install.log")"
+    INSTALLED="$SCRATCH/prefix/bin/hoofstorm"
+fi
+[ -x "$INSTALLED" ] || fail "no installed program at $INSTALLED"
+PREFIX=$(dirname "$(dirname "$INSTALLED")")
+SHARE="$PREFIX/share"
+
+# ---- the files ----
+[ -x "$(dirname "$INSTALLED")/hoofstorm-pics" ] || fail "hoofstorm-pics is not installed beside the game"
+cmp -s "$SHARE/hoofstorm/images.dat" "$IMAGES" || fail "the installed images.dat is not the built one"
+desktop-file-validate "$SHARE/applications/hoofstorm.desktop" >"$SCRATCH/check.txt" 2>&1 ||
+    fail "the desktop entry is not valid: $(cat "$SCRATCH/check.txt")"
+grep -qx "Icon=hoofstorm" "$SHARE/applications/hoofstorm.desktop" || fail "the desktop entry names no icon"
+appstreamcli validate --no-net "$SHARE/metainfo/hoofstorm.metainfo.xml" >"$SCRATCH/check.txt" 2>&1 ||
+    fail "the metainfo is not valid: $(cat "$SCRATCH/check.txt")"
+for page in hoofstorm hoofstorm-pics; do
+    manual=$(ls "$SHARE/man/man6/$page.6" "$SHARE/man/man6/$page.6.gz" 2>/dev/null | head -n1)
+    [ -n "$manual" ] || fail "no manual page $page.6"
+    LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>"$SCRATCH/check.txt" >/dev/null &&
+        [ ! -s "$SCRATCH/check.txt" ] || fail "the manual page $page.6 has faults: $(cat "$SCRATCH/check.txt")"
+done
+LC_ALL=C.UTF-8 MANWIDTH=100 man -l "$(ls "$SHARE"/man/man6/hoofstorm.6*)" 2>/dev/null |
+    tr -s ' ' > "$SCRATCH/manual.txt"
+for option in --help --version --data --save-dir images.dat ZOVI.DAT XDG_DATA_HOME; do
+    grep -qF -- "$option" "$SCRATCH/manual.txt" || fail "the manual page does not mention $option"
+done
+# The icon, at every size, wherever the build has drawn it.
+icons=0
+for size in 16 32 48 64 128 256; do
+    icon="$SHARE/icons/hicolor/${size}x${size}/apps/hoofstorm.png"
+    if [ -e "$(dirname "$IMAGES")/icons/hoofstorm-$size.png" ] || [ -e "$icon" ]; then
+        [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}" ] ||
+            fail "no ${size}x${size} icon at $icon"
+        icons=$((icons + 1))
+    fi
+done
+echo "files in place and valid ($icons of 6 icon sizes drawn by this build)"
+
+# ---- the installed game, started from somewhere else ----
+menu_references "$HEADLESS" "$IMAGES"
+start_game "$INSTALLED" ""
+wait_for_output "press any key to begin HOOFSTORM!" 30
+find_window
+reach_menu
+[ -s "$SCRATCH/data-home/hoofstorm/ZOVI.DAT" ] || fail "no ZOVI.DAT in the player's data folder"
+[ "$(stat -c %s "$SCRATCH/data-home/hoofstorm/ZOVI.DAT")" = 266 ] || fail "ZOVI.DAT is not 266 bytes"
+[ ! -e "$SCRATCH/play/ZOVI.DAT" ] || fail "a ZOVI.DAT was left where the game was started"
+send_close_request
+wait_for_exit 10 || fail "the program is still running 10 s after the close request"
+expect_clean_end
+echo "PASS: installed, valid, started from elsewhere to the menu, ZOVI.DAT in the data folder"
