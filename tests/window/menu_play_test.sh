@@ -76,13 +76,7 @@ done
 start_game "$GAME" "$IMAGES"
 wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
-xdotool type --delay 30 x || fail "cannot type into the window"
-
-wait_for_screen "$REF/intro1.png" 20
-window_point "$REST_X" "$REST_Y"
-xdotool mousemove --window "$WID" "$WX" "$WY"
-advance "$REST_X" "$REST_Y" "$REF/intro1.png" "$REF/intro2.png"
-advance "$REST_X" "$REST_Y" "$REF/intro2.png" "$REF/menu.png"
+reach_menu "$REF"
 
 # The menu as the window shows it against the headless frame: the same picture, colours and
 # crosshair place, up to a few pixels of scaling error.

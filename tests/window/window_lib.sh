@@ -251,10 +251,11 @@ menu_references() {
     done
 }
 
-# reach_menu: from the key prompt to the main menu as a player gets there: a key, then a
-# click on each intro slide (after menu_references and find_window).
+# reach_menu [REFERENCES]: from the key prompt to the main menu as a player gets there: a key,
+# then a click on each intro slide (after find_window). REFERENCES is the folder of
+# intro1.png, intro2.png and menu.png; by default the one menu_references fills.
 reach_menu() {
-    local ref="$SCRATCH/menu-reference"
+    local ref="${1:-$SCRATCH/menu-reference}"
     xdotool type --delay 30 x || fail "cannot type into the window"
     wait_for_screen "$ref/intro1.png" 20
     window_point "$REST_X" "$REST_Y"
