@@ -1,6 +1,5 @@
 #include "platform/file_folders.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,10 +63,9 @@ bool sameFolder(const std::string& a, const std::string& b) {
            first.st_ino == second.st_ino;
 }
 
-// Whether this process may do `mode` to the path, judged by its effective ids as the kernel
-// will judge the real attempt.
+// Whether the player may do `mode` to the path (the game runs with the player's own ids).
 bool allowed(const std::string& path, int mode) {
-    return faccessat(AT_FDCWD, path.empty() ? "." : path.c_str(), mode, AT_EACCESS) == 0;
+    return access(path.empty() ? "." : path.c_str(), mode) == 0;
 }
 
 // Makes the folder and every missing parent. False with the reason in errno.

@@ -119,7 +119,7 @@ bool platformWriteSaveFile(const char* name, const char* temporaryName, const vo
         return false;
     }
     // Read-only means kept as it is: the player (or whoever installed it) made it so.
-    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (exists && access(target.c_str(), W_OK) != 0) {
         failure = because("cannot write " + target, errno);
         return false;
     }
