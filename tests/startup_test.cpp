@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "shell/slides.h"
 #include "shell/zovi_file.h"
+#include "support/as_player.h"
 #include "support/machine.h"
 #include "support/runner_process.h"
 
@@ -138,6 +139,24 @@ INSTANTIATE_TEST_SUITE_P(
         ShortOfMemoryCase{"NoBackBuffer", kPicturePixelBytes + 1000,
                           "Not enough memory for the back buffer!", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Pictures there but not to be read by the player: the game stops before anything else, with
+// the reason, on the text screen and on standard error, and writes no ZOVI.DAT.
+TEST_F(StartupTest, UnreadablePicturesStopTheGameWithTheReason) {
+    std::string folder = std::filesystem::current_path().string();
+    std::filesystem::permissions("images.dat", std::filesystem::perms::none);
+    openWayForPlayer(folder);
+    std::string said = runAsPlayer([] {
+        int status = gameMain();
+        std::fprintf(stderr, "status %d, screen: %s", status,
+                     consoleText().substr(kConsoleColumns, kConsoleColumns).c_str());
+    });
+    const std::string line = "Cannot read images.dat (Permission denied); looked in " + folder;
+    EXPECT_EQ(said.substr(0, said.find('\n') + 1), line + "\n");
+    EXPECT_NE(said.find("status 1, screen: " + line.substr(0, kConsoleColumns)), std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(kZoviFileName));
+}
 
 // ---- intro and ending -------------------------------------------------------------------------
 
