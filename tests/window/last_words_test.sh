@@ -1,9 +1,10 @@
 #!/bin/bash
 # A program that ends in failure keeps its last words on the window's text screen until the
-# player has read them: started where no images.dat is to be found, the window shows the banner
-# and the line naming images.dat and the folders looked in (which also goes to standard error),
-# and stays until a key, a click or the close button, then ends with status 1; unanswered, it
-# ends by itself after a minute. "Error Loading ZOVI.DAT!" (the table's file gone while the game
+# player has read them: started beside an images.dat that is no picture archive (a missing one
+# could still be found in an install on this machine), the window shows the banner and the line
+# naming images.dat and the folder looked in (which also goes to standard error), and stays
+# until a key, a click or the close button, then ends with status 1; unanswered, it ends by
+# itself after a minute. "Error Loading ZOVI.DAT!" (the table's file gone while the game
 # runs) is held the same way.
 #   last_words_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
@@ -42,12 +43,14 @@ ended_with_one() {
     [ "$GAME_STATUS" = "1" ] || fail "exit status $GAME_STATUS, not 1"
 }
 
+NO_ARCHIVE="images.dat is not a picture archive (shorter than its 300-byte index); looked in $SCRATCH/play"
+
 no_pictures() {
     rm -rf "$SCRATCH/play" "$SCRATCH/data-home"
-    start_game "$GAME" ""
-    words_held "Cannot find images.dat; looked in $SCRATCH/play, "
-    grep -qF "Cannot find images.dat; looked in $SCRATCH/play, " "$SCRATCH/stderr.txt" ||
-        fail "standard error does not say what is missing"
+    echo "not pictures" > "$SCRATCH/not-pictures.dat"
+    start_game "$GAME" "$SCRATCH/not-pictures.dat"
+    words_held "$NO_ARCHIVE"
+    grep -qxF "$NO_ARCHIVE" "$SCRATCH/stderr.txt" || fail "standard error does not say what is wrong"
     [ ! -e "$SCRATCH/play/ZOVI.DAT" ] && [ ! -e "$SCRATCH/data-home" ] ||
         fail "a game without its pictures made a save file"
 }
