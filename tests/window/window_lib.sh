@@ -74,13 +74,12 @@ start_display() {
     xset r off || fail "cannot reach the display $DISPLAY"
 }
 
-# start_game GAME IMAGES [ARGUMENTS...]: runs the game with the arguments in its own play
-# directory, with images.dat there unless IMAGES is empty, and with the library GAME_PRELOAD
-# preloaded when that is set. Saves that do not stay in the play directory go to
-# $SCRATCH/data-home, never to the real home.
+# start_game GAME IMAGES: runs the game in its own play directory, with IMAGES there as
+# images.dat unless IMAGES is empty, and with the library GAME_PRELOAD preloaded when that is
+# set. Saves that do not stay in the play directory go to $SCRATCH/data-home, never to the
+# real home.
 start_game() {
     local game=$1 images=$2 preload=""
-    shift 2
     mkdir -p "$SCRATCH/play"
     if [ -n "$images" ]; then
         cp "$images" "$SCRATCH/play/images.dat" || fail "no images.dat at $images"
@@ -96,7 +95,7 @@ start_game() {
             SDL_FRAMEBUFFER_ACCELERATION=0 ${preload:+LD_PRELOAD="$preload"} \
             XDG_DATA_HOME="$SCRATCH/data-home" \
             LSAN_OPTIONS="suppressions=$WINDOW_TESTS_DIR/lsan_suppressions.txt:print_suppressions=0" \
-            "$game" "$@" >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
+            "$game" >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
     GAME_PID=$!
 }
 
