@@ -2,7 +2,7 @@
 # The installed game, as a player meets it after an install: the build installed into a
 # scratch prefix (or, with HOOFSTORM_INSTALLED_GAME, a game already installed, such as the
 # package's), every file where it belongs and valid (the desktop entry, the AppStream metainfo,
-# the manual pages, the icons once the build draws them), then the installed game started from
+# the manual pages, the icon at every size), then the installed game started from
 # an empty folder of its own with the player's data folder in scratch: it finds its pictures,
 # reaches the main menu, and keeps ZOVI.DAT in the data folder, not where it was started.
 #   install_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
@@ -50,17 +50,15 @@ LC_ALL=C.UTF-8 MANWIDTH=100 man -l "$(ls "$SHARE"/man/man6/hoofstorm.6*)" 2>/dev
 for option in --help --version --data --save-dir images.dat ZOVI.DAT XDG_DATA_HOME; do
     grep -qF -- "$option" "$SCRATCH/manual.txt" || fail "the manual page does not mention $option"
 done
-# The icon, at every size, wherever the build has drawn it.
-icons=0
+# The icon at every size, as the build drew it.
 for size in 16 32 48 64 128 256; do
     icon="$SHARE/icons/hicolor/${size}x${size}/apps/hoofstorm.png"
-    if [ -e "$(dirname "$IMAGES")/icons/hoofstorm-$size.png" ] || [ -e "$icon" ]; then
-        [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}" ] ||
-            fail "no ${size}x${size} icon at $icon"
-        icons=$((icons + 1))
-    fi
+    [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}" ] ||
+        fail "no ${size}x${size} icon at $icon"
+    cmp -s "$icon" "$(dirname "$IMAGES")/icons/hoofstorm-$size.png" ||
+        fail "the ${size}x${size} icon is not the one the build drew"
 done
-echo "files in place and valid ($icons of 6 icon sizes drawn by this build)"
+echo "files in place and valid"
 
 # ---- the installed game, started from somewhere else ----
 menu_references "$HEADLESS" "$IMAGES"
