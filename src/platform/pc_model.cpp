@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/held_input.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
 
@@ -349,4 +350,5 @@ void pcReset() {
     pcSetSaveFolder("");
     pcSetDataFoldersTried({});
     pcSetSaveWrittenHook(nullptr);
+    hostInputReset();
 }

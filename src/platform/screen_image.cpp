@@ -1,0 +1,93 @@
+#include "platform/screen_image.h"
+
+#include <cstring>
+
+#include "platform/pc_model.h"
+#include "platform/png_file.h"
+
+namespace {
+
+// The text screen's light grey, the DAC's 42 of 63 in every component.
+constexpr uint8_t kTextInkLevel = dacTo8Bit(42);
+
+void drawGraphics(uint32_t* pixels, PackColour pack) {
+    const uint8_t* dac = platformDacTable();
+    uint32_t colourOf[256];
+    for (int i = 0; i < 256; ++i)
+        colourOf[i] = pack(dacTo8Bit(dac[i * 3]), dacTo8Bit(dac[i * 3 + 1]),
+                           dacTo8Bit(dac[i * 3 + 2]));
+    for (int i = 0; i < kScreenBytes; ++i) pixels[i] = colourOf[platformVideoRam[i]];
+}
+
+// Each 8 x 8 glyph is drawn 8 x 16, every glyph row twice, as the text display shows it; the
+// cursor is the underline in the cell's last two rows. Without a font the screen stays black.
+void drawText(uint32_t* pixels, PackColour pack) {
+    const uint32_t paper = pack(0, 0, 0);
+    const uint32_t ink = pack(kTextInkLevel, kTextInkLevel, kTextInkLevel);
+    for (int i = 0; i < kScreenImageMaxPixels; ++i) pixels[i] = paper;
+    const uint8_t* glyphs = platformConsoleFont();
+    if (glyphs == nullptr) return;
+    const char* cells = platformConsoleCells();
+    for (int row = 0; row < kConsoleRows; ++row)
+        for (int column = 0; column < kConsoleColumns; ++column) {
+            auto code = static_cast<uint8_t>(cells[row * kConsoleColumns + column]) & 0x7F;
+            for (int line = 0; line < 16; ++line) {
+                uint8_t bits = glyphs[code * 8 + line / 2];
+                uint32_t* out = pixels + (row * 16 + line) * kTextScreenWidth + column * 8;
+                for (int bit = 0; bit < 8; ++bit)
+                    if (bits & (0x80 >> bit)) out[bit] = ink;
+            }
+        }
+    int cursorRow = platformConsoleCursorRow();
+    int cursorColumn = platformConsoleCursorColumn();
+    if (cursorRow < 0 || cursorRow >= kConsoleRows || cursorColumn < 0 ||
+        cursorColumn >= kConsoleColumns)
+        return;
+    for (int line = 14; line < 16; ++line) {
+        uint32_t* out = pixels + (cursorRow * 16 + line) * kTextScreenWidth + cursorColumn * 8;
+        for (int bit = 0; bit < 8; ++bit) out[bit] = ink;
+    }
+}
+
+}  // namespace
+
+void screenImageSize(int* width, int* height) {
+    *width = *height = 0;
+    if (platformVideoMode() == kVideoModeGraphics) {
+        *width = kScreenWidth;
+        *height = kScreenHeight;
+    } else if (platformVideoMode() == kVideoModeText) {
+        *width = kTextScreenWidth;
+        *height = kTextScreenHeight;
+    }
+}
+
+void drawScreenImage(uint32_t* pixels, PackColour pack) {
+    int mode = platformVideoMode();
+    if (mode == kVideoModeGraphics) drawGraphics(pixels, pack);
+    if (mode == kVideoModeText) drawText(pixels, pack);
+}
+
+bool screenChangedSince(const ShownScreen& shown) {
+    int mode = platformVideoMode();
+    if (mode != shown.mode) return true;
+    if (mode == kVideoModeGraphics)
+        return pcDacVersion() != shown.dacVersion ||
+               std::memcmp(platformVideoRam, shown.videoRam, kScreenBytes) != 0;
+    if (mode == kVideoModeText)
+        return platformConsoleFont() != shown.font ||
+               platformConsoleCursorRow() != shown.cursorRow ||
+               platformConsoleCursorColumn() != shown.cursorColumn ||
+               std::memcmp(platformConsoleCells(), shown.cells, sizeof shown.cells) != 0;
+    return false;
+}
+
+void rememberScreen(ShownScreen* shown) {
+    shown->mode = platformVideoMode();
+    shown->dacVersion = pcDacVersion();
+    std::memcpy(shown->videoRam, platformVideoRam, kScreenBytes);
+    std::memcpy(shown->cells, platformConsoleCells(), sizeof shown->cells);
+    shown->cursorRow = platformConsoleCursorRow();
+    shown->cursorColumn = platformConsoleCursorColumn();
+    shown->font = platformConsoleFont();
+}
