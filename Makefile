@@ -6,15 +6,21 @@
 # make package: the Debian package, build-package/hoofstorm_VERSION_ARCH.deb.
 # make package-check: the package through lintian, installed with apt-get, its installed game
 #            run in a window under Xvfb, then removed again.
+# make web: build the browser page into build-web/; make serve-web: serve it on 127.0.0.1.
 
 BUILD      ?= build
 SANBUILD   ?= build-sanitize
+WEBBUILD   ?= build-web
+WEB_PORT   ?= 8000
 JOBS       ?= $(shell nproc)
 # What playing needs: the compiler, CMake, SDL2 and libpng.
 PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev
-# What the tests and benchmarks need besides.
-TEST_PACKAGES := $(PLAY_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool strace \
-                 imagemagick x11-utils x11-xserver-utils desktop-file-utils appstream man-db
+# What the browser page needs besides: Emscripten (python3 serves the page).
+WEB_PACKAGES  := $(PLAY_PACKAGES) emscripten python3
+# What the tests and benchmarks need besides: the browser tests run the page in Chromium.
+TEST_PACKAGES := $(WEB_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool strace \
+                 imagemagick x11-utils x11-xserver-utils desktop-file-utils appstream man-db \
+                 chromium
 # What making the package needs besides playing (dependencies from the shared libraries, the
 # hardening flags), and what checking it needs.
 PACKAGE_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file
@@ -25,8 +31,9 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 PACKAGE_BUILD ?= build-package
 
-.PHONY: play test bench deps-play deps-test deps-package deps-package-check build-play build \
-        build-sanitize install package package-check clean
+.PHONY: play test bench web serve-web deps-play deps-test deps-web deps-node deps-package \
+        deps-package-check build-play build build-sanitize install package package-check clean \
+        _install-debian-node
 
 # Installs what is missing of $(1), quietly: one line says what, the package manager's own
 # output goes to $(APT_LOG), and its end is shown when something goes wrong.
@@ -51,8 +58,18 @@ endef
 deps-play:
 	$(call install_missing,$(PLAY_PACKAGES))
 
-deps-test:
+deps-test: deps-node
 	$(call install_missing,$(TEST_PACKAGES))
+
+deps-web:
+	$(call install_missing,$(WEB_PACKAGES))
+
+# The browser tests take playwright-core from npm. Node.js often comes from elsewhere than
+# Debian, with its own npm, so Debian's are installed only when there is no npm at all.
+deps-node:
+	@command -v npm >/dev/null 2>&1 || $(MAKE) --no-print-directory _install-debian-node
+_install-debian-node:
+	$(call install_missing,nodejs npm)
 
 deps-package:
 	$(call install_missing,$(PACKAGE_PACKAGES))
@@ -63,7 +80,7 @@ deps-package-check:
 # Only the game, its tools and images.dat: no tests, no benchmarks.
 build-play: deps-play
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOFSTORM_TESTS=OFF \
-	  -DHOOFSTORM_BENCH=OFF $(PLAY_OPTIONS)
+	  -DHOOFSTORM_BENCH=OFF -DHOOFSTORM_WEB=OFF $(PLAY_OPTIONS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The install folder is built into the game (it looks for its pictures there), so the build
@@ -97,10 +114,21 @@ package-check: package deps-package-check
 	$(SUDO) dpkg -r hoofstorm >>$(PACKAGE_BUILD)/apt.log 2>&1 || status=1; \
 	exit $$status
 
+# Everything, the browser page and its test build among it (into $(WEBBUILD)).
 build: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOFSTORM_TESTS=ON \
-	  -DHOOFSTORM_BENCH=ON
+	  -DHOOFSTORM_BENCH=ON -DHOOFSTORM_WEB=ON -DHOOFSTORM_WEB_DIR=$(abspath $(WEBBUILD))
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The page alone: images.dat from the native build, the game through Emscripten.
+web: deps-web
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOFSTORM_TESTS=OFF \
+	  -DHOOFSTORM_BENCH=OFF -DHOOFSTORM_WEB=ON -DHOOFSTORM_WEB_DIR=$(abspath $(WEBBUILD))
+	cmake --build $(BUILD) -j $(JOBS) --target web
+
+serve-web: web
+	@echo "Hoofstorm in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEBBUILD) $(WEB_PORT)
 
 build-sanitize: deps-test
 	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DHOOFSTORM_SANITIZE=ON \
@@ -118,4 +146,4 @@ bench: build
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(SANBUILD) $(WEBBUILD) $(PACKAGE_BUILD)

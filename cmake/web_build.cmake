@@ -1,0 +1,62 @@
+# The browser page from the native build: Emscripten builds it in its own folder
+# (HOOFSTORM_WEB_DIR) from the images.dat drawn here, beside the native targets. With tests on,
+# the browser tests join CTest as web.* and playwright-core comes from npm as the lock file
+# pins it.
+find_program(EMCMAKE emcmake)
+if(NOT EMCMAKE)
+  message(FATAL_ERROR "HOOFSTORM_WEB needs Emscripten's emcmake (Debian's package emscripten)")
+endif()
+
+# Debian's Emscripten runs its JavaScript tools with the node modules Debian installs there.
+set(WEB_TOOL_ENV ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+if(CMAKE_GENERATOR MATCHES "Make")
+  set(WEB_BUILD_TOOL $(MAKE))  # shares this build's job slots
+else()
+  set(WEB_BUILD_TOOL ${CMAKE_COMMAND} --build .)
+endif()
+
+include(ExternalProject)
+ExternalProject_Add(web
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${HOOFSTORM_WEB_DIR}
+  CONFIGURE_COMMAND ${WEB_TOOL_ENV} ${EMCMAKE} ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR>
+    -G ${CMAKE_GENERATOR} -DCMAKE_BUILD_TYPE=Release -DHOOFSTORM_IMAGES_DAT=${IMAGES_DAT}
+    -DHOOFSTORM_TESTS=${HOOFSTORM_TESTS}
+  BUILD_COMMAND ${WEB_TOOL_ENV} ${WEB_BUILD_TOOL}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  DEPENDS images)
+
+if(HOOFSTORM_TESTS)
+  find_program(NODE node REQUIRED)
+  find_program(NPM npm REQUIRED)
+  find_program(CHROMIUM NAMES chromium chromium-browser REQUIRED)
+  set(WEB_TEST_PACKAGES ${CMAKE_BINARY_DIR}/web-test-packages)
+  set(WEB_TEST_PACKAGES_DONE ${WEB_TEST_PACKAGES}/installed.stamp)
+  add_custom_command(OUTPUT ${WEB_TEST_PACKAGES_DONE}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_TEST_PACKAGES}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tests/web/package.json
+            ${CMAKE_SOURCE_DIR}/tests/web/package-lock.json ${WEB_TEST_PACKAGES}
+    COMMAND ${NPM} ci --prefix ${WEB_TEST_PACKAGES} --no-audit --no-fund --loglevel=error
+    COMMAND ${CMAKE_COMMAND} -E touch ${WEB_TEST_PACKAGES_DONE}
+    DEPENDS tests/web/package.json tests/web/package-lock.json
+    COMMENT "Installing playwright-core from npm for the browser tests")
+  add_custom_target(web-test-packages ALL DEPENDS ${WEB_TEST_PACKAGES_DONE})
+
+  # What the tests are told: where the packages, the test page, the runner, images.dat and
+  # Chromium are.
+  set(WEB_TEST_ENVIRONMENT
+    NODE_PATH=${WEB_TEST_PACKAGES}/node_modules
+    HOOFSTORM_WEB_PAGE=${HOOFSTORM_WEB_DIR}/test
+    HOOFSTORM_HEADLESS_EXE=$<TARGET_FILE:hoofstorm-headless>
+    HOOFSTORM_IMAGES_DAT=${IMAGES_DAT}
+    HOOFSTORM_CHROMIUM=${CHROMIUM})
+  file(GLOB WEB_TEST_SCRIPTS CONFIGURE_DEPENDS tests/web/*_test.js)
+  foreach(script ${WEB_TEST_SCRIPTS})
+    get_filename_component(name ${script} NAME_WE)
+    string(REGEX REPLACE "_test$" "" name ${name})
+    add_test(NAME web.${name} COMMAND ${NODE} ${script})
+    set_tests_properties(web.${name} PROPERTIES TIMEOUT 240
+      ENVIRONMENT "${WEB_TEST_ENVIRONMENT}")
+  endforeach()
+endif()

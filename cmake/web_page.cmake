@@ -1,0 +1,54 @@
+# The browser page, configured with Emscripten's toolchain (the native build drives this, see
+# HOOFSTORM_WEB): the game on the web backend as hoofstorm.js and hoofstorm.wasm beside
+# index.html and images.dat in this build folder, and with tests on, the same page with the
+# test hooks in test/.
+set(HOOFSTORM_IMAGES_DAT "" CACHE FILEPATH "images.dat as the native build drew it")
+if(NOT EXISTS "${HOOFSTORM_IMAGES_DAT}")
+  message(FATAL_ERROR "HOOFSTORM_IMAGES_DAT must name the images.dat the native build made")
+endif()
+
+# The machine model without the host's PNG writer and the window's command line.
+file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/(png_file|command_line)\\.cpp$")
+file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS
+  src/common/*.cpp src/gfx/*.cpp src/input/*.cpp src/levels/*.cpp src/shell/*.cpp)
+file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+
+add_compile_options(-fno-rtti)
+add_library(web_game STATIC ${WEB_CORE_SOURCES} ${WEB_GAME_SOURCES})
+target_include_directories(web_game PUBLIC src)
+
+# The game's blocking loops yield to the browser through Asyncify. The page fetches the files
+# and starts the program; the runtime stays for the callbacks of the page.
+set(WEB_LINK_OPTIONS
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sENVIRONMENT=web -sDISABLE_DEPRECATED_FIND_EVENT_TARGET_BEHAVIOR=1
+  -sINITIAL_MEMORY=16MB -sTOTAL_STACK=1MB
+  -lidbfs.js)
+
+set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${HOOFSTORM_IMAGES_DAT})
+
+# One page: the program, linked from `sources` besides the game, and the page's files, in
+# `folder`.
+function(add_web_page target folder)
+  add_executable(${target} ${WEB_BACKEND_SOURCES} ${ARGN})
+  target_link_libraries(${target} PRIVATE web_game)
+  target_link_options(${target} PRIVATE ${WEB_LINK_OPTIONS})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME hoofstorm SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY ${folder})
+  set(copies "")
+  foreach(file ${WEB_PAGE_FILES})
+    get_filename_component(name ${file} NAME)
+    add_custom_command(OUTPUT ${folder}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy ${file} ${folder}/${name}
+      DEPENDS ${file})
+    list(APPEND copies ${folder}/${name})
+  endforeach()
+  add_custom_target(${target}-files ALL DEPENDS ${copies})
+endfunction()
+
+add_web_page(hoofstorm-web ${CMAKE_BINARY_DIR})
+if(HOOFSTORM_TESTS)
+  file(GLOB WEB_TEST_HOOK_SOURCES CONFIGURE_DEPENDS tests/web/hooks/*.cpp)
+  add_web_page(hoofstorm-web-test ${CMAKE_BINARY_DIR}/test ${WEB_TEST_HOOK_SOURCES})
+endif()

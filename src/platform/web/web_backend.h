@@ -1,0 +1,33 @@
+// The web backend's own pieces. The page (index.html) owns the document: it lays the canvas
+// out, holds the buttons and messages, and gives this backend `Module.page`, the few calls it
+// makes into the page.
+#pragma once
+
+#include <cstdint>
+
+// ---- the clock and the waiting (web_clock.cpp) ----
+
+// The page's visibility: while it is hidden the game's clock stands still.
+void webSetHidden(bool hidden);
+// Called by the input handlers: the wait in progress ends so the game sees the input at once.
+void webInputArrived();
+
+// ---- the screen (web_screen.cpp) ----
+
+// Draws the machine's screen into the canvas when it has changed since it was last drawn.
+void webPresentIfChanged();
+// Draws it whether or not it has changed.
+void webPresentNow();
+
+// ---- input (web_input.cpp) ----
+
+// Starts and stops taking keys, the mouse, focus and visibility from the page.
+void webStartInput();
+void webStopInput();
+
+// ---- files (web_storage.cpp) ----
+
+// Puts images.dat (fetched by the page) in the data folder and the saves kept in the
+// browser's IndexedDB in the save folder, and has every later save flushed back at once.
+// False when the game cannot start (the page says why).
+bool webPrepareFiles();

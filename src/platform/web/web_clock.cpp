@@ -1,0 +1,99 @@
+// The game's clock in the browser. A browser timer wakes a few milliseconds late as a rule,
+// but the game watches for moments as short as the half millisecond of a retrace pulse. So the
+// clock the game sees moves from one thing that can happen to the next (a tick, a retrace
+// edge, a delay's end), and the page sleeps in between until the browser's clock has caught
+// up: nothing is skipped, and on average the clock runs exactly at the browser's pace. A gap
+// too short to sleep through is stepped over at once; a page held up for long (a busy machine,
+// a debugger) drops the lost time instead of racing to catch up. While the page is hidden the
+// clock stands still, and the game goes on where it stopped when the page is shown again.
+#include <emscripten.h>
+
+#include <ctime>
+
+#include "platform/held_input.h"
+#include "platform/pc_model.h"
+#include "platform/platform.h"
+#include "platform/web/web_backend.h"
+
+namespace {
+
+constexpr uint64_t kMilli = 1000000;
+constexpr uint64_t kStepAhead = 4 * kMilli;    // a browser timer's least wait
+constexpr uint64_t kMostBehind = 100 * kMilli;
+constexpr int kHiddenNapMs = 250;
+
+uint64_t browserNanos() { return static_cast<uint64_t>(emscripten_get_now() * 1e6); }
+
+// The browser's time at which the game's clock read 0, moved on by every pause and drop.
+uint64_t browserAtZero = browserNanos();
+uint64_t gameNow = 0;
+bool hidden = false;
+uint64_t hiddenSince = 0;
+bool inputArrived = false;
+
+// The game time the browser's clock has reached.
+uint64_t browserGameTime() {
+    uint64_t browser = browserNanos();
+    return browser > browserAtZero ? browser - browserAtZero : 0;
+}
+
+// Sleeps (the page goes on meanwhile) until game time `target`, showing the screen as it
+// changes. Ends early when input arrives, with the clock at the moment it came.
+void waitForGameTime(uint64_t target) {
+    inputArrived = false;
+    for (;;) {
+        webPresentIfChanged();
+        if (hidden) {
+            emscripten_sleep(kHiddenNapMs);
+            continue;
+        }
+        uint64_t reached = browserGameTime();
+        if (target <= reached + kStepAhead) {
+            if (reached > target + kMostBehind) browserAtZero += reached - target - kMostBehind;
+            if (target > gameNow) gameNow = target;
+            return;
+        }
+        if (inputArrived) {
+            if (reached > gameNow) gameNow = reached;
+            return;
+        }
+        emscripten_sleep(static_cast<unsigned>((target - reached) / kMilli));
+    }
+}
+
+uint64_t earliest(uint64_t a, uint64_t b) { return a < b ? a : b; }
+
+}  // namespace
+
+uint64_t platformNowNanos() { return gameNow; }
+
+uint32_t platformTimeOfDaySeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
+
+void platformIdle() {
+    webPresentIfChanged();
+    if (hostInputApplyDue()) return;  // the game sees held-back input at once
+    uint64_t wake = earliest(pcNextTickNanos(gameNow), pcNextRetraceEdgeNanos(gameNow));
+    waitForGameTime(earliest(wake, hostInputDueNanos()));
+    hostInputApplyDue();
+}
+
+void platformDelay(uint32_t ms) {
+    uint64_t end = gameNow + static_cast<uint64_t>(ms) * kMilli;
+    for (;;) {
+        hostInputApplyDue();
+        if (gameNow >= end) break;
+        waitForGameTime(earliest(end, hostInputDueNanos()));
+    }
+    webPresentIfChanged();
+}
+
+void webSetHidden(bool nowHidden) {
+    if (nowHidden == hidden) return;
+    hidden = nowHidden;
+    if (hidden)
+        hiddenSince = browserNanos();
+    else
+        browserAtZero += browserNanos() - hiddenSince;
+}
+
+void webInputArrived() { inputArrived = true; }

@@ -1,0 +1,162 @@
+// The page's input into the machine: typed characters and the keys the game knows become DOS
+// key codes, the pointer over the game picture becomes the mouse driver's position and
+// buttons, and the page's visibility pauses the clock. Keys that are the browser's own (its
+// shortcuts with Ctrl, Alt or Meta, and the function keys: F5 reloads, F11 is full screen,
+// F12 the developer tools) are left to the browser; the game has no use for them.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/held_input.h"
+#include "platform/platform.h"
+#include "platform/web/web_backend.h"
+
+namespace {
+
+constexpr const char* kStage = "#stage";  // the game's part of the page, around the canvas
+
+int mouseX = 320;
+int mouseY = 100;
+int buttonWord = 0;
+
+struct ExtendedKey {
+    const char* name;  // KeyboardEvent.key
+    uint8_t pcScanCode;
+};
+
+// Keys that DOS delivers as 0 followed by their PC scan code. The keypad's keys with Num Lock
+// off arrive under these names too.
+constexpr ExtendedKey kExtendedKeys[] = {
+    {"ArrowUp", 0x48}, {"ArrowDown", 0x50}, {"ArrowLeft", 0x4B}, {"ArrowRight", 0x4D},
+    {"Home", 0x47},    {"End", 0x4F},       {"PageUp", 0x49},    {"PageDown", 0x51},
+    {"Insert", 0x52},  {"Delete", 0x53},
+};
+
+struct PlainKey {
+    const char* name;
+    uint8_t code;
+};
+constexpr PlainKey kPlainKeys[] = {
+    {"Escape", 27}, {"Enter", 13}, {"Backspace", 8}, {"Tab", 9},
+};
+
+EM_JS(int, pageDriverX, (double clientX), { return Module.page.driverX(clientX); });
+EM_JS(int, pageDriverY, (double clientY), { return Module.page.driverY(clientY); });
+EM_JS(void, pageToggleFullscreen, (), { Module.page.toggleFullscreen(); });
+
+// A key's name is the character it types when it is one printable character of ASCII; the
+// font and the key codes are 7-bit, so other characters do not get through.
+int typedCharacter(const char* key) {
+    auto first = static_cast<unsigned char>(key[0]);
+    if (first >= 32 && first < 127 && key[1] == '\0') return first;
+    return -1;
+}
+
+// Returns true when the game took the key, so the browser does nothing more with it (no
+// navigating back on Backspace, no scrolling on Space or the arrows).
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* key, void*) {
+    if (key->altKey && !key->ctrlKey && !key->metaKey && std::strcmp(key->key, "Enter") == 0) {
+        if (!key->repeat) pageToggleFullscreen();
+        return EM_TRUE;
+    }
+    // Ctrl and Alt together are AltGr on some systems: the character it types is the game's.
+    bool altGraph = key->ctrlKey && key->altKey;
+    if ((key->ctrlKey || key->altKey || key->metaKey) && !altGraph) return EM_FALSE;
+    int character = typedCharacter(key->key);
+    if (character >= 0) {
+        hostKey(static_cast<uint8_t>(character));
+        webInputArrived();
+        return EM_TRUE;
+    }
+    if (altGraph) return EM_FALSE;
+    for (const PlainKey& entry : kPlainKeys)
+        if (std::strcmp(entry.name, key->key) == 0) {
+            hostKey(entry.code);
+            webInputArrived();
+            return EM_TRUE;
+        }
+    for (const ExtendedKey& entry : kExtendedKeys)
+        if (std::strcmp(entry.name, key->key) == 0) {
+            hostKey(0);
+            hostKey(entry.pcScanCode);
+            webInputArrived();
+            return EM_TRUE;
+        }
+    return EM_FALSE;
+}
+
+int buttonBit(unsigned short button) {
+    if (button == 0) return 1;  // the main button
+    if (button == 2) return 2;  // the secondary button
+    return 0;
+}
+
+void pointerAt(const EmscriptenMouseEvent* event) {
+    mouseX = pageDriverX(static_cast<double>(event->clientX));
+    mouseY = pageDriverY(static_cast<double>(event->clientY));
+}
+
+void handOn() {
+    hostMouse(mouseX, mouseY, buttonWord);
+    webInputArrived();
+}
+
+EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
+    pointerAt(event);
+    handOn();
+    return EM_FALSE;
+}
+
+// Presses count over the game's part of the page only, so the page's own buttons stay the
+// page's; a release counts anywhere, so no button is left down.
+EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* event, void*) {
+    int bit = buttonBit(event->button);
+    if (bit == 0) return EM_FALSE;
+    pointerAt(event);
+    buttonWord |= bit;
+    handOn();
+    return EM_TRUE;
+}
+
+EM_BOOL onMouseUp(int, const EmscriptenMouseEvent* event, void*) {
+    int bit = buttonBit(event->button);
+    if (bit == 0 || (buttonWord & bit) == 0) return EM_FALSE;
+    pointerAt(event);
+    buttonWord &= ~bit;
+    handOn();
+    return EM_FALSE;
+}
+
+// A release while the page is not in front would be missed: let the buttons go now.
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
+    if (buttonWord != 0) {
+        buttonWord = 0;
+        handOn();
+    }
+    return EM_FALSE;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    webSetHidden(event->hidden != 0);
+    return EM_FALSE;
+}
+
+}  // namespace
+
+void webStartInput() {
+    const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(document, nullptr, EM_FALSE, onKeyDown);
+    emscripten_set_mousemove_callback(document, nullptr, EM_FALSE, onMouseMove);
+    emscripten_set_mousedown_callback(kStage, nullptr, EM_FALSE, onMouseDown);
+    emscripten_set_mouseup_callback(document, nullptr, EM_FALSE, onMouseUp);
+    emscripten_set_blur_callback(window, nullptr, EM_FALSE, onBlur);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    EmscriptenVisibilityChangeEvent visibility{};
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
+        webSetHidden(visibility.hidden != 0);
+}
+
+void webStopInput() { emscripten_html5_remove_all_event_listeners(); }

@@ -1,0 +1,32 @@
+// The game in a web page: the files ready, the page's input taken, then the game's entry
+// routine. When the program ends the page says so and offers to play again; the last screen
+// (a fatal message, say) stays in the canvas to be read.
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "platform/web/web_backend.h"
+
+namespace {
+
+EM_JS(void, pageGameEnded, (int status), { Module.page.gameEnded(status); });
+
+[[noreturn]] void endProgram(int status) {
+    std::fflush(stdout);
+    webPresentNow();
+    webStopInput();
+    pageGameEnded(status);
+    emscripten_force_exit(status);
+    __builtin_unreachable();
+}
+
+}  // namespace
+
+void platformExit(int status) { endProgram(status); }
+
+int main() {
+    if (!webPrepareFiles()) return 1;
+    webStartInput();
+    endProgram(gameMain());
+}

@@ -1,0 +1,59 @@
+// The machine's screen in the page's canvas: the frame is drawn into RGBA pixels here and the
+// page puts them into the canvas, which the browser scales up sharply. The page's pointer is
+// hidden over the game unless the program asked the mouse driver to show its own.
+#include <emscripten.h>
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "platform/screen_image.h"
+#include "platform/web/web_backend.h"
+
+namespace {
+
+ShownScreen shown;
+bool anythingShown = false;
+int pointerShown = -1;  // as last told to the page: -1 not yet
+uint32_t pixels[kScreenImageMaxPixels];
+
+// An ImageData's bytes are red, green, blue, alpha; on WebAssembly's little-endian memory that
+// is this word.
+uint32_t packRgba(uint8_t red, uint8_t green, uint8_t blue) {
+    return 0xFF000000u | static_cast<uint32_t>(blue) << 16 | static_cast<uint32_t>(green) << 8 |
+           red;
+}
+
+EM_JS(void, pageDrawFrame, (const uint32_t* frame, int width, int height), {
+    Module.page.drawFrame(new Uint8ClampedArray(HEAPU8.buffer, frame, width * height * 4), width,
+                          height);
+});
+
+EM_JS(void, pageShowPointerOverGame, (int shown), { Module.page.showPointerOverGame(!!shown); });
+
+void updatePointer() {
+    int wanted = platformMousePointerShown() ? 1 : 0;
+    if (wanted == pointerShown) return;
+    pointerShown = wanted;
+    pageShowPointerOverGame(wanted);
+}
+
+}  // namespace
+
+void webPresentNow() {
+    updatePointer();
+    int width = 0;
+    int height = 0;
+    screenImageSize(&width, &height);
+    if (width == 0) return;
+    drawScreenImage(pixels, packRgba);
+    pageDrawFrame(pixels, width, height);
+    rememberScreen(&shown);
+    anythingShown = true;
+}
+
+void webPresentIfChanged() {
+    if (!anythingShown || screenChangedSince(shown))
+        webPresentNow();
+    else
+        updatePointer();
+}
