@@ -1,0 +1,61 @@
+// A game as a player plays it: New Game, the title card answered, then a shot at a running deer
+// (where it runs, the test build's hook says) with the pointer over the picture, and the
+// level's status line on the page reading the hit.
+'use strict';
+const { browserTest, check, until } = require('./lib/harness');
+const { runnerShots } = require('./lib/runner');
+const { gameScreen, readText } = require('./lib/screen');
+const { TO_THE_MENU, toTheMenu, openGame, view, font, menuAreas, centre, pagePoint, menuClick,
+        untilWaiting } = require('./lib/game');
+
+function statusLine(zoviLeft, hits, score) {
+  const pad = (value, width) => String(value).padStart(width);
+  return `Zovi: ${pad(zoviLeft, 2)} Hits: ${pad(hits, 2)} Score: ${pad(score, 10)}`;
+}
+
+browserTest('shoot_deer', async t => {
+  const page = await openGame(t);
+  const reference = runnerShots(t.scratch, TO_THE_MENU);
+  const newGame = centre((await menuAreas(page)).newGame);
+  const glyphs = await font(page);
+
+  await toTheMenu(page, reference);
+  await menuClick(page, newGame.x, newGame.y);
+  await untilWaiting(page, 10);  // the title card
+  await page.keyboard.press('Enter');
+  await until('the level in play', async () => (await view(page)).levelInPlay === 1);
+
+  // Aim a frame ahead of the deer, at its middle: a level's click point is (mouseX / 2, mouseY).
+  let shots = 0;
+  await until('a hit', async () => {
+    const now = await view(page);
+    check(now.levelInPlay === 1, `the level ended before a hit, after ${shots} shots`);
+    if (now.hits > 0) return true;
+    if (!now.deerRunning) return false;
+    const x = now.deerCentreX + now.deerStepX;
+    const y = now.deerCentreY + now.deerStepY;
+    if (x < 0 || x >= 320 || y < 16 || y >= 200) return false;
+    const point = await pagePoint(page, 2 * x, y);
+    await page.mouse.click(point.x, point.y);
+    ++shots;
+    await new Promise(resolve => setTimeout(resolve, 120));
+    return (await view(page)).hits > 0;
+  }, { timeoutMs: 60000, everyMs: 20 });
+
+  // What the status line says, read off the page while the game's counts stand still.
+  let said = '';
+  let counts = null;
+  await until('the status line with the hit', async () => {
+    const before = await view(page);
+    said = readText(await gameScreen(page), glyphs, 0, 0, 35);
+    const after = await view(page);
+    if (before.hits !== after.hits || before.zoviLeft !== after.zoviLeft) return false;
+    counts = after;
+    return said === statusLine(after.zoviLeft, after.hits, after.score);
+  }).catch(() => {
+    const wanted = counts && statusLine(counts.zoviLeft, counts.hits, counts.score);
+    check(false, `the status line says "${said}", not "${wanted}"`);
+  });
+  check(/Hits: +[1-9]/.test(said), `the status line does not show the hit: "${said}"`);
+  console.log(`hit after ${shots} shots: "${said}"`);
+});
