@@ -144,6 +144,9 @@ test: build build-sanitize
 
 bench: build
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done
+	@echo "== bench/web/page_bench.js"
+	@HOOFSTORM_WEB_RELEASE_PAGE=$(WEBBUILD) HOOFSTORM_WEB_PAGE=$(WEBBUILD)/test \
+	  NODE_PATH=$(BUILD)/web-test-packages/node_modules node bench/web/page_bench.js
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD) $(WEBBUILD) $(PACKAGE_BUILD)
