@@ -2,7 +2,7 @@
 // a key, the two intro pictures clicked through, and the menu, each the frame the headless
 // runner shows for the same input. On the way: the picture at 4:3 in the dark border, a whole
 // multiple of 320 x 240 when one fits, and sharp at every size (no colour on the page that the
-// game's frame does not have).
+// game's frame does not have); the browser's pointer hidden over the picture.
 'use strict';
 const { browserTest, check, until } = require('./lib/harness');
 const { runnerShots } = require('./lib/runner');
@@ -78,6 +78,11 @@ browserTest('startup_to_menu', async t => {
   await untilWaiting(page, 1);
   await page.mouse.click(middle.x, middle.y);
   await untilShows(page, reference.menu, 'the main menu');
+  // The game draws its own crosshair: the browser's pointer is hidden over the picture only.
+  const pointers = await page.evaluate(() => ['#game', '#stage', '#bar'].map(
+    selector => getComputedStyle(document.querySelector(selector)).cursor));
+  check(pointers[0] === 'none' && pointers[1] !== 'none' && pointers[2] !== 'none',
+        `the pointer over the picture, the border and the bar: ${pointers.join(', ')}`);
 
   // Taller than wide, and smaller than 320 x 240: still 4:3, centred and sharp.
   await page.setViewportSize({ width: 1000, height: 1100 });

@@ -70,8 +70,10 @@ uint64_t platformNowNanos() { return gameNow; }
 uint32_t platformTimeOfDaySeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
 
 void platformIdle() {
-    webPresentIfChanged();
-    if (hostInputApplyDue()) return;  // the game sees held-back input at once
+    if (hostInputApplyDue()) {  // the game sees held-back input at once
+        webPresentIfChanged();
+        return;
+    }
     uint64_t wake = earliest(pcNextTickNanos(gameNow), pcNextRetraceEdgeNanos(gameNow));
     waitForGameTime(earliest(wake, hostInputDueNanos()));
     hostInputApplyDue();
@@ -84,7 +86,6 @@ void platformDelay(uint32_t ms) {
         if (gameNow >= end) break;
         waitForGameTime(earliest(end, hostInputDueNanos()));
     }
-    webPresentIfChanged();
 }
 
 void webSetHidden(bool nowHidden) {
