@@ -14,9 +14,14 @@ file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS
   src/common/*.cpp src/gfx/*.cpp src/input/*.cpp src/levels/*.cpp src/shell/*.cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 
+# -O2: the page comes out about as small and as fast as with -O3, and a third quicker to build.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 add_compile_options(-fno-rtti)
 add_library(web_game STATIC ${WEB_CORE_SOURCES} ${WEB_GAME_SOURCES})
 target_include_directories(web_game PUBLIC src)
+# Compiled once for both pages.
+add_library(web_backend OBJECT ${WEB_BACKEND_SOURCES})
+target_link_libraries(web_backend PUBLIC web_game)
 
 # The game's blocking loops yield to the browser through Asyncify. The page fetches the files
 # and starts the program; the runtime stays for the callbacks of the page.
@@ -28,11 +33,11 @@ set(WEB_LINK_OPTIONS
 
 set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${HOOFSTORM_IMAGES_DAT})
 
-# One page: the program, linked from `sources` besides the game, and the page's files, in
-# `folder`.
+# One page in `folder`: the program, linked from the game, the backend and the further sources
+# given, and the page's files.
 function(add_web_page target folder)
-  add_executable(${target} ${WEB_BACKEND_SOURCES} ${ARGN})
-  target_link_libraries(${target} PRIVATE web_game)
+  add_executable(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE web_backend web_game)
   target_link_options(${target} PRIVATE ${WEB_LINK_OPTIONS})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME hoofstorm SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY ${folder})
