@@ -11,16 +11,13 @@
 #include "platform/command_line.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
+#include "platform/screen_image.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
 
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 480;
-constexpr int kTextWidth = kConsoleColumns * 8;
-constexpr int kTextHeight = kConsoleRows * 16;
-constexpr uint32_t kTextInk = 0xFFAAAAAAu;  // light grey, the text screen's default
-constexpr uint32_t kBlack = 0xFF000000u;
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -33,108 +30,37 @@ uint64_t lastPresentSlot = 0;
 uint64_t presentCount = 0;
 bool redrawWanted = true;
 
-// What the last presented frame showed, to tell whether the screen has changed since.
-struct ShownScreen {
-    int mode = -1;
-    uint64_t dacVersion = 0;
-    uint8_t videoRam[kScreenBytes];
-    char cells[kConsoleRows * kConsoleColumns];
-    int cursorRow = -1;
-    int cursorColumn = -1;
-    const uint8_t* font = nullptr;
-};
 ShownScreen shown;
+uint32_t framePixels[kScreenImageMaxPixels];  // for a texture whose rows are spaced out
 
-// The colour table as ARGB, rebuilt when the DAC has been written.
-uint32_t argbOfIndex[256];
-uint64_t argbDacVersion = UINT64_MAX;
-
-void rebuildColours() {
-    const uint8_t* dac = platformDacTable();
-    for (int i = 0; i < 256; ++i) {
-        uint32_t rgb = 0;
-        for (int c = 0; c < 3; ++c) {
-            uint32_t six = dac[i * 3 + c] & 63u;
-            rgb = (rgb << 8) | (six << 2) | (six >> 4);  // 0..63 spread over 0..255
-        }
-        argbOfIndex[i] = 0xFF000000u | rgb;
-    }
-    argbDacVersion = pcDacVersion();
+uint32_t packArgb(uint8_t red, uint8_t green, uint8_t blue) {
+    return 0xFF000000u | static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 |
+           blue;
 }
 
-bool screenChanged() {
+// The texture the current mode is shown through, filled with the screen as the player sees it.
+SDL_Texture* filledTexture() {
     int mode = platformVideoMode();
-    if (mode != shown.mode) return true;
-    if (mode == kVideoModeGraphics)
-        return pcDacVersion() != shown.dacVersion ||
-               std::memcmp(platformVideoRam, shown.videoRam, kScreenBytes) != 0;
-    if (mode == kVideoModeText)
-        return platformConsoleFont() != shown.font ||
-               platformConsoleCursorRow() != shown.cursorRow ||
-               platformConsoleCursorColumn() != shown.cursorColumn ||
-               std::memcmp(platformConsoleCells(), shown.cells, sizeof shown.cells) != 0;
-    return false;
-}
-
-void rememberShown() {
-    shown.mode = platformVideoMode();
-    shown.dacVersion = pcDacVersion();
-    std::memcpy(shown.videoRam, platformVideoRam, kScreenBytes);
-    std::memcpy(shown.cells, platformConsoleCells(), sizeof shown.cells);
-    shown.cursorRow = platformConsoleCursorRow();
-    shown.cursorColumn = platformConsoleCursorColumn();
-    shown.font = platformConsoleFont();
-}
-
-void fillGraphicsTexture() {
-    if (argbDacVersion != pcDacVersion()) rebuildColours();
+    SDL_Texture* texture = mode == kVideoModeGraphics ? graphicsTexture
+                           : mode == kVideoModeText   ? textTexture
+                                                      : nullptr;
+    if (texture == nullptr) return nullptr;
+    int width = 0;
+    int height = 0;
+    screenImageSize(&width, &height);
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(graphicsTexture, nullptr, &pixels, &pitch) != 0) return;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        const uint8_t* source = platformVideoRam + y * kScreenWidth;
-        for (int x = 0; x < kScreenWidth; ++x) row[x] = argbOfIndex[source[x]];
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return nullptr;
+    if (pitch == width * 4) {
+        drawScreenImage(static_cast<uint32_t*>(pixels), packArgb);
+    } else {
+        drawScreenImage(framePixels, packArgb);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(static_cast<uint8_t*>(pixels) + y * pitch, framePixels + y * width,
+                        width * 4);
     }
-    SDL_UnlockTexture(graphicsTexture);
-}
-
-// Each 8 x 8 glyph is drawn 8 x 16, every glyph row twice, as the text display shows it; the
-// cursor is the underline in the cell's last two rows. Without a font the screen stays black.
-void fillTextTexture() {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(textTexture, nullptr, &pixels, &pitch) != 0) return;
-    auto rowAt = [&](int y) {
-        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-    };
-    for (int y = 0; y < kTextHeight; ++y) {
-        uint32_t* row = rowAt(y);
-        for (int x = 0; x < kTextWidth; ++x) row[x] = kBlack;
-    }
-    const uint8_t* glyphs = platformConsoleFont();
-    if (glyphs != nullptr) {
-        const char* cells = platformConsoleCells();
-        for (int cellRow = 0; cellRow < kConsoleRows; ++cellRow)
-            for (int column = 0; column < kConsoleColumns; ++column) {
-                auto code = static_cast<uint8_t>(cells[cellRow * kConsoleColumns + column]) & 0x7F;
-                for (int line = 0; line < 16; ++line) {
-                    uint8_t bits = glyphs[code * 8 + line / 2];
-                    uint32_t* row = rowAt(cellRow * 16 + line) + column * 8;
-                    for (int bit = 0; bit < 8; ++bit)
-                        if (bits & (0x80 >> bit)) row[bit] = kTextInk;
-                }
-            }
-        int cursorRow = platformConsoleCursorRow();
-        int cursorColumn = platformConsoleCursorColumn();
-        if (cursorRow >= 0 && cursorRow < kConsoleRows && cursorColumn >= 0 &&
-            cursorColumn < kConsoleColumns)
-            for (int line = 14; line < 16; ++line) {
-                uint32_t* row = rowAt(cursorRow * 16 + line) + cursorColumn * 8;
-                for (int bit = 0; bit < 8; ++bit) row[bit] = kTextInk;
-            }
-    }
-    SDL_UnlockTexture(textTexture);
+    SDL_UnlockTexture(texture);
+    return texture;
 }
 
 // The largest 4:3 rectangle centred in a width x height area.
@@ -190,7 +116,7 @@ bool sdlStart(const CommandLine&) {
         return false;
     }
     graphicsTexture = makeTexture(kScreenWidth, kScreenHeight);
-    textTexture = makeTexture(kTextWidth, kTextHeight);
+    textTexture = makeTexture(kTextScreenWidth, kTextScreenHeight);
     if (graphicsTexture == nullptr || textTexture == nullptr) {
         std::fprintf(stderr, "hoofstorm: cannot make the screen texture: %s\n", SDL_GetError());
         sdlStop();
@@ -215,7 +141,7 @@ void sdlStop() {
 
 bool sdlPresentIfChanged(uint64_t nowNanos) {
     if (renderer == nullptr) return false;
-    if (!redrawWanted && !screenChanged()) return false;
+    if (!redrawWanted && !screenChangedSince(shown)) return false;
     uint64_t slot = nowNanos / refreshNanos;
     if (presentCount > 0 && slot == lastPresentSlot) return false;
 
@@ -225,17 +151,11 @@ bool sdlPresentIfChanged(uint64_t nowNanos) {
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
     SDL_Rect target = fourByThreeIn(outputWidth, outputHeight);
-    int mode = platformVideoMode();
-    if (mode == kVideoModeGraphics) {
-        fillGraphicsTexture();
-        SDL_RenderCopy(renderer, graphicsTexture, nullptr, &target);
-    } else if (mode == kVideoModeText) {
-        fillTextTexture();
-        SDL_RenderCopy(renderer, textTexture, nullptr, &target);
-    }
+    if (SDL_Texture* texture = filledTexture(); texture != nullptr)
+        SDL_RenderCopy(renderer, texture, nullptr, &target);
     SDL_RenderPresent(renderer);
 
-    rememberShown();
+    rememberScreen(&shown);
     redrawWanted = false;
     lastPresentSlot = slot;
     ++presentCount;
@@ -243,7 +163,7 @@ bool sdlPresentIfChanged(uint64_t nowNanos) {
 }
 
 uint64_t sdlPendingPresentNanos(uint64_t nowNanos) {
-    if (renderer == nullptr || (!redrawWanted && !screenChanged())) return UINT64_MAX;
+    if (renderer == nullptr || (!redrawWanted && !screenChangedSince(shown))) return UINT64_MAX;
     uint64_t slot = nowNanos / refreshNanos;
     if (presentCount == 0 || slot != lastPresentSlot) return nowNanos;
     return (slot + 1) * refreshNanos;
