@@ -49,12 +49,10 @@ void sdlIgnoreMessagesToClosedWindows();
 // ---- events (sdl_events.cpp) ----
 
 // Handles every waiting host event: keys and text to the keyboard queue, the mouse to the
-// driver state, window changes to a redraw; a close request ends the program with status 0.
-// Returns true when at least one event was handled.
+// driver state (both in order through held_input.h, so the quickest click is seen), window
+// changes to a redraw; a close request ends the program with status 0. Hands on held-back
+// input that is due. Returns true when anything was handled.
 bool sdlHandlePendingEvents();
-// When a held-back mouse button change is due (each change stays for two ticks so the game
-// sees even the quickest click), or UINT64_MAX when none is waiting.
-uint64_t sdlHeldEventDueNanos();
 // Sleeps until the deadline or until a host event arrives (which it handles); the last
 // stretch is slept precisely. Returns true when an event ended the wait early.
 bool sdlWaitUntil(uint64_t deadlineNanos);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/held_input.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
@@ -41,20 +42,20 @@ constexpr ExtendedKey kKeypadCursorKeys[] = {
 };
 
 void pushExtended(uint8_t scanCode) {
-    pcPushKey(0);
-    pcPushKey(scanCode);
+    hostKey(0);
+    hostKey(scanCode);
 }
 
 // Printable characters arrive as text input, so they come out as the player's layout has
 // them; this handles only the keys that produce no text.
 void handleKeyDown(const SDL_KeyboardEvent& key) {
     switch (key.keysym.scancode) {
-        case SDL_SCANCODE_ESCAPE: pcPushKey(27); return;
+        case SDL_SCANCODE_ESCAPE: hostKey(27); return;
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_RETURN2:
-        case SDL_SCANCODE_KP_ENTER: pcPushKey(13); return;
-        case SDL_SCANCODE_BACKSPACE: pcPushKey(8); return;
-        case SDL_SCANCODE_TAB: pcPushKey(9); return;
+        case SDL_SCANCODE_KP_ENTER: hostKey(13); return;
+        case SDL_SCANCODE_BACKSPACE: hostKey(8); return;
+        case SDL_SCANCODE_TAB: hostKey(9); return;
         default: break;
     }
     for (const ExtendedKey& entry : kExtendedKeys)
@@ -68,7 +69,7 @@ void handleKeyDown(const SDL_KeyboardEvent& key) {
 void handleText(const char* text) {
     for (const char* p = text; *p != '\0'; ++p) {
         auto byte = static_cast<uint8_t>(*p);
-        if (byte >= 32 && byte < 127) pcPushKey(byte);
+        if (byte >= 32 && byte < 127) hostKey(byte);
     }
 }
 
@@ -84,7 +85,7 @@ void handlePointer(int windowX, int windowY) {
     bool overGame = windowX >= left && windowX < left + width && windowY >= top &&
                     windowY < top + height;
     SDL_ShowCursor(overGame && !platformMousePointerShown() ? SDL_DISABLE : SDL_ENABLE);
-    pcSetMouse(mouseX, mouseY, buttonWord);
+    hostMouse(mouseX, mouseY, buttonWord);
 }
 
 int buttonBit(uint8_t button) {
@@ -115,7 +116,7 @@ void handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // a release outside the window would be missed: let the buttons go now
                     buttonWord = 0;
-                    pcSetMouse(mouseX, mouseY, buttonWord);
+                    hostMouse(mouseX, mouseY, buttonWord);
                     break;
                 default: break;
             }
@@ -124,65 +125,16 @@ void handleEvent(const SDL_Event& event) {
     }
 }
 
-// A click sent in one burst (press and release together, as from a fast tap or a test tool)
-// would come and go between two of the game's looks at the mouse. So each change of the
-// buttons stays in force until the tick after next: every frame loop reads the mouse once a
-// tick. Events behind a held-back button change wait with it, to keep their order.
-constexpr int kHeldEventsMax = 256;
-SDL_Event heldEvents[kHeldEventsMax];
-int heldHead = 0;
-int heldCount = 0;
-uint64_t buttonsSteadyUntil = 0;
-
-bool changesButtons(const SDL_Event& event) {
-    return (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
-           buttonBit(event.button.button) != 0;
-}
-
-uint64_t heldUntil(const SDL_Event& event) {
-    return changesButtons(event) ? buttonsSteadyUntil : 0;
-}
-
-void applyEvent(const SDL_Event& event) {
-    if (changesButtons(event))
-        buttonsSteadyUntil = pcNextTickNanos(pcNextTickNanos(platformNowNanos()));
-    handleEvent(event);
-}
-
-// Hands the event on now, or queues it behind a button change that has to wait.
-void acceptEvent(const SDL_Event& event) {
-    bool mustWait = heldCount > 0 || heldUntil(event) > platformNowNanos();
-    if (!mustWait || heldCount == kHeldEventsMax) return applyEvent(event);
-    heldEvents[(heldHead + heldCount) % kHeldEventsMax] = event;
-    ++heldCount;
-}
-
-bool applyHeldEventsDue() {
-    bool any = false;
-    while (heldCount > 0 && heldUntil(heldEvents[heldHead]) <= platformNowNanos()) {
-        SDL_Event event = heldEvents[heldHead];
-        heldHead = (heldHead + 1) % kHeldEventsMax;
-        --heldCount;
-        applyEvent(event);
-        any = true;
-    }
-    return any;
-}
-
 }  // namespace
 
 bool sdlHandlePendingEvents() {
-    bool any = applyHeldEventsDue();
+    bool any = hostInputApplyDue();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        acceptEvent(event);
+        handleEvent(event);
         any = true;
     }
     return any;
-}
-
-uint64_t sdlHeldEventDueNanos() {
-    return heldCount > 0 ? heldUntil(heldEvents[heldHead]) : UINT64_MAX;
 }
 
 bool sdlWaitUntil(uint64_t deadlineNanos) {
@@ -198,7 +150,7 @@ bool sdlWaitUntil(uint64_t deadlineNanos) {
         int waitMs = static_cast<int>((left - kPreciseStretch) / 1000000u);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
-            acceptEvent(event);
+            handleEvent(event);
             sdlHandlePendingEvents();
             return true;
         }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/held_input.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
@@ -20,7 +21,7 @@ void platformIdle() {
     sdlPresentIfChanged(now);
     if (input) return;  // the game sees new input at once, as after a real key press
     uint64_t wake = earliest(pcNextTickNanos(now), pcNextRetraceEdgeNanos(now));
-    wake = earliest(wake, earliest(sdlPendingPresentNanos(now), sdlHeldEventDueNanos()));
+    wake = earliest(wake, earliest(sdlPendingPresentNanos(now), hostInputDueNanos()));
     sdlWaitUntil(wake);
 }
 
@@ -31,7 +32,7 @@ void platformDelay(uint32_t ms) {
         uint64_t now = platformNowNanos();
         sdlPresentIfChanged(now);
         if (now >= end) return;
-        uint64_t wake = earliest(sdlPendingPresentNanos(now), sdlHeldEventDueNanos());
+        uint64_t wake = earliest(sdlPendingPresentNanos(now), hostInputDueNanos());
         sdlWaitUntil(earliest(end, wake));
     }
 }
