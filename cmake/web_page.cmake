@@ -1,11 +1,14 @@
 # The browser page, configured with Emscripten's toolchain (the native build drives this, see
 # HOOFSTORM_WEB): the game on the web backend as hoofstorm.js and hoofstorm.wasm beside
-# index.html and images.dat in this build folder, and with tests on, the same page with the
-# test hooks in test/.
+# index.html, images.dat and the icon in this build folder, and with tests on, the same page
+# with the test hooks in test/.
 set(HOOFSTORM_IMAGES_DAT "" CACHE FILEPATH "images.dat as the native build drew it")
-if(NOT EXISTS "${HOOFSTORM_IMAGES_DAT}")
-  message(FATAL_ERROR "HOOFSTORM_IMAGES_DAT must name the images.dat the native build made")
-endif()
+set(HOOFSTORM_FAVICON "" CACHE FILEPATH "the game's icon at 32 x 32, as the native build drew it")
+foreach(file HOOFSTORM_IMAGES_DAT HOOFSTORM_FAVICON)
+  if(NOT EXISTS "${${file}}")
+    message(FATAL_ERROR "${file} must name a file the native build made")
+  endif()
+endforeach()
 
 # The machine model without the host's PNG writer and the window's command line.
 file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
@@ -31,7 +34,11 @@ set(WEB_LINK_OPTIONS
   -sINITIAL_MEMORY=16MB -sTOTAL_STACK=1MB
   -lidbfs.js)
 
-set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${HOOFSTORM_IMAGES_DAT})
+# Each file and the name the page knows it by.
+set(WEB_PAGE_FILES
+  ${CMAKE_SOURCE_DIR}/src/platform/web/index.html index.html
+  ${HOOFSTORM_IMAGES_DAT} images.dat
+  ${HOOFSTORM_FAVICON} favicon.png)
 
 # One page in `folder`: the program, linked from the game, the backend and the further sources
 # given, and the page's files.
@@ -42,13 +49,14 @@ function(add_web_page target folder)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME hoofstorm SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY ${folder})
   set(copies "")
-  foreach(file ${WEB_PAGE_FILES})
-    get_filename_component(name ${file} NAME)
+  set(files ${WEB_PAGE_FILES})
+  while(files)
+    list(POP_FRONT files file name)
     add_custom_command(OUTPUT ${folder}/${name}
       COMMAND ${CMAKE_COMMAND} -E copy ${file} ${folder}/${name}
       DEPENDS ${file})
     list(APPEND copies ${folder}/${name})
-  endforeach()
+  endwhile()
   add_custom_target(${target}-files ALL DEPENDS ${copies})
 endfunction()
 
