@@ -6,12 +6,13 @@
 # make package: the Debian package, build-package/hoofstorm_VERSION_ARCH.deb.
 # make package-check: the package through lintian, installed with apt-get, its installed game
 #            run in a window under Xvfb, then removed again.
+# make refresh-replays: record the replay suite's games anew and write their expected digests.
 
 BUILD      ?= build
 SANBUILD   ?= build-sanitize
 JOBS       ?= $(shell nproc)
-# What playing needs: the compiler, CMake, SDL2 and libpng.
-PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev
+# What playing needs: the compiler, CMake, SDL2, libpng and zlib.
+PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev
 # What the tests and benchmarks need besides.
 TEST_PACKAGES := $(PLAY_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool strace \
                  imagemagick x11-utils x11-xserver-utils desktop-file-utils appstream man-db
@@ -26,7 +27,7 @@ DESTDIR    ?=
 PACKAGE_BUILD ?= build-package
 
 .PHONY: play test bench deps-play deps-test deps-package deps-package-check build-play build \
-        build-sanitize install package package-check clean
+        build-sanitize install package package-check refresh-replays clean
 
 # Installs what is missing of $(1), quietly: one line says what, the package manager's own
 # output goes to $(APT_LOG), and its end is shown when something goes wrong.
@@ -116,6 +117,9 @@ test: build build-sanitize
 
 bench: build
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+refresh-replays: build
+	bash tests/replays/refresh.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD) $(PACKAGE_BUILD)

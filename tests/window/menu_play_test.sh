@@ -182,16 +182,6 @@ fi
 xdotool key Escape || fail "cannot press Escape"
 wait_for_screen "$REF/ending1.png" 20
 advance "$REST_X" "$REST_Y" "$REF/ending1.png" "$REF/ending2.png"
-ended=""
-for attempt in 1 2 3 4 5; do
-    # A slow ending may still take the click made again; should the game end just before it,
-    # its window goes too, and the click that finds no window is no fault.
-    if game_running; then
-        window_point "$REST_X" "$REST_Y" 2>/dev/null &&
-            xdotool mousemove --window "$WID" "$WX" "$WY" click 1 2>/dev/null
-    fi
-    wait_for_exit 3 && { ended=1; break; }
-done
-[ -n "$ended" ] || fail "the game did not end after the ending slides"
+click_until_exit "$REST_X" "$REST_Y"
 expect_clean_end
 echo "PASS: intro, menu, a level left with Escape, game over, quit, ending, exit status 0"

@@ -74,12 +74,13 @@ start_display() {
     xset r off || fail "cannot reach the display $DISPLAY"
 }
 
-# start_game GAME IMAGES: runs the game in its own play directory, with IMAGES there as
-# images.dat unless IMAGES is empty, and with the library GAME_PRELOAD preloaded when that is
-# set. Saves that do not stay in the play directory go to $SCRATCH/data-home, never to the
-# real home.
+# start_game GAME IMAGES [ARGUMENTS...]: runs the game with the arguments in its own play
+# directory, with IMAGES there as images.dat unless IMAGES is empty, and with the library
+# GAME_PRELOAD preloaded when that is set. Saves that do not stay in the play directory go to
+# $SCRATCH/data-home, never to the real home.
 start_game() {
     local game=$1 images=$2 preload=""
+    shift 2
     mkdir -p "$SCRATCH/play"
     if [ -n "$images" ]; then
         cp "$images" "$SCRATCH/play/images.dat" || fail "no images.dat at $images"
@@ -95,7 +96,7 @@ start_game() {
             SDL_FRAMEBUFFER_ACCELERATION=0 ${preload:+LD_PRELOAD="$preload"} \
             XDG_DATA_HOME="$SCRATCH/data-home" \
             LSAN_OPTIONS="suppressions=$WINDOW_TESTS_DIR/lsan_suppressions.txt:print_suppressions=0" \
-            "$game" >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
+            "$game" "$@" >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
     GAME_PID=$!
 }
 
@@ -261,4 +262,19 @@ reach_menu() {
     xdotool mousemove --window "$WID" "$WX" "$WY"
     advance "$REST_X" "$REST_Y" "$ref/intro1.png" "$ref/intro2.png"
     advance "$REST_X" "$REST_Y" "$ref/intro2.png" "$ref/menu.png"
+}
+
+# click_until_exit MX MY: clicks on the last picture until the game ends (GAME_STATUS is set).
+click_until_exit() {
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        # A slow ending may still take the click made again; should the game end just before
+        # it, its window goes too, and the click that finds no window is no fault.
+        if game_running; then
+            window_point "$1" "$2" 2>/dev/null &&
+                xdotool mousemove --window "$WID" "$WX" "$WY" click 1 2>/dev/null
+        fi
+        wait_for_exit 3 && return 0
+    done
+    fail "the game did not end after the last picture"
 }
