@@ -227,7 +227,10 @@ void replayStartRecording(const std::string& path, const char* programName) {
     recording.encoder = ReplayEncoder{};
     recording.crc = crc32(0L, Z_NULL, 0);
     recording.deflater = z_stream{};
-    if (deflateInit(&recording.deflater, Z_DEFAULT_COMPRESSION) != Z_OK) {
+    // A small memory level makes zlib close its blocks often, so that no single frame pays
+    // for a big one (the files grow by a few per cent).
+    if (deflateInit2(&recording.deflater, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 4,
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
         say("cannot record to '" + path + "': zlib does not start");
         stopRecording();
         return;
