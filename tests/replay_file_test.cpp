@@ -100,6 +100,27 @@ TEST(ReplayTokens, AnswersComeBackAsTheyWentIn) {
     }
 }
 
+TEST(ReplayTokens, TheExampleOfTheFormatDocument) {
+    // replay-format.md, "An example": the bytes and what they read.
+    const std::vector<uint8_t> tokens = {0xE0, 0x39, 0x30, 0x00, 0x00, 0x40, 0xC3, 0x14,
+                                         0x0A, 0x21, 0x41, 0x00, 0x00};
+    int status;
+    std::vector<Answer> answers = decode(tokens, status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(answers.size(), 5u);
+    EXPECT_EQ(answers[0].value, 12345u);
+    EXPECT_EQ(answers[1].question, Q::tickCount);
+    EXPECT_EQ(answers[1].value, 0u);
+    EXPECT_EQ(answers[2].value, packMouse(330, 105, 0));
+    EXPECT_EQ(answers[3].value, 1u);
+    EXPECT_EQ(answers[4].value, 1u);
+    EXPECT_EQ(encode({{0, Q::timeOfDay, 12345}, {0, Q::tickCount, 0},
+                      {0, Q::mouse, packMouse(330, 105, 0)}, {1, Q::tickCount, 1},
+                      {1, Q::tickCount, 1}},
+                     0),
+              tokens);
+}
+
 TEST(ReplayTokens, ACopyOfTheCursorReadsAheadAlone) {
     std::vector<uint8_t> tokens = encode({{0, Q::readKey, 65}, {0, Q::readKey, 66}}, 0);
     ReplayCursor cursor = replayCursor(tokens);
