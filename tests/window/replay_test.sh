@@ -58,8 +58,10 @@ shot ending2.png
 click left
 until exit
 SCRIPT
-# The script's waits alone add up to 11.4 s of play.
-RECORDED_SECONDS=11
+# The script's waits alone add up to 11.4 s of play. The window's clock starts with the program,
+# before the window opens, so a playback may gain up to the second that takes at its start.
+RECORDED_MS=11400
+OPENING_MS=1000
 timeout 60 "$HEADLESS" --script "$REC/script.txt" --dir "$REC" --record "$SCRATCH/run.hfr" \
     >"$REC/stdout.txt" 2>"$REC/stderr.txt" || fail "the headless recording failed"
 [ "$(od -An -tu1 -N1 "$REC/ZOVI.DAT" | tr -d ' ')" = 4 ] || fail "the recorded run set no speed 4"
@@ -69,21 +71,22 @@ timeout 60 "$HEADLESS" --script "$REC/script.txt" --dir "$REC" --record "$SCRATC
 mkdir -p "$SCRATCH/play"
 cp "$SCRATCH/player.dat" "$SCRATCH/play/ZOVI.DAT"
 GAME_ARGS=(--replay "$SCRATCH/run.hfr")
-started=$SECONDS
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+started=$(now_ms)
 start_game "$GAME" "$IMAGES"
 wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
 wait_for_screen "$REC/menu.png" 30
 wait_for_exit 60 || fail "the playback did not end"
-elapsed=$((SECONDS - started))
+elapsed=$(($(now_ms) - started))
 expect_clean_end
 cmp -s "$SCRATCH/stdout.txt" "$REC/stdout.txt" ||
     fail "the window's console text differs from the recorded run's"
-[ "$elapsed" -ge "$RECORDED_SECONDS" ] ||
-    fail "the playback took $elapsed s, less than the $RECORDED_SECONDS s the run was played in"
+[ "$elapsed" -ge $((RECORDED_MS - OPENING_MS)) ] ||
+    fail "the playback took $elapsed ms, less than the $RECORDED_MS ms the run was played in"
 cmp -s "$SCRATCH/play/ZOVI.DAT" "$SCRATCH/player.dat" ||
     fail "the playback wrote the player's ZOVI.DAT"
-echo "playback: the recorded run shown in $elapsed s, the player's ZOVI.DAT untouched"
+echo "playback: the recorded run shown in $elapsed ms, the player's ZOVI.DAT untouched"
 
 # ---- Escape stops a playback ----
 start_game "$GAME" "$IMAGES"
@@ -136,5 +139,24 @@ head -c "$(stat -c %s "$SCRATCH/stdout.txt")" "$AGAIN/stdout.txt" | cmp -s - "$S
     fail "the headless playback's console text differs from the window's"
 grep -q "state level=0 score=0 .* picture=9 " "$AGAIN/stdout.txt" ||
     fail "the headless playback does not end on the ending: $(tail -c 200 "$AGAIN/stdout.txt")"
+echo "recording: the window's run plays back headless with the same console text"
+
+# ---- a recording ended by closing the window: its playback ends there too ----
+GAME_ARGS=(--record "$SCRATCH/closed.hfr")
+start_game "$GAME" "$IMAGES"
+wait_for_output "press any key to begin HOOFSTORM!" 30
+find_window
+xdotool type --delay 30 x || fail "cannot type into the window"
+wait_for_screen "$REC/intro1.png" 20
+send_close_request
+wait_for_exit 10 || fail "the window did not close"
+expect_clean_end
+timeout 60 "$HEADLESS" --replay "$SCRATCH/closed.hfr" --dir "$AGAIN" \
+    >"$AGAIN/closed.txt" 2>"$AGAIN/stderr.txt"
+status=$?
+[ "$status" = 0 ] ||
+    fail "the playback of the closed window's run ended with $status: $(cat "$AGAIN/stderr.txt")"
+grep -q "state level=0 score=0 .* picture=0 " "$AGAIN/closed.txt" ||
+    fail "the playback does not end on the first intro picture: $(tail -c 200 "$AGAIN/closed.txt")"
 echo "PASS: a recording shown in the window at its pace, Escape, a damaged file refused," \
-     "a window recording played back headless"
+     "window recordings played back headless, to their end or to the window's close"

@@ -1,7 +1,6 @@
 #include "script_driver.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "bot.h"
 #include "common/game_state.h"
@@ -31,8 +30,7 @@ void writeShot(const ScriptCommand& command) {
     if (headlessWriteScreenPng(command.text.c_str())) return;
     std::fprintf(stderr, "%s:%d: cannot write '%s'\n", script.name.c_str(), command.line,
                  command.text.c_str());
-    std::fflush(stdout);
-    std::exit(2);
+    platformExit(2);  // as the program's end, so that a recording is closed properly
 }
 
 // Runs one command as far as it can go now. True when it is finished; otherwise `due` is
