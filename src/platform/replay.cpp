@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/command_line.h"
+#include "platform/file_folders.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
 
@@ -108,9 +109,9 @@ void finishRecording(int status) {
 ReplayHeader headerNow() {
     ReplayHeader header;
     header.gameVersion = kGameVersion;
-    header.imagesPresent = sha256OfFile(platformDataPath(kReplayDataFile), header.imagesSha256);
+    header.imagesPresent = sha256OfFile(platformDataPath(kDataFileName), header.imagesSha256);
     if (!header.imagesPresent) std::memset(header.imagesSha256, 0, kSha256Bytes);
-    std::FILE* save = std::fopen(platformSavePath(kReplaySaveFile).c_str(), "rb");
+    std::FILE* save = std::fopen(platformSavePath(kSaveFileName).c_str(), "rb");
     if (save != nullptr) {
         header.savePresent = true;
         header.saveBytes.resize(kReplaySaveBytesMax);
@@ -280,7 +281,7 @@ bool replayStartPlayback(bool force) {
     if (loadedPath.empty()) return false;
     const ReplayHeader& header = loaded.header;
     uint8_t images[kSha256Bytes] = {};
-    bool imagesHere = sha256OfFile(platformDataPath(kReplayDataFile), images);
+    bool imagesHere = sha256OfFile(platformDataPath(kDataFileName), images);
     bool sameImages = imagesHere == header.imagesPresent &&
                       (!imagesHere || std::memcmp(images, header.imagesSha256, kSha256Bytes) == 0);
     if (!sameImages && !force) {
@@ -289,7 +290,7 @@ bool replayStartPlayback(bool force) {
                                    : "none";
         std::string here = imagesHere ? "this one's is " + hexOf(images, kSha256Bytes)
                                       : "here there is none";
-        say("cannot play '" + loadedPath + "': it was recorded with another " + kReplayDataFile +
+        say("cannot play '" + loadedPath + "': it was recorded with another " + kDataFileName +
             " (" + recorded + "; " + here + "); --force plays it all the same");
         return false;
     }
@@ -301,20 +302,20 @@ bool replayStartPlayback(bool force) {
     std::string pattern =
         (std::filesystem::temp_directory_path(ignored) / "hoofstorm-replay-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
-        say("cannot play '" + loadedPath + "': no folder for its " + kReplaySaveFile + ": " +
+        say("cannot play '" + loadedPath + "': no folder for its " + kSaveFileName + ": " +
             std::strerror(errno));
         return false;
     }
     saveFolder = pattern;
     if (header.savePresent) {
-        std::string savePath = (saveFolder / kReplaySaveFile).string();
+        std::string savePath = (saveFolder / kSaveFileName).string();
         std::FILE* save = std::fopen(savePath.c_str(), "wb");
         bool written = save != nullptr &&
                        std::fwrite(header.saveBytes.data(), 1, header.saveBytes.size(), save) ==
                            header.saveBytes.size();
         if (save != nullptr && std::fclose(save) != 0) written = false;
         if (!written) {
-            say("cannot play '" + loadedPath + "': cannot rebuild its " + kReplaySaveFile);
+            say("cannot play '" + loadedPath + "': cannot rebuild its " + kSaveFileName);
             removeSaveFolder();
             return false;
         }

@@ -13,10 +13,8 @@
 
 constexpr char kReplayMagic[8] = {'H', 'O', 'O', 'F', 'R', 'P', 'L', 'Y'};
 constexpr uint16_t kReplayFormatVersion = 1;
-// The two files a replay pins down: the archive it was recorded with (by its digest) and the
-// save file as it was at the start (its bytes).
-constexpr const char* kReplayDataFile = "images.dat";
-constexpr const char* kReplaySaveFile = "ZOVI.DAT";
+// A replay pins down the archive it was recorded with (by its digest) and the save file as it
+// was at the start (its bytes, at most this many).
 constexpr size_t kReplaySaveBytesMax = 65535;
 // What a reader takes on before it calls a file damaged rather than try to hold it.
 constexpr size_t kReplayFileBytesMax = 64u << 20;

@@ -11,9 +11,6 @@ HEADLESS=$(realpath "$2")
 IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"
 
-REST_X=320
-REST_Y=100
-
 start_display
 
 # ---- a run recorded headless: the intro, speed 4 on the options screen, quit, the ending ----
@@ -70,10 +67,9 @@ timeout 60 "$HEADLESS" --script "$REC/script.txt" --dir "$REC" --record "$SCRATC
 { printf '\001'; head -c 265 /dev/zero; } > "$SCRATCH/player.dat"
 mkdir -p "$SCRATCH/play"
 cp "$SCRATCH/player.dat" "$SCRATCH/play/ZOVI.DAT"
-GAME_ARGS=(--replay "$SCRATCH/run.hfr")
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 started=$(now_ms)
-start_game "$GAME" "$IMAGES"
+start_game "$GAME" "$IMAGES" --replay "$SCRATCH/run.hfr"
 wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
 wait_for_screen "$REC/menu.png" 30
@@ -89,7 +85,7 @@ cmp -s "$SCRATCH/play/ZOVI.DAT" "$SCRATCH/player.dat" ||
 echo "playback: the recorded run shown in $elapsed ms, the player's ZOVI.DAT untouched"
 
 # ---- Escape stops a playback ----
-start_game "$GAME" "$IMAGES"
+start_game "$GAME" "$IMAGES" --replay "$SCRATCH/run.hfr"
 wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
 wait_for_screen "$REC/intro1.png" 30
@@ -100,8 +96,7 @@ echo "playback: Escape stops it"
 
 # ---- a damaged replay: refused ----
 head -c 100 "$SCRATCH/run.hfr" > "$SCRATCH/cut.hfr"
-GAME_ARGS=(--replay "$SCRATCH/cut.hfr")
-start_game "$GAME" "$IMAGES"
+start_game "$GAME" "$IMAGES" --replay "$SCRATCH/cut.hfr"
 wait_for_exit 10 || fail "the damaged replay was not refused"
 [ "$GAME_STATUS" = 2 ] || fail "a damaged replay ends with status $GAME_STATUS, not 2"
 grep -qF "hoofstorm: cannot play '$SCRATCH/cut.hfr': " "$SCRATCH/stderr.txt" ||
@@ -110,8 +105,7 @@ echo "playback: a damaged replay is refused with status 2"
 
 # ---- recorded in the window, played back headless ----
 rm -f "$SCRATCH/play/ZOVI.DAT"
-GAME_ARGS=(--record "$SCRATCH/window.hfr")
-start_game "$GAME" "$IMAGES"
+start_game "$GAME" "$IMAGES" --record "$SCRATCH/window.hfr"
 wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
 xdotool type --delay 30 x || fail "cannot type into the window"
@@ -142,8 +136,7 @@ grep -q "state level=0 score=0 .* picture=9 " "$AGAIN/stdout.txt" ||
 echo "recording: the window's run plays back headless with the same console text"
 
 # ---- a recording ended by closing the window: its playback ends there too ----
-GAME_ARGS=(--record "$SCRATCH/closed.hfr")
-start_game "$GAME" "$IMAGES"
+start_game "$GAME" "$IMAGES" --record "$SCRATCH/closed.hfr"
 wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
 xdotool type --delay 30 x || fail "cannot type into the window"

@@ -15,6 +15,7 @@
 
 #include "../headless/state_line.h"
 #include "frame_store.h"
+#include "platform/file_folders.h"
 #include "platform/headless/headless.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
@@ -68,7 +69,7 @@ std::string screenDigest() {
 }
 
 std::string saveDigest() {
-    std::ifstream in(platformSavePath(kReplaySaveFile), std::ios::binary);
+    std::ifstream in(platformSavePath(kSaveFileName), std::ios::binary);
     if (!in) return "none";
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return shortDigest(bytes.data(), bytes.size());
