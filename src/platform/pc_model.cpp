@@ -182,13 +182,7 @@ bool pcInRetrace() {
     return now - start < 500000;  // the retrace pulse, half a millisecond
 }
 
-bool platformInRetrace() {
-    uint32_t answer;
-    if (replayGives(ReplayQuestion::retrace, answer)) return answer != 0;
-    bool inRetrace = pcInRetrace();
-    replayNote(ReplayQuestion::retrace, inRetrace ? 1 : 0);
-    return inRetrace;
-}
+bool platformInRetrace() { return replayAnswer(ReplayQuestion::retrace, pcInRetrace) != 0; }
 
 uint64_t pcNextRetraceEdgeNanos(uint64_t now) {
     uint64_t frame = now * kRetraceHz / 1000000000u;
@@ -236,13 +230,7 @@ uint32_t pcTickCount() {
     return timerBaseTicks + static_cast<uint32_t>(clocks / timerDivisorClocks);
 }
 
-uint32_t platformTickCount() {
-    uint32_t answer;
-    if (replayGives(ReplayQuestion::tickCount, answer)) return answer;
-    answer = pcTickCount();
-    replayNote(ReplayQuestion::tickCount, answer);
-    return answer;
-}
+uint32_t platformTickCount() { return replayAnswer(ReplayQuestion::tickCount, pcTickCount); }
 
 void platformSetTimerDivisor(uint16_t divisor) {
     uint64_t now = platformNowNanos();
@@ -297,22 +285,16 @@ void pcPushKey(uint8_t code) {
 
 bool pcKeyWaiting() { return keyCount > 0; }
 
-bool platformKeyWaiting() {
-    uint32_t answer;
-    if (replayGives(ReplayQuestion::keyWaiting, answer)) return answer != 0;
-    replayNote(ReplayQuestion::keyWaiting, keyCount > 0 ? 1 : 0);
-    return keyCount > 0;
-}
+bool platformKeyWaiting() { return replayAnswer(ReplayQuestion::keyWaiting, pcKeyWaiting) != 0; }
 
 uint8_t platformReadKey() {
-    uint32_t answer;
-    if (replayGives(ReplayQuestion::readKey, answer)) return static_cast<uint8_t>(answer);
-    while (keyCount == 0) platformIdle();
-    uint8_t code = keyQueue[keyHead];
-    keyHead = (keyHead + 1) % static_cast<int>(sizeof keyQueue);
-    --keyCount;
-    replayNote(ReplayQuestion::readKey, code);
-    return code;
+    return static_cast<uint8_t>(replayAnswer(ReplayQuestion::readKey, [] {
+        while (keyCount == 0) platformIdle();
+        uint8_t code = keyQueue[keyHead];
+        keyHead = (keyHead + 1) % static_cast<int>(sizeof keyQueue);
+        --keyCount;
+        return code;
+    }));
 }
 
 // ---- mouse ----------------------------------------------------------------------------------
@@ -341,11 +323,9 @@ void platformMouseHidePointer() { mousePointerShown = false; }
 bool platformMousePointerShown() { return mousePointerShown; }
 
 void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons) {
-    uint32_t answer;
-    if (!replayGives(ReplayQuestion::mouse, answer)) {
-        answer = packMouse(mouseXValue, mouseYValue, mouseButtonWord);
-        replayNote(ReplayQuestion::mouse, answer);
-    }
+    uint32_t answer = replayAnswer(ReplayQuestion::mouse, [] {
+        return packMouse(mouseXValue, mouseYValue, mouseButtonWord);
+    });
     *x = static_cast<int16_t>(mouseXOf(answer));
     *y = static_cast<int16_t>(mouseYOf(answer));
     *buttons = static_cast<int16_t>(mouseButtonsOf(answer));
@@ -354,11 +334,7 @@ void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons) {
 // ---- clock ----------------------------------------------------------------------------------
 
 uint32_t platformTimeOfDaySeconds() {
-    uint32_t answer;
-    if (replayGives(ReplayQuestion::timeOfDay, answer)) return answer;
-    answer = platformClockSeconds();
-    replayNote(ReplayQuestion::timeOfDay, answer);
-    return answer;
+    return replayAnswer(ReplayQuestion::timeOfDay, platformClockSeconds);
 }
 
 // ---- far heap -------------------------------------------------------------------------------

@@ -20,6 +20,17 @@ bool replayGives(ReplayQuestion question, uint32_t& answer);
 // During a recording: writes down the answer the game is about to get.
 void replayNote(ReplayQuestion question, uint32_t answer);
 
+// The two together: the recorded answer during a playback (`live` is not called then),
+// otherwise what `live()` gives, written down during a recording.
+template <typename Live>
+uint32_t replayAnswer(ReplayQuestion question, Live live) {
+    uint32_t answer;
+    if (replayGives(question, answer)) return answer;
+    answer = static_cast<uint32_t>(live());
+    replayNote(question, answer);
+    return answer;
+}
+
 // ---- the backends' side ----------------------------------------------------------------------
 
 // Starts recording the whole run into `path` (the header reads images.dat and ZOVI.DAT through

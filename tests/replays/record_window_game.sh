@@ -25,23 +25,12 @@ start_display
 REF="$SCRATCH/reference"
 mkdir -p "$REF"
 cp "$IMAGES" "$REF/images.dat" || fail "no images.dat at $IMAGES"
-cat > "$REF/script.txt" <<EOF2
-key 32
-until picture 0
-wait 3000
-mouse $REST_X $REST_Y
-shot intro1.png
-click left
-until picture 1
-wait 3000
-shot intro2.png
-click left
-until picture 2
-wait 3000
+menu_reference_script > "$REF/script.txt"
+cat >> "$REF/script.txt" <<EOF2
 mouse $CODE_X $CODE_Y
 click right
 wait 500
-shot menu.png
+shot menu_right.png
 click left
 until picture 6
 wait 3000
@@ -81,38 +70,20 @@ key 13
 until picture 2
 wait 3000
 shot menu_after.png
-key 27
-until picture 9
-wait 3000
-shot ending1.png
-click left
-wait 3000
-shot ending2.png
-click left
-until exit
 EOF2
-timeout 60 "$HEADLESS" --script "$REF/script.txt" --dir "$REF" >"$REF/stdout.txt" 2>&1 ||
-    fail "the headless run of the reference script failed: $(cat "$REF/stdout.txt")"
-for frame in intro1 intro2 menu entry invalid menu_again card field gameover name menu_after \
-             ending1 ending2; do
-    [ -s "$REF/$frame.png" ] || fail "the headless run wrote no $frame.png"
-done
+ending_reference_script >> "$REF/script.txt"
+run_reference_script "$HEADLESS" "$REF" intro1 intro2 menu menu_right entry invalid menu_again \
+    card field gameover name menu_after ending1 ending2
 
 # ---- the real window, recording ----
 start_game "$GAME" "$IMAGES" --record "$SCRATCH/window-game.hfr"
 wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
-xdotool type --delay 30 x || fail "cannot type into the window"
-
-wait_for_screen "$REF/intro1.png" 20
-window_point "$REST_X" "$REST_Y"
-xdotool mousemove --window "$WID" "$WX" "$WY"
-advance "$REST_X" "$REST_Y" "$REF/intro1.png" "$REF/intro2.png"
-advance "$REST_X" "$REST_Y" "$REF/intro2.png" "$REF/menu.png" 400
+reach_menu "$REF"
 window_point "$CODE_X" "$CODE_Y"
 xdotool mousemove --window "$WID" "$WX" "$WY" click 3 || fail "cannot right-click"
-wait_for_screen "$REF/menu.png" 10
-advance "$CODE_X" "$CODE_Y" "$REF/menu.png" "$REF/entry.png"
+wait_for_screen "$REF/menu_right.png" 10
+advance "$CODE_X" "$CODE_Y" "$REF/menu_right.png" "$REF/entry.png"
 
 xdotool type --delay 60 "$WRONG_CODE" || fail "cannot type the wrong code"
 wait_for_screen "$REF/invalid.png" 10

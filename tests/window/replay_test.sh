@@ -108,12 +108,7 @@ rm -f "$SCRATCH/play/ZOVI.DAT"
 start_game "$GAME" "$IMAGES" --record "$SCRATCH/window.hfr"
 wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
-xdotool type --delay 30 x || fail "cannot type into the window"
-wait_for_screen "$REC/intro1.png" 20
-window_point "$REST_X" "$REST_Y"
-xdotool mousemove --window "$WID" "$WX" "$WY"
-advance "$REST_X" "$REST_Y" "$REC/intro1.png" "$REC/intro2.png"
-advance "$REST_X" "$REST_Y" "$REC/intro2.png" "$REC/menu.png" 400
+reach_menu "$REC"
 xdotool key Escape || fail "cannot press Escape"
 wait_for_screen "$REC/ending1.png" 20
 advance "$REST_X" "$REST_Y" "$REC/ending1.png" "$REC/ending2.png"

@@ -234,15 +234,42 @@ advance() {
 REST_X=320
 REST_Y=100
 
+# menu_reference_script: the headless runner's script from the key prompt to the main menu,
+# the mouse at rest, shooting intro1.png, intro2.png and menu.png on the way; a test's own
+# script for its references can go on from there.
+menu_reference_script() {
+    printf '%s\n' "key 32" "until picture 0" "wait 3000" "mouse $REST_X $REST_Y" \
+        "shot intro1.png" "click left" "until picture 1" "wait 3000" "shot intro2.png" \
+        "click left" "until picture 2" "wait 3000" "shot menu.png"
+}
+
+# ending_reference_script: the runner's script from the main menu on: quit, shooting
+# ending1.png and ending2.png, and click until the program ends.
+ending_reference_script() {
+    printf '%s\n' "key 27" "until picture 9" "wait 3000" "shot ending1.png" "click left" \
+        "wait 3000" "shot ending2.png" "click left" "until exit"
+}
+
+# run_reference_script HEADLESS FOLDER FRAME...: runs FOLDER/script.txt with the headless
+# runner in FOLDER (images.dat already there) and checks that it shot FRAME.png for each FRAME.
+run_reference_script() {
+    local headless=$1 folder=$2 frame
+    shift 2
+    timeout 60 "$headless" --script "$folder/script.txt" --dir "$folder" \
+        >"$folder/stdout.txt" 2>&1 ||
+        fail "the headless run of the reference script failed: $(cat "$folder/stdout.txt")"
+    for frame in "$@"; do
+        [ -s "$folder/$frame.png" ] || fail "the headless run wrote no $frame.png"
+    done
+}
+
 # menu_references HEADLESS IMAGES: the headless runner's frames of the two intro slides and of
 # the main menu, with the mouse at rest, as $SCRATCH/menu-reference/{intro1,intro2,menu}.png.
 menu_references() {
     local ref="$SCRATCH/menu-reference"
     mkdir -p "$ref"
     cp "$2" "$ref/images.dat" || fail "no images.dat at $2"
-    printf '%s\n' "key 32" "until picture 0" "wait 3000" "mouse $REST_X $REST_Y" \
-        "shot intro1.png" "click left" "until picture 1" "wait 3000" "shot intro2.png" \
-        "click left" "until picture 2" "wait 3000" "shot menu.png" > "$ref/script.txt"
+    menu_reference_script > "$ref/script.txt"
     timeout 60 "$1" --script "$ref/script.txt" --dir "$ref" --max-seconds 30 \
         >"$ref/stdout.txt" 2>&1
     local frame
