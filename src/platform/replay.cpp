@@ -76,6 +76,10 @@ bool deflateTokens(int flush) {
         stream.next_out = recording.out;
         stream.avail_out = sizeof recording.out;
         result = deflate(&stream, flush);
+        if (result == Z_STREAM_ERROR) {
+            recordingFailed(EIO);
+            return false;
+        }
         size_t produced = sizeof recording.out - stream.avail_out;
         if (produced > 0 && !writeRecorded(recording.out, produced)) return false;
     } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
@@ -126,7 +130,6 @@ ReplayHeader headerNow() {
 Replay loaded;
 std::string loadedPath;
 ReplayCursor cursor;
-uint32_t lastTick = 0;
 std::filesystem::path saveFolder;  // the playback's own, with the rebuilt ZOVI.DAT
 
 void removeSaveFolder() {
@@ -200,7 +203,6 @@ bool replayGives(ReplayQuestion question, uint32_t& answer) {
                             replayQuestionName(question) + ", but " + heldNext(next));
     while (!due(next)) platformIdle();
     readItem(cursor);
-    lastTick = cursor.mark;
     answer = next.value;
     return true;
 }
@@ -322,14 +324,12 @@ bool replayStartPlayback(bool force) {
     }
     pcSetSaveFolder(saveFolder.string());
     cursor = replayCursor(loaded.answers);
-    lastTick = 0;
     mode = Mode::playing;
     return true;
 }
 
 bool replayRecording() { return mode == Mode::recording; }
 bool replayPlayingBack() { return mode == Mode::playing; }
-uint32_t replayTick() { return lastTick; }
 
 void replayViewerKey(uint8_t code) {
     if (mode == Mode::playing && code == 27) stopPlayback(0, "");
@@ -373,5 +373,4 @@ void replayReset() {
     loaded = Replay{};
     loadedPath.clear();
     cursor = ReplayCursor{};
-    lastTick = 0;
 }

@@ -48,8 +48,6 @@ bool replayStartPlayback(bool force);
 
 bool replayRecording();
 bool replayPlayingBack();
-// The tick count of the recording when the game was last answered (a playback's "now").
-uint32_t replayTick();
 
 // During a playback the keyboard is the viewer's: Escape stops the playback (status 0).
 void replayViewerKey(uint8_t code);
