@@ -7,14 +7,15 @@
 # make package-check: the package through lintian, installed with apt-get, its installed game
 #            run in a window under Xvfb, then removed again.
 # make web: build the browser page into build-web/; make serve-web: serve it on 127.0.0.1.
+# make refresh-replays: record the replay suite's games anew and write their expected digests.
 
 BUILD      ?= build
 SANBUILD   ?= build-sanitize
 WEBBUILD   ?= build-web
 WEB_PORT   ?= 8000
 JOBS       ?= $(shell nproc)
-# What playing needs: the compiler, CMake, SDL2 and libpng.
-PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev
+# What playing needs: the compiler, CMake, SDL2, libpng and zlib.
+PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev
 # What the browser page needs besides: Emscripten (python3 serves the page).
 WEB_PACKAGES  := $(PLAY_PACKAGES) emscripten python3
 # What the tests and benchmarks need besides: the browser tests run the page in Chromium.
@@ -32,7 +33,7 @@ DESTDIR    ?=
 PACKAGE_BUILD ?= build-package
 
 .PHONY: play test bench web serve-web deps-play deps-test deps-web deps-node deps-package \
-        deps-package-check build-play build build-sanitize install package package-check clean \
+        deps-package-check build-play build build-sanitize install package package-check refresh-replays clean \
         _install-debian-node
 
 # Installs what is missing of $(1), quietly: one line says what, the package manager's own
@@ -147,6 +148,9 @@ bench: build
 	@echo "== bench/web/page_bench.js"
 	@HOOFSTORM_WEB_RELEASE_PAGE=$(WEBBUILD) HOOFSTORM_WEB_PAGE=$(WEBBUILD)/test \
 	  NODE_PATH=$(BUILD)/web-test-packages/node_modules node bench/web/page_bench.js
+
+refresh-replays: build
+	bash tests/replays/refresh.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD) $(WEBBUILD) $(PACKAGE_BUILD)

@@ -10,9 +10,10 @@ foreach(file HOOFSTORM_IMAGES_DAT HOOFSTORM_FAVICON)
   endif()
 endforeach()
 
-# The machine model without the host's PNG writer and the window's command line.
+# The machine model without the host's PNG writer, the window's command line and the replay
+# recorder (the page has its own replay-less stand-in, web_replays.cpp).
 file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
-list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/(png_file|command_line)\\.cpp$")
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/(png_file|command_line|replay|replay_file|sha256)\\.cpp$")
 file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS
   src/common/*.cpp src/gfx/*.cpp src/input/*.cpp src/levels/*.cpp src/shell/*.cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)

@@ -163,7 +163,8 @@ public:
     void botUntilPicture(int16_t n) {
         then([n](uint64_t) {
             const bool there = lastLoadedPicture == n;
-            if (botPlaying() == there) setBotPlaying(!there);
+            if ((botPlaying() == BotPlay::on) == there)
+                setBotPlaying(there ? BotPlay::off : BotPlay::on);
             return there;
         });
     }
@@ -204,10 +205,10 @@ protected:
         installImages();
         watch = std::make_unique<ColourWatch>(archiveTables());
         lastLoadedPicture = -1;
-        setBotPlaying(false);
+        setBotPlaying(BotPlay::off);
     }
     void TearDown() override {
-        setBotPlaying(false);
+        setBotPlaying(BotPlay::off);
         headlessSetDriver(nullptr);
     }
 

@@ -2,7 +2,8 @@
 // game's tick wait does (poll the tick count, idle in between), at each of the four speeds.
 // It reports the mean frame period against 1,193,182 / divisor, the jitter, and the CPU time
 // the process takes, with a still screen and with a screen that changes every tick; the
-// latter is set against a bare SDL loop that only presents frames at the same rate.
+// latter is set against a bare SDL loop that only presents frames at the same rate, and run
+// once more with the tick count's answers recorded into a replay, side by side.
 //
 //   frame_timing_bench [seconds per run]     (default 10)
 //
@@ -23,6 +24,7 @@
 #include "platform/command_line.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
+#include "platform/replay.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -282,6 +284,17 @@ int main(int argc, char** argv) {
 
     TickRun moving = runTickLoop(9943, seconds, true);
     printRun("changing", 9943, moving);
+    // The same with every answer recorded (the file's write included).
+    const char* replayFile = "/tmp/hoofstorm-frame-timing.hfr";
+    replayStartRecording(replayFile, "frame_timing_bench");
+    TickRun recorded = runTickLoop(9943, seconds, true);
+    replayGameReturned(0);
+    printRun("recorded", 9943, recorded);
+    std::printf("recording against not recording: period %+.4f ms, jitter %+.3f ms, CPU %+.2f "
+                "points of a core\n",
+                recorded.meanMs - moving.meanMs, recorded.jitterMs - moving.jitterMs,
+                recorded.cpuPercent - moving.cpuPercent);
+    std::remove(replayFile);
     measurePresentCost(static_cast<int>(seconds * 30));
     sdlStop();
 

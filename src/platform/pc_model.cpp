@@ -10,6 +10,7 @@
 #include "platform/held_input.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
+#include "platform/replay.h"
 
 uint8_t platformVideoRam[kScreenBytes];
 
@@ -175,12 +176,14 @@ uint8_t platformDacReadData() {
 
 const uint8_t* platformDacTable() { return dac; }
 
-bool platformInRetrace() {
+bool pcInRetrace() {
     uint64_t now = platformNowNanos();
     uint64_t frame = now * kRetraceHz / 1000000000u;
     uint64_t start = (frame * 1000000000u + kRetraceHz - 1) / kRetraceHz;
     return now - start < 500000;  // the retrace pulse, half a millisecond
 }
+
+bool platformInRetrace() { return replayAnswer(ReplayQuestion::retrace, pcInRetrace) != 0; }
 
 uint64_t pcNextRetraceEdgeNanos(uint64_t now) {
     uint64_t frame = now * kRetraceHz / 1000000000u;
@@ -223,14 +226,16 @@ const uint8_t* platformConsoleFont() { return consoleFont; }
 
 // ---- timer ----------------------------------------------------------------------------------
 
-uint32_t platformTickCount() {
+uint32_t pcTickCount() {
     uint64_t clocks = clocksBetween(timerBaseNanos, platformNowNanos());
     return timerBaseTicks + static_cast<uint32_t>(clocks / timerDivisorClocks);
 }
 
+uint32_t platformTickCount() { return replayAnswer(ReplayQuestion::tickCount, pcTickCount); }
+
 void platformSetTimerDivisor(uint16_t divisor) {
     uint64_t now = platformNowNanos();
-    timerBaseTicks = platformTickCount();
+    timerBaseTicks = pcTickCount();
     timerBaseNanos = now;
     timerDivisorClocks = divisor == 0 ? 65536u : divisor;
 }
@@ -248,22 +253,49 @@ uint64_t pcNextTickNanos(uint64_t now) {
     return when;
 }
 
+uint64_t pcTickDueNanos(uint32_t tick, uint64_t now) {
+    auto ahead = static_cast<int32_t>(tick - pcTickCount());
+    if (ahead <= 0) return now;
+    uint64_t ticksFromBase = static_cast<uint32_t>(tick - timerBaseTicks);
+    unsigned __int128 clocksNeeded =
+        static_cast<unsigned __int128>(ticksFromBase) * timerDivisorClocks;
+    uint64_t when = timerBaseNanos +
+                    static_cast<uint64_t>((clocksNeeded * 1000000000u + kTimerInputHz - 1) /
+                                          kTimerInputHz);
+    while (clocksBetween(timerBaseNanos, when) / timerDivisorClocks < ticksFromBase) ++when;
+    return when > now ? when : now;
+}
+
+uint64_t pcNextWakeNanos(uint64_t now) {
+    uint64_t replayDue = replayWakeNanos(now);
+    if (replayDue != UINT64_MAX) return replayDue;
+    uint64_t tick = pcNextTickNanos(now);
+    uint64_t edge = pcNextRetraceEdgeNanos(now);
+    return tick < edge ? tick : edge;
+}
+
 // ---- keyboard -------------------------------------------------------------------------------
 
 void pcPushKey(uint8_t code) {
+    // During a playback the keyboard is the viewer's, not the game's.
+    if (replayPlayingBack()) return replayViewerKey(code);
     if (keyCount == static_cast<int>(sizeof keyQueue)) return;
     keyQueue[(keyHead + keyCount) % sizeof keyQueue] = code;
     ++keyCount;
 }
 
-bool platformKeyWaiting() { return keyCount > 0; }
+bool pcKeyWaiting() { return keyCount > 0; }
+
+bool platformKeyWaiting() { return replayAnswer(ReplayQuestion::keyWaiting, pcKeyWaiting) != 0; }
 
 uint8_t platformReadKey() {
-    while (keyCount == 0) platformIdle();
-    uint8_t code = keyQueue[keyHead];
-    keyHead = (keyHead + 1) % static_cast<int>(sizeof keyQueue);
-    --keyCount;
-    return code;
+    return static_cast<uint8_t>(replayAnswer(ReplayQuestion::readKey, [] {
+        while (keyCount == 0) platformIdle();
+        uint8_t code = keyQueue[keyHead];
+        keyHead = (keyHead + 1) % static_cast<int>(sizeof keyQueue);
+        --keyCount;
+        return code;
+    }));
 }
 
 // ---- mouse ----------------------------------------------------------------------------------
@@ -276,6 +308,11 @@ void pcSetMouse(int x, int y, int buttons) {
 
 int pcMouseButtons() { return mouseButtonWord; }
 
+void pcMousePosition(int* x, int* y) {
+    *x = mouseXValue;
+    *y = mouseYValue;
+}
+
 int16_t platformMouseReset(int16_t* buttons) {
     mousePointerShown = false;
     if (buttons != nullptr) *buttons = 2;
@@ -287,9 +324,18 @@ void platformMouseHidePointer() { mousePointerShown = false; }
 bool platformMousePointerShown() { return mousePointerShown; }
 
 void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons) {
-    *x = static_cast<int16_t>(mouseXValue);
-    *y = static_cast<int16_t>(mouseYValue);
-    *buttons = static_cast<int16_t>(mouseButtonWord);
+    uint32_t answer = replayAnswer(ReplayQuestion::mouse, [] {
+        return packMouse(mouseXValue, mouseYValue, mouseButtonWord);
+    });
+    *x = static_cast<int16_t>(mouseXOf(answer));
+    *y = static_cast<int16_t>(mouseYOf(answer));
+    *buttons = static_cast<int16_t>(mouseButtonsOf(answer));
+}
+
+// ---- clock ----------------------------------------------------------------------------------
+
+uint32_t platformTimeOfDaySeconds() {
+    return replayAnswer(ReplayQuestion::timeOfDay, platformClockSeconds);
 }
 
 // ---- far heap -------------------------------------------------------------------------------
@@ -331,6 +377,7 @@ uint32_t pcFarHeapHeld() { return farHeapHeld; }
 // ---- reset ----------------------------------------------------------------------------------
 
 void pcReset() {
+    replayReset();
     videoMode = kVideoModeText;
     std::memset(platformVideoRam, 0, sizeof platformVideoRam);
     std::memset(dac, 0, sizeof dac);

@@ -10,6 +10,9 @@
 
 // Monotonic time of the machine in nanoseconds (virtual in the headless backend).
 uint64_t platformNowNanos();
+// The host's date and time in seconds (set by the runner in the headless backend): what the
+// game's time of day reads, unless a replay answers.
+uint32_t platformClockSeconds();
 
 // ---- provided by the core for the backends ------------------------------------------------
 
@@ -20,9 +23,21 @@ void pcPushKey(uint8_t code);
 void pcSetMouse(int x, int y, int buttons);
 int pcMouseButtons();
 
+// The machine as it stands, for backends and tools. The game's own questions (platform.h) go
+// through the replay layer; these never do, so looking never changes a recording.
+uint32_t pcTickCount();
+bool pcInRetrace();
+bool pcKeyWaiting();
+void pcMousePosition(int* x, int* y);
+
 // When the tick count next changes, and when the retrace bit next flips, seen from `now`.
 uint64_t pcNextTickNanos(uint64_t now);
 uint64_t pcNextRetraceEdgeNanos(uint64_t now);
+// When the tick count reaches `tick` (`now` when it has already).
+uint64_t pcTickDueNanos(uint32_t tick, uint64_t now);
+// Until when a backend may sleep when the game waits: the next tick or retrace edge, or during
+// a playback the moment the recording's next answer is due.
+uint64_t pcNextWakeNanos(uint64_t now);
 constexpr uint64_t kRetraceHz = 70;
 
 // Counts every change to video memory or colour table a backend might have to present: it

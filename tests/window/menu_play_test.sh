@@ -24,20 +24,8 @@ start_display
 REF="$SCRATCH/reference"
 mkdir -p "$REF"
 cp "$IMAGES" "$REF/images.dat" || fail "no images.dat at $IMAGES"
-cat > "$REF/script.txt" <<EOF
-key 32
-until picture 0
-wait 3000
-mouse $REST_X $REST_Y
-shot intro1.png
-click left
-until picture 1
-wait 3000
-shot intro2.png
-click left
-until picture 2
-wait 3000
-shot menu.png
+menu_reference_script > "$REF/script.txt"
+cat >> "$REF/script.txt" <<EOF
 mouse $NEW_GAME_X $NEW_GAME_Y
 wait 100
 click left
@@ -56,21 +44,9 @@ shot gameover.png
 click left
 until picture 2
 wait 3000
-key 27
-until picture 9
-wait 3000
-shot ending1.png
-click left
-wait 3000
-shot ending2.png
-click left
-until exit
 EOF
-timeout 60 "$HEADLESS" --script "$REF/script.txt" --dir "$REF" >"$REF/stdout.txt" 2>&1 ||
-    fail "the headless run of the reference script failed: $(cat "$REF/stdout.txt")"
-for frame in intro1 intro2 menu card field gameover ending1 ending2; do
-    [ -s "$REF/$frame.png" ] || fail "the headless run wrote no $frame.png"
-done
+ending_reference_script >> "$REF/script.txt"
+run_reference_script "$HEADLESS" "$REF" intro1 intro2 menu card field gameover ending1 ending2
 
 # ---- the real window ----
 start_game "$GAME" "$IMAGES"
@@ -182,16 +158,6 @@ fi
 xdotool key Escape || fail "cannot press Escape"
 wait_for_screen "$REF/ending1.png" 20
 advance "$REST_X" "$REST_Y" "$REF/ending1.png" "$REF/ending2.png"
-ended=""
-for attempt in 1 2 3 4 5; do
-    # A slow ending may still take the click made again; should the game end just before it,
-    # its window goes too, and the click that finds no window is no fault.
-    if game_running; then
-        window_point "$REST_X" "$REST_Y" 2>/dev/null &&
-            xdotool mousemove --window "$WID" "$WX" "$WY" click 1 2>/dev/null
-    fi
-    wait_for_exit 3 && { ended=1; break; }
-done
-[ -n "$ended" ] || fail "the game did not end after the ending slides"
+click_until_exit "$REST_X" "$REST_Y"
 expect_clean_end
 echo "PASS: intro, menu, a level left with Escape, game over, quit, ending, exit status 0"

@@ -74,12 +74,13 @@ start_display() {
     xset r off || fail "cannot reach the display $DISPLAY"
 }
 
-# start_game GAME IMAGES: runs the game in its own play directory, with IMAGES there as
-# images.dat unless IMAGES is empty, and with the library GAME_PRELOAD preloaded when that is
-# set. Saves that do not stay in the play directory go to $SCRATCH/data-home, never to the
-# real home.
+# start_game GAME IMAGES [ARGUMENTS...]: runs the game with the arguments in its own play
+# directory, with IMAGES there as images.dat unless IMAGES is empty, and with the library
+# GAME_PRELOAD preloaded when that is set. Saves that do not stay in the play directory go to
+# $SCRATCH/data-home, never to the real home.
 start_game() {
     local game=$1 images=$2 preload=""
+    shift 2
     mkdir -p "$SCRATCH/play"
     if [ -n "$images" ]; then
         cp "$images" "$SCRATCH/play/images.dat" || fail "no images.dat at $images"
@@ -95,7 +96,7 @@ start_game() {
             SDL_FRAMEBUFFER_ACCELERATION=0 ${preload:+LD_PRELOAD="$preload"} \
             XDG_DATA_HOME="$SCRATCH/data-home" \
             LSAN_OPTIONS="suppressions=$WINDOW_TESTS_DIR/lsan_suppressions.txt:print_suppressions=0" \
-            "$game" >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
+            "$game" "$@" >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
     GAME_PID=$!
 }
 
@@ -233,15 +234,42 @@ advance() {
 REST_X=320
 REST_Y=100
 
+# menu_reference_script: the headless runner's script from the key prompt to the main menu,
+# the mouse at rest, shooting intro1.png, intro2.png and menu.png on the way; a test's own
+# script for its references can go on from there.
+menu_reference_script() {
+    printf '%s\n' "key 32" "until picture 0" "wait 3000" "mouse $REST_X $REST_Y" \
+        "shot intro1.png" "click left" "until picture 1" "wait 3000" "shot intro2.png" \
+        "click left" "until picture 2" "wait 3000" "shot menu.png"
+}
+
+# ending_reference_script: the runner's script from the main menu on: quit, shooting
+# ending1.png and ending2.png, and click until the program ends.
+ending_reference_script() {
+    printf '%s\n' "key 27" "until picture 9" "wait 3000" "shot ending1.png" "click left" \
+        "wait 3000" "shot ending2.png" "click left" "until exit"
+}
+
+# run_reference_script HEADLESS FOLDER FRAME...: runs FOLDER/script.txt with the headless
+# runner in FOLDER (images.dat already there) and checks that it shot FRAME.png for each FRAME.
+run_reference_script() {
+    local headless=$1 folder=$2 frame
+    shift 2
+    timeout 60 "$headless" --script "$folder/script.txt" --dir "$folder" \
+        >"$folder/stdout.txt" 2>&1 ||
+        fail "the headless run of the reference script failed: $(cat "$folder/stdout.txt")"
+    for frame in "$@"; do
+        [ -s "$folder/$frame.png" ] || fail "the headless run wrote no $frame.png"
+    done
+}
+
 # menu_references HEADLESS IMAGES: the headless runner's frames of the two intro slides and of
 # the main menu, with the mouse at rest, as $SCRATCH/menu-reference/{intro1,intro2,menu}.png.
 menu_references() {
     local ref="$SCRATCH/menu-reference"
     mkdir -p "$ref"
     cp "$2" "$ref/images.dat" || fail "no images.dat at $2"
-    printf '%s\n' "key 32" "until picture 0" "wait 3000" "mouse $REST_X $REST_Y" \
-        "shot intro1.png" "click left" "until picture 1" "wait 3000" "shot intro2.png" \
-        "click left" "until picture 2" "wait 3000" "shot menu.png" > "$ref/script.txt"
+    menu_reference_script > "$ref/script.txt"
     timeout 60 "$1" --script "$ref/script.txt" --dir "$ref" --max-seconds 30 \
         >"$ref/stdout.txt" 2>&1
     local frame
@@ -261,4 +289,19 @@ reach_menu() {
     xdotool mousemove --window "$WID" "$WX" "$WY"
     advance "$REST_X" "$REST_Y" "$ref/intro1.png" "$ref/intro2.png"
     advance "$REST_X" "$REST_Y" "$ref/intro2.png" "$ref/menu.png"
+}
+
+# click_until_exit MX MY: clicks on the last picture until the game ends (GAME_STATUS is set).
+click_until_exit() {
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        # A slow ending may still take the click made again; should the game end just before
+        # it, its window goes too, and the click that finds no window is no fault.
+        if game_running; then
+            window_point "$1" "$2" 2>/dev/null &&
+                xdotool mousemove --window "$WID" "$WX" "$WY" click 1 2>/dev/null
+        fi
+        wait_for_exit 3 && return 0
+    done
+    fail "the game did not end after the last picture"
 }

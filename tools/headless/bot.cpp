@@ -13,14 +13,14 @@ constexpr int16_t kRunning = 1;
 constexpr int16_t kFalling = 2;
 constexpr uint32_t kNotYet = UINT32_MAX;  // no tick recorded
 
-bool playing = false;
+BotPlay playing = BotPlay::off;
 bool holding = false;         // the bot has the left button down
 uint32_t pressedAt = 0;       // tick of the bot's press
 uint32_t releasedSince = kNotYet;  // first tick the bot saw the left button up
 
 void setButtons(int buttons) {
-    int16_t x, y, unused;
-    platformMouseRead(&x, &y, &unused);
+    int x, y;
+    pcMousePosition(&x, &y);
     pcSetMouse(x, y, buttons);
 }
 
@@ -31,26 +31,50 @@ const Sprite* target() {
     return nullptr;
 }
 
-// The level's click point is (mouseX / 2, mouseY); put it on the middle of the 37 x 29 box.
-void aimAt(const Sprite& deer) {
-    int x = 2 * (deer.x + 18);
-    int y = deer.y + 14;
+// The level's click point is (mouseX / 2, mouseY).
+void aimAtPoint(int px, int py) {
+    int x = 2 * px;
+    int y = py;
     x = x < 0 ? 0 : (x > 639 ? 639 : x);
     y = y < 0 ? 0 : (y > 199 ? 199 : y);
     pcSetMouse(x, y, pcMouseButtons());
 }
 
+// The middle of the 37 x 29 box.
+void aimAt(const Sprite& deer) { aimAtPoint(deer.x + 18, deer.y + 14); }
+
+// Where both running deer are hit by one click: a point strictly inside both boxes (and
+// within the mouse's reach), or false when there is none.
+bool pairPoint(int& px, int& py) {
+    if (secondZovi == nullptr || zoviSprite.state != kRunning || secondZovi->state != kRunning)
+        return false;
+    const Sprite& a = zoviSprite;
+    const Sprite& b = *secondZovi;
+    int left = (a.x > b.x ? a.x : b.x) + 1;
+    int right = (a.x < b.x ? a.x : b.x) + 36;
+    int top = (a.y > b.y ? a.y : b.y) + 1;
+    int bottom = (a.y < b.y ? a.y : b.y) + 28;
+    if (left < 0) left = 0;
+    if (right > 319) right = 319;
+    if (top < 0) top = 0;
+    if (bottom > 199) bottom = 199;
+    if (left > right || top > bottom) return false;
+    px = (left + right) / 2;
+    py = (top + bottom) / 2;
+    return true;
+}
+
 }  // namespace
 
-void setBotPlaying(bool on) {
-    playing = on;
+void setBotPlaying(BotPlay play) {
+    playing = play;
     releasedSince = kNotYet;
 }
 
-bool botPlaying() { return playing; }
+BotPlay botPlaying() { return playing; }
 
 uint64_t botStep(uint64_t nowNanos) {
-    uint32_t tick = platformTickCount();
+    uint32_t tick = pcTickCount();
     // A press is held across one tick, so the frame after it sees the button down; then it
     // is let go, even when the bot has been switched off or the level has ended meanwhile.
     if (holding) {
@@ -59,7 +83,7 @@ uint64_t botStep(uint64_t nowNanos) {
         holding = false;
         releasedSince = tick;
     }
-    if (!playing) return UINT64_MAX;
+    if (playing == BotPlay::off) return UINT64_MAX;
 
     // The game must see the button up for a frame before the next press counts.
     if (pcMouseButtons() & kLeft) {
@@ -70,7 +94,11 @@ uint64_t botStep(uint64_t nowNanos) {
     bool mayPress = !(pcMouseButtons() & kLeft) && releasedSince != tick;
 
     bool press = false;
-    if (levelInPlay) {
+    int px, py;
+    if (levelInPlay && playing == BotPlay::pairs) {
+        press = pairPoint(px, py);
+        if (press) aimAtPoint(px, py);
+    } else if (levelInPlay) {
         const Sprite* deer = target();
         if (deer != nullptr) aimAt(*deer);
         // A shot only counts while the first deer is not falling.

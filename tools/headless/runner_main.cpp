@@ -1,6 +1,8 @@
-// hoofstorm-headless: the whole program in virtual time, fed from a script. Its standard
-// output is the program's console text (plus the script's state lines); its exit status is
-// the program's, or 124 when the time limit comes first, or 2 for a bad command line or script.
+// hoofstorm-headless: the whole program in virtual time, fed from a script or from a replay.
+// Its standard output is the program's console text (plus the script's state lines, and with
+// a replay a last state line at the end); its exit status is the program's, or 124 when the
+// time limit comes first, 2 for a bad command line, script or replay, 3 when a replay and the
+// game part ways.
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,45 +14,70 @@
 #include "platform/file_folders.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/replay.h"
 #include "runner_options.h"
 #include "script.h"
 #include "script_driver.h"
+
+namespace {
+
+constexpr const char* kProgram = "hoofstorm-headless";
+
+// Paths given on the command line mean what they meant to the caller, whatever --dir says.
+std::string fromCaller(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ignored;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    return absolute.empty() ? path : absolute.string();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     RunnerOptions options;
     std::string error;
     if (!parseRunnerOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "hoofstorm-headless: %s\n%s", error.c_str(), kRunnerUsage);
+        std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kRunnerUsage);
         return 2;
     }
-    // The whole script is read and checked before the program starts, and before the
-    // directory changes, so its path means what it meant to the caller.
+    bool replaying = !options.replayPath.empty();
+    // The whole script is read and checked before the program starts.
     Script script;
     if (!options.scriptPath.empty() && !loadScript(options.scriptPath, script, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    // --data and --save-dir too mean what they meant to the caller.
-    std::error_code failed;
-    if (!options.dataFolder.empty())
-        options.dataFolder = std::filesystem::absolute(options.dataFolder, failed).string();
-    if (!options.saveFolder.empty())
-        options.saveFolder = std::filesystem::absolute(options.saveFolder, failed).string();
+    if (replaying && !scriptFitsReplay(script, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    // The folders and files named on the command line mean what they meant to the caller.
+    options.dataFolder = fromCaller(options.dataFolder);
+    options.saveFolder = fromCaller(options.saveFolder);
+    std::string recordPath = fromCaller(options.recordPath);
+    std::string replayPath = fromCaller(options.replayPath);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
-        std::fprintf(stderr, "hoofstorm-headless: cannot enter '%s': %s\n",
-                     options.directory.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot enter '%s': %s\n", kProgram, options.directory.c_str(),
+                     std::strerror(errno));
         return 2;
     }
 
     headlessReset();
     if (!setUpFileFolders({options.dataFolder, options.saveFolder}, error)) {
-        std::fprintf(stderr, "hoofstorm-headless: %s\n%s", error.c_str(), kRunnerUsage);
+        std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kRunnerUsage);
         return 2;
     }
     headlessSetTimeOfDay(options.seed);
     headlessSetTimeLimit(options.maxSeconds * 1000000000ull);
+    if (replaying) {
+        if (!replayLoad(replayPath, kProgram) || !replayStartPlayback(options.force)) return 2;
+        // However the playback ends, the game's state at its end comes last.
+        headlessSetExitHandler([](int) { printStateLine(); });
+    }
+    if (!recordPath.empty()) replayStartRecording(recordPath, kProgram);
     startScript(script);
-    int status = gameMain();
+    int status = replayGameReturned(gameMain());
+    if (replaying) printStateLine();
     std::fflush(stdout);
     return status;
 }

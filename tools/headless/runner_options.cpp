@@ -5,7 +5,8 @@
 
 const char* const kRunnerUsage =
     "usage: hoofstorm-headless [--seed N] [--script FILE] [--dir DIR] [--data DIR]\n"
-    "                          [--save-dir DIR] [--max-seconds S]\n";
+    "                          [--save-dir DIR] [--max-seconds S]\n"
+    "                          [--record FILE | --replay FILE [--force]]\n";
 
 namespace {
 
@@ -23,8 +24,13 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
                         std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
+        if (name == "--force") {
+            options.force = true;
+            continue;
+        }
         bool known = name == "--seed" || name == "--script" || name == "--dir" ||
-                     name == "--data" || name == "--save-dir" || name == "--max-seconds";
+                     name == "--data" || name == "--save-dir" || name == "--max-seconds" ||
+                     name == "--record" || name == "--replay";
         if (!known) {
             error = "unknown argument '" + name + "'";
             return false;
@@ -42,6 +48,7 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
                 return false;
             }
             options.seed = static_cast<uint32_t>(number);
+            options.seedGiven = true;
         } else if (name == "--max-seconds") {
             // A day of virtual time is far beyond any game; the bound keeps nanoseconds in range.
             if (!readNumber(value, 1, 86400, number)) {
@@ -59,9 +66,26 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
             options.dataFolder = value;
         } else if (name == "--save-dir") {
             options.saveFolder = value;
+        } else if (name == "--record") {
+            options.recordPath = value;
+        } else if (name == "--replay") {
+            options.replayPath = value;
         } else {
             options.directory = value;
         }
+    }
+    bool replaying = !options.replayPath.empty();
+    if (replaying && !options.recordPath.empty()) {
+        error = "--record and --replay cannot be used together";
+        return false;
+    }
+    if (options.force && !replaying) {
+        error = "--force only goes with --replay";
+        return false;
+    }
+    if (options.seedGiven && replaying) {
+        error = "--seed cannot go with --replay: the recording holds the time of day";
+        return false;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 // The runner's command line: hoofstorm-headless [--seed N] [--script FILE] [--dir DIR]
-// [--data DIR] [--save-dir DIR] [--max-seconds S].
+// [--data DIR] [--save-dir DIR] [--max-seconds S]
+// [--record FILE | --replay FILE [--force]].
 #pragma once
 
 #include <cstdint>
@@ -11,16 +12,20 @@ constexpr uint64_t kDefaultMaxSeconds = 3600;
 
 struct RunnerOptions {
     uint32_t seed = kDefaultSeed;
+    bool seedGiven = false;
     std::string scriptPath;  // empty: no script, the program runs on its own
     std::string directory;   // empty: the current directory
     std::string dataFolder;  // --data: where images.dat is looked for first
     std::string saveFolder;  // --save-dir: where ZOVI.DAT is kept
     uint64_t maxSeconds = kDefaultMaxSeconds;
+    std::string recordPath;  // --record FILE: write a replay of the whole run
+    std::string replayPath;  // --replay FILE: play a recorded run instead of taking input
+    bool force = false;      // --force: play a replay made with another images.dat
 };
 
 extern const char* const kRunnerUsage;
 
 // Fills `options` from the arguments; false with a message in `error` for an unknown option,
-// a missing value or a value that is not a number in range.
+// a missing value, a value that is not a number in range, or options that do not go together.
 bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options,
                         std::string& error);

@@ -9,8 +9,11 @@
 //   state                one line of game state on standard output
 //   until picture N      run until picture N of the archive is the last one loaded (at once
 //                        when it already is)
+//   until tick N         run until the tick count reaches N (at once when it has)
 //   until exit           run until the program ends
-//   bot on|off           play levels and answer click-or-key waits automatically
+//   at TICK COMMAND      `until tick TICK`, then COMMAND
+//   bot on|pairs|off     play levels and answer click-or-key waits automatically; with
+//                        pairs, shoot only where one click brings down both running deer
 #pragma once
 
 #include <cstdint>
@@ -19,12 +22,12 @@
 #include <vector>
 
 enum class CommandKind { Wait, Key, Type, Mouse, Down, Up, Click, Shot, State, UntilPicture,
-                         UntilExit, Bot };
+                         UntilTick, UntilExit, Bot };
 
 struct ScriptCommand {
     CommandKind kind;
     int line;           // 1-based line of the script, for messages
-    uint32_t first;     // milliseconds, key code, x, button bit, picture number, bot on (1)
+    uint32_t first;     // milliseconds, key code, x, button bit, picture number, tick, BotPlay
     uint32_t second;    // y
     std::string text;   // the text to type, the file of a shot
 };
@@ -38,3 +41,7 @@ struct Script {
 // "NAME:LINE: what is wrong", leaving `script` without commands.
 bool parseScript(const std::string& name, std::istream& in, Script& script, std::string& error);
 bool loadScript(const std::string& path, Script& script, std::string& error);
+
+// A playback takes all its input from the recording: false, naming the first command that
+// would give the game input of its own (keys, mouse, the bot).
+bool scriptFitsReplay(const Script& script, std::string& error);

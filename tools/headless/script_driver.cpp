@@ -1,7 +1,6 @@
 #include "script_driver.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "bot.h"
 #include "common/game_state.h"
@@ -9,6 +8,7 @@
 #include "platform/headless/headless.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
+#include "state_line.h"
 
 namespace {
 
@@ -21,29 +21,22 @@ uint64_t waitEnd = 0;
 uint32_t phaseTick = 0;
 
 void setButtons(int buttons) {
-    int16_t x, y, unused;
-    platformMouseRead(&x, &y, &unused);
+    int x, y;
+    pcMousePosition(&x, &y);
     pcSetMouse(x, y, buttons);
-}
-
-void printState() {
-    std::printf("state level=%d score=%u hits=%d zoviLeft=%d speed=%d picture=%d tick=%u\n",
-                level, score, hits, zoviLeft, gameSpeed, lastLoadedPicture, platformTickCount());
-    std::fflush(stdout);
 }
 
 void writeShot(const ScriptCommand& command) {
     if (headlessWriteScreenPng(command.text.c_str())) return;
     std::fprintf(stderr, "%s:%d: cannot write '%s'\n", script.name.c_str(), command.line,
                  command.text.c_str());
-    std::fflush(stdout);
-    std::exit(2);
+    platformExit(2);  // as the program's end, so that a recording is closed properly
 }
 
 // Runs one command as far as it can go now. True when it is finished; otherwise `due` is
 // when it wants to be looked at again.
 bool step(const ScriptCommand& command, uint64_t now, uint64_t& due) {
-    uint32_t tick = platformTickCount();
+    uint32_t tick = pcTickCount();
     switch (command.kind) {
         case CommandKind::Wait:
             if (phase == 0) {
@@ -88,14 +81,18 @@ bool step(const ScriptCommand& command, uint64_t now, uint64_t& due) {
             writeShot(command);
             return true;
         case CommandKind::State:
-            printState();
+            printStateLine();
             return true;
         case CommandKind::UntilPicture:
             return lastLoadedPicture == static_cast<int16_t>(command.first);
+        case CommandKind::UntilTick:
+            if (static_cast<int32_t>(tick - command.first) >= 0) return true;
+            due = pcTickDueNanos(command.first, now);
+            return false;
         case CommandKind::UntilExit:
             return false;
         case CommandKind::Bot:
-            setBotPlaying(command.first != 0);
+            setBotPlaying(static_cast<BotPlay>(command.first));
             return true;
     }
     return true;
@@ -118,10 +115,15 @@ uint64_t drive(uint64_t now) {
 
 }  // namespace
 
+void printStateLine() {
+    std::printf("%s\n", stateLine().c_str());
+    std::fflush(stdout);
+}
+
 void startScript(const Script& newScript) {
     script = newScript;
     next = 0;
     phase = 0;
-    setBotPlaying(false);
+    setBotPlaying(BotPlay::off);
     headlessSetDriver(drive);
 }

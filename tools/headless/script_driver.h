@@ -7,3 +7,6 @@
 
 // The script is copied; the driver runs it from its first command.
 void startScript(const Script& script);
+
+// The `state` line, on standard output.
+void printStateLine();

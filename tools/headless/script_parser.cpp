@@ -8,6 +8,7 @@
 #include <sstream>
 #include <utility>
 
+#include "bot.h"
 #include "script.h"
 
 namespace {
@@ -108,23 +109,28 @@ bool parseCommand(const std::string& verb, const std::string& rest, ScriptComman
         return expect(0, "state takes no argument");
     }
     if (verb == "until") {
-        const char* usage = "until picture N, or until exit";
+        const char* usage = "until picture N, until tick N, or until exit";
         if (!args.empty() && args[0] == "exit") {
             command.kind = CommandKind::UntilExit;
             return expect(1, usage);
         }
         command.kind = CommandKind::UntilPicture;
         if (args.empty()) return expect(2, usage);
-        if (args[0] != "picture") return bad(args[0], usage);
+        if (args[0] != "picture" && args[0] != "tick") return bad(args[0], usage);
         if (!expect(2, usage)) return false;
+        if (args[0] == "tick") {
+            command.kind = CommandKind::UntilTick;
+            return readNumber(args[1], UINT32_MAX, command.first) || bad(args[1], usage);
+        }
         return readNumber(args[1], INT16_MAX, command.first) || bad(args[1], usage);
     }
     if (verb == "bot") {
-        const char* usage = "bot on, or bot off";
+        const char* usage = "bot on, bot pairs, or bot off";
         command.kind = CommandKind::Bot;
         if (!expect(1, usage)) return false;
-        if (args[0] == "on") command.first = 1;
-        else if (args[0] == "off") command.first = 0;
+        if (args[0] == "off") command.first = static_cast<uint32_t>(BotPlay::off);
+        else if (args[0] == "on") command.first = static_cast<uint32_t>(BotPlay::on);
+        else if (args[0] == "pairs") command.first = static_cast<uint32_t>(BotPlay::pairs);
         else return bad(args[0], usage);
         return true;
     }
@@ -145,15 +151,55 @@ bool parseScript(const std::string& name, std::istream& in, Script& script, std:
         size_t verbEnd = text.find_first_of(kSpaces);
         std::string verb = text.substr(0, verbEnd);
         std::string rest = verbEnd == std::string::npos ? "" : trimmed(text.substr(verbEnd));
-        ScriptCommand command{CommandKind::State, number, 0, 0, ""};
         std::string reason;
-        if (!parseCommand(verb, rest, command, reason)) {
+        if (verb == "at") {
+            // at TICK COMMAND: the wait for the tick, then the command itself.
+            ScriptCommand until{CommandKind::UntilTick, number, 0, 0, ""};
+            size_t tickEnd = rest.find_first_of(kSpaces);
+            std::string tick = rest.substr(0, tickEnd);
+            rest = tickEnd == std::string::npos ? "" : trimmed(rest.substr(tickEnd));
+            verbEnd = rest.find_first_of(kSpaces);
+            verb = rest.substr(0, verbEnd);
+            rest = verbEnd == std::string::npos ? "" : trimmed(rest.substr(verbEnd));
+            if (tick.empty() || verb.empty()) {
+                reason = "at: missing argument (at TICK COMMAND)";
+            } else if (!readNumber(tick, UINT32_MAX, until.first)) {
+                reason = "at: bad argument '" + tick + "' (at TICK COMMAND)";
+            } else if (verb == "at") {
+                reason = "at: one tick a line (at TICK COMMAND)";
+            }
+            if (reason.empty()) commands.push_back(until);
+        }
+        ScriptCommand command{CommandKind::State, number, 0, 0, ""};
+        if (!reason.empty() || !parseCommand(verb, rest, command, reason)) {
             error = name + ":" + std::to_string(number) + ": " + reason;
             return false;
         }
         commands.push_back(command);
     }
     script.commands = std::move(commands);
+    return true;
+}
+
+bool scriptFitsReplay(const Script& script, std::string& error) {
+    for (const ScriptCommand& command : script.commands) {
+        const char* verb = nullptr;
+        switch (command.kind) {
+            case CommandKind::Key: verb = "key"; break;
+            case CommandKind::Type: verb = "type"; break;
+            case CommandKind::Mouse: verb = "mouse"; break;
+            case CommandKind::Down: verb = "down"; break;
+            case CommandKind::Up: verb = "up"; break;
+            case CommandKind::Click: verb = "click"; break;
+            case CommandKind::Bot: verb = "bot"; break;
+            default: break;
+        }
+        if (verb != nullptr) {
+            error = script.name + ":" + std::to_string(command.line) + ": " + verb +
+                    " cannot go with --replay: the recording holds all the input";
+            return false;
+        }
+    }
     return true;
 }
 

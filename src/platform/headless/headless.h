@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // Puts the machine back to power-on (pcReset), virtual time to 0, and clears the driver, the
 // time limit, the exit handler and the counters.
@@ -33,6 +34,14 @@ uint32_t headlessDelayCalls();       // platformDelay calls since reset
 uint64_t headlessDelayedMillis();    // their milliseconds added up
 uint32_t headlessIdleCalls();        // platformIdle calls since reset
 
-// Writes the screen as the player would see it: the video memory through the current DAC in
-// mode 13h, the text screen drawn with the console font in mode 3.
+// The screen as the player would see it: the video memory through the current DAC in mode
+// 13h (320 x 200), the text screen drawn with the console font in mode 3 (640 x 400).
+struct ScreenImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // colour indices, row after row
+    uint8_t colours[768];         // 6-bit components, as the DAC holds them
+};
+void headlessScreenImage(ScreenImage& image);
+// The same, written as a PNG file.
 bool headlessWriteScreenPng(const char* path);

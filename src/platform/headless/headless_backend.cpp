@@ -3,6 +3,7 @@
 // the moment the driver asked to be called).
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/pc_model.h"
 #include "platform/platform.h"
 #include "platform/png_file.h"
+#include "platform/replay.h"
 
 namespace {
 
@@ -28,13 +30,13 @@ uint64_t inputWakeAt = UINT64_MAX;
 // What a polling loop of the game can see change: a key arriving, the mouse moving or a button.
 struct InputSeen {
     bool keyWaiting;
-    int16_t x, y, buttons;
+    int x, y, buttons;
     bool operator==(const InputSeen&) const = default;
 };
 
 InputSeen inputSeen() {
-    InputSeen seen{platformKeyWaiting(), 0, 0, 0};
-    platformMouseRead(&seen.x, &seen.y, &seen.buttons);
+    InputSeen seen{pcKeyWaiting(), 0, 0, pcMouseButtons()};
+    pcMousePosition(&seen.x, &seen.y);
     return seen;
 }
 
@@ -80,9 +82,7 @@ void platformIdle() {
         inputWakeAt = virtualNow;
         return;
     }
-    uint64_t next = pcNextTickNanos(virtualNow);
-    uint64_t edge = pcNextRetraceEdgeNanos(virtualNow);
-    if (edge < next) next = edge;
+    uint64_t next = pcNextWakeNanos(virtualNow);
     if (driverDue > virtualNow && driverDue < next) next = driverDue;
     advanceTo(next);
 }
@@ -94,9 +94,10 @@ void platformDelay(uint32_t ms) {
     advanceTo(virtualNow + static_cast<uint64_t>(ms) * 1000000u);
 }
 
-uint32_t platformTimeOfDaySeconds() { return timeOfDay; }
+uint32_t platformClockSeconds() { return timeOfDay; }
 
 void platformExit(int status) {
+    replayProgramExits(status);
     std::fflush(stdout);
     if (exitHandler) exitHandler(status);
     std::exit(status);
@@ -132,28 +133,37 @@ uint32_t headlessDelayCalls() { return delayCalls; }
 uint64_t headlessDelayedMillis() { return delayedMillis; }
 uint32_t headlessIdleCalls() { return idleCalls; }
 
-bool headlessWriteScreenPng(const char* path) {
-    if (platformVideoMode() == kVideoModeGraphics)
-        return writePng(path, platformVideoRam, kScreenWidth, kScreenHeight, platformDacTable());
-
+void headlessScreenImage(ScreenImage& image) {
+    if (platformVideoMode() == kVideoModeGraphics) {
+        image.width = kScreenWidth;
+        image.height = kScreenHeight;
+        image.pixels.assign(platformVideoRam, platformVideoRam + kScreenBytes);
+        std::memcpy(image.colours, platformDacTable(), sizeof image.colours);
+        return;
+    }
     // The text screen: light grey on black, each 8 x 8 glyph drawn 8 x 16 as the display does.
-    constexpr int width = kConsoleColumns * 8;
-    constexpr int height = kConsoleRows * 16;
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, 0);
+    image.width = kConsoleColumns * 8;
+    image.height = kConsoleRows * 16;
+    image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+    std::memset(image.colours, 0, sizeof image.colours);
+    image.colours[3] = image.colours[4] = image.colours[5] = 42;
     const uint8_t* glyphs = platformConsoleFont();
     const char* cells = platformConsoleCells();
-    if (glyphs != nullptr) {
-        for (int row = 0; row < kConsoleRows; ++row)
-            for (int column = 0; column < kConsoleColumns; ++column) {
-                auto code = static_cast<uint8_t>(cells[row * kConsoleColumns + column]) & 0x7F;
-                for (int line = 0; line < 16; ++line) {
-                    uint8_t bits = glyphs[code * 8 + line / 2];
-                    for (int bit = 0; bit < 8; ++bit)
-                        if (bits & (0x80 >> bit))
-                            pixels[(row * 16 + line) * width + column * 8 + bit] = 1;
-                }
+    if (glyphs == nullptr) return;
+    for (int row = 0; row < kConsoleRows; ++row)
+        for (int column = 0; column < kConsoleColumns; ++column) {
+            auto code = static_cast<uint8_t>(cells[row * kConsoleColumns + column]) & 0x7F;
+            for (int line = 0; line < 16; ++line) {
+                uint8_t bits = glyphs[code * 8 + line / 2];
+                for (int bit = 0; bit < 8; ++bit)
+                    if (bits & (0x80 >> bit))
+                        image.pixels[(row * 16 + line) * image.width + column * 8 + bit] = 1;
             }
-    }
-    uint8_t colours[768] = {0, 0, 0, 42, 42, 42};
-    return writePng(path, pixels.data(), width, height, colours);
+        }
+}
+
+bool headlessWriteScreenPng(const char* path) {
+    ScreenImage image;
+    headlessScreenImage(image);
+    return writePng(path, image.pixels.data(), image.width, image.height, image.colours);
 }

@@ -31,4 +31,4 @@ void sdlSleepUntil(uint64_t deadlineNanos) {
     }
 }
 
-uint32_t platformTimeOfDaySeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
+uint32_t platformClockSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }

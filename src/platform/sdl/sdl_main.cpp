@@ -6,6 +6,7 @@
 #include "platform/command_line.h"
 #include "platform/file_folders.h"
 #include "platform/platform.h"
+#include "platform/replay.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -29,8 +30,13 @@ int main(int argc, char** argv) {
     }
     if (!setUpFileFolders({options.dataFolder, options.saveFolder}, error))
         return refuseCommandLine(error);
+    // A replay that cannot be played is refused before any window opens.
+    if (!options.replayFile.empty() &&
+        !(replayLoad(options.replayFile, "hoofstorm") && replayStartPlayback(options.force)))
+        return 2;
     if (!sdlStart(options)) return 1;
-    int status = gameMain();
+    if (!options.recordFile.empty()) replayStartRecording(options.recordFile, "hoofstorm");
+    int status = replayGameReturned(gameMain());
     std::fflush(stdout);
     sdlHoldLastWords(status);
     sdlStop();

@@ -7,6 +7,7 @@
 #include "platform/held_input.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
+#include "platform/replay.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -20,7 +21,7 @@ void platformIdle() {
     uint64_t now = platformNowNanos();
     sdlPresentIfChanged(now);
     if (input) return;  // the game sees new input at once, as after a real key press
-    uint64_t wake = earliest(pcNextTickNanos(now), pcNextRetraceEdgeNanos(now));
+    uint64_t wake = pcNextWakeNanos(now);
     wake = earliest(wake, earliest(sdlPendingPresentNanos(now), hostInputDueNanos()));
     sdlWaitUntil(wake);
 }
@@ -40,6 +41,7 @@ void platformDelay(uint32_t ms) {
 // The game never idles in the middle of a file write, so leaving from inside a wait (the
 // window's close button) loses nothing already saved.
 void platformExit(int status) {
+    replayProgramExits(status);
     std::fflush(stdout);
     sdlHoldLastWords(status);
     sdlStop();

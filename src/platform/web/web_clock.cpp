@@ -67,14 +67,14 @@ uint64_t earliest(uint64_t a, uint64_t b) { return a < b ? a : b; }
 
 uint64_t platformNowNanos() { return gameNow; }
 
-uint32_t platformTimeOfDaySeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
+uint32_t platformClockSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
 
 void platformIdle() {
     if (hostInputApplyDue()) {  // the game sees held-back input at once
         webPresentIfChanged();
         return;
     }
-    uint64_t wake = earliest(pcNextTickNanos(gameNow), pcNextRetraceEdgeNanos(gameNow));
+    uint64_t wake = pcNextWakeNanos(gameNow);
     waitForGameTime(earliest(wake, hostInputDueNanos()));
     hostInputApplyDue();
 }

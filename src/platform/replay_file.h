@@ -1,0 +1,123 @@
+// The replay file: a header (what the run started from), the answers the game was given (a
+// zlib stream of small tokens) and a CRC-32 of everything before it. This part is pure data:
+// it builds and takes apart the bytes and keeps no state of its own. The layout is described
+// in replay-format.md at the top of the source tree.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/sha256.h"
+
+constexpr char kReplayMagic[8] = {'H', 'O', 'O', 'F', 'R', 'P', 'L', 'Y'};
+constexpr uint16_t kReplayFormatVersion = 1;
+// A replay pins down the archive it was recorded with (by its digest) and the save file as it
+// was at the start (its bytes, at most this many).
+constexpr size_t kReplaySaveBytesMax = 65535;
+// What a reader takes on before it calls a file damaged rather than try to hold it.
+constexpr size_t kReplayFileBytesMax = 64u << 20;
+constexpr size_t kReplayAnswerBytesMax = 256u << 20;
+
+// Each way the outside world reaches the game. The numbers are the token kinds of the file.
+enum class ReplayQuestion : uint8_t {
+    tickCount = 2,   // the BIOS tick count
+    retrace = 3,     // the vertical-retrace bit
+    keyWaiting = 4,  // is a key code waiting?
+    readKey = 5,     // the next key code
+    mouse = 6,       // the mouse driver's position and buttons
+    timeOfDay = 7,   // the date and time in seconds
+};
+// "the tick count", "the mouse", ... for messages.
+const char* replayQuestionName(ReplayQuestion question);
+
+// A mouse answer in one number: x (0 ... 639), y (0 ... 199), buttons (0 ... 3).
+constexpr uint32_t packMouse(int x, int y, int buttons) {
+    return static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 10 |
+           static_cast<uint32_t>(buttons) << 18;
+}
+constexpr int mouseXOf(uint32_t packed) { return static_cast<int>(packed & 1023); }
+constexpr int mouseYOf(uint32_t packed) { return static_cast<int>(packed >> 10 & 255); }
+constexpr int mouseButtonsOf(uint32_t packed) { return static_cast<int>(packed >> 18 & 3); }
+// Where the mouse driver stands after a reset, the base of the first mouse answer.
+constexpr uint32_t kMouseAtStart = packMouse(320, 100, 0);
+
+struct ReplayHeader {
+    std::string gameVersion;            // printable ASCII, at most 255 characters
+    bool imagesPresent = false;         // images.dat could be read when the run started
+    uint8_t imagesSha256[kSha256Bytes] = {};
+    bool savePresent = false;           // ZOVI.DAT was there when the run started
+    std::string saveBytes;              // its first kReplaySaveBytesMax bytes
+};
+
+// The header's bytes, from the magic to the last byte of ZOVI.DAT.
+std::vector<uint8_t> encodeReplayHeader(const ReplayHeader& header);
+
+// ---- answers into tokens ----------------------------------------------------------------------
+
+// Turns answers into tokens: a time mark whenever the tick count has moved on since the last
+// one, and the answer as a change from the one before (runs of equal answers share a token).
+struct ReplayEncoder {
+    uint32_t mark = 0;
+    uint32_t mouse = kMouseAtStart;
+    bool runOpen = false;
+    ReplayQuestion runQuestion = ReplayQuestion::tickCount;
+    uint32_t runAnswer = 0;
+    uint32_t runLength = 0;
+};
+
+// One answer, given while the tick count stood at `tick` (a tick count answer is `tick`).
+void encodeAnswer(ReplayEncoder& encoder, uint32_t tick, ReplayQuestion question,
+                  uint32_t answer, std::vector<uint8_t>& out);
+// The program ended with `status`: the last token.
+void encodeEnd(ReplayEncoder& encoder, int status, std::vector<uint8_t>& out);
+
+// ---- tokens back into answers -----------------------------------------------------------------
+
+enum class ReplayItemKind { mark, answer, end };
+
+struct ReplayItem {
+    ReplayItemKind kind = ReplayItemKind::end;
+    ReplayQuestion question = ReplayQuestion::tickCount;  // answer: what was asked
+    uint32_t value = 0;  // mark: the tick count now; answer: the answer; end: the exit status
+};
+
+// Reads the tokens one item at a time. A copy of the cursor reads ahead without moving it.
+struct ReplayCursor {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t position = 0;
+    uint32_t mark = 0;
+    uint32_t mouse = kMouseAtStart;
+    ReplayQuestion runQuestion = ReplayQuestion::tickCount;
+    uint32_t runAnswer = 0;
+    uint32_t runLeft = 0;  // answers of the current run still to come
+    bool ended = false;
+};
+
+ReplayCursor replayCursor(const std::vector<uint8_t>& answers);
+// The next item; false with the reason in `error` when the tokens are damaged or run out.
+bool nextReplayItem(ReplayCursor& cursor, ReplayItem& item, std::string& error);
+
+// ---- whole files --------------------------------------------------------------------------------
+
+struct Replay {
+    ReplayHeader header;
+    std::vector<uint8_t> answers;  // the tokens, inflated and checked to their end
+    uint32_t endTick = 0;          // the tick count when the recorded run ended
+    int endStatus = 0;
+    uint64_t answerCount = 0;
+};
+
+// A whole file at once: the header, the tokens through zlib, the checksum. (A recording
+// streams the same bytes as the game goes.)
+std::vector<uint8_t> replayFileBytes(const ReplayHeader& header,
+                                     const std::vector<uint8_t>& tokens);
+
+enum class ReplayRefusal { none, foreign, newerFormat, truncated, damaged };
+
+// Takes a whole file apart and checks all of it (magic, format, header, stream, trailer,
+// every token to the end). On a refusal `error` says what is wrong, for a message.
+ReplayRefusal parseReplay(const uint8_t* bytes, size_t size, Replay& replay, std::string& error,
+                          size_t answerBytesMax = kReplayAnswerBytesMax);

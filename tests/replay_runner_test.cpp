@@ -1,0 +1,288 @@
+// Recording and playing back with the headless runner, as a user runs it: a recorded run
+// played back gives the same console text and the same frames, a playback takes scripts that
+// look (state, shots at a tick) but no input, and every refusal and parting of the ways has
+// its message and its exit status.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/command_line.h"
+#include "platform/replay_file.h"
+#include "platform/sha256.h"
+#include "support/machine.h"
+#include "support/runner_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The menu, the options screen (speed 4, written to ZOVI.DAT), a level of the bot, Escape,
+// quit and the ending: every kind of input and both writes of ZOVI.DAT, in a few seconds.
+// (A function: the pieces it is made of are set up in another file.)
+std::string recordedRun() {
+    return kToTheMenu + clickAt(240, 120) + "until picture 5\nwait 1500\n" + clickAt(254, 97) +
+           "wait 300\n" + clickAt(160, 180) + "until picture 2\nwait 1500\n" + clickAt(80, 70) +
+           "bot on\nwait 6000\nbot off\nkey 27\nuntil picture 11\nwait 1000\nclick left\n"
+           "until picture 14\nwait 1000\ntype Rec\nkey 8\ntype c\nkey 13\n"
+           "until picture 2\nwait 1000\n" + kQuitAndEnd;
+}
+
+class ReplayRunner : public ::testing::Test {
+protected:
+    void SetUp() override { root = enterScratchDirectory(); }
+
+    fs::path newFolder(bool withImages = true) {
+        fs::path folder = fs::path(root) / ("play" + std::to_string(++folders));
+        fs::create_directory(folder);
+        if (withImages) fs::copy_file(HOOFSTORM_IMAGES_DAT, folder / "images.dat");
+        return folder;
+    }
+
+    std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+    // Records `script` in a fresh folder into `replay`.
+    RunnerResult record(const fs::path& replay, const std::string& script,
+                        const std::string& options = "--seed 77") {
+        return runScript(newFolder(), script, options + " --record " + quoted(replay));
+    }
+
+    RunnerResult play(const fs::path& replay, const fs::path& folder,
+                      const std::string& script = "", const std::string& options = "") {
+        if (script.empty())
+            return runRunner("--replay " + quoted(replay) + " --dir " + quoted(folder) + " " +
+                                 options,
+                             folder);
+        return runScript(folder, script, "--replay " + quoted(replay) + " " + options);
+    }
+
+    std::string root;
+    int folders = 0;
+};
+
+// The state lines of the output, as text.
+std::vector<std::string> stateTexts(const std::string& out) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; (at = out.find("state level=", at)) != std::string::npos;) {
+        size_t end = out.find('\n', at);
+        lines.push_back(out.substr(at, end - at));
+        at = end;
+    }
+    return lines;
+}
+
+std::string withoutStateLines(const std::string& out) {
+    std::string text;
+    size_t at = 0;
+    for (size_t state; (state = out.find("state level=", at)) != std::string::npos;) {
+        text += out.substr(at, state - at);
+        at = out.find('\n', state) + 1;
+    }
+    return text + out.substr(at);
+}
+
+TEST_F(ReplayRunner, APlaybackIsTheRecordedRun) {
+    fs::path replay = fs::path(root) / "run.hfr";
+    RunnerResult recorded = record(replay, recordedRun());
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    ASSERT_TRUE(fs::exists(replay));
+
+    fs::path folder = newFolder();
+    RunnerResult played = play(replay, folder);
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_EQ(played.err, "");
+    EXPECT_EQ(withoutStateLines(played.out), recorded.out);
+    std::vector<StateLine> states = stateLines(played.out);
+    ASSERT_EQ(states.size(), 1u) << played.out;  // the last line: the state at the end
+    EXPECT_EQ(states[0].speed, 4);
+    EXPECT_GT(states[0].score, 0);
+    // The table written during the playback went to the playback's own folder.
+    EXPECT_FALSE(fs::exists(folder / "ZOVI.DAT"));
+}
+
+TEST_F(ReplayRunner, AnyFrameOfTheRecordedRunCanBeLookedAt) {
+    // A shot and a state line at one tick in the level, taken while recording and from the
+    // playback: the same.
+    const std::string look = "at 700 shot frame.png\nat 700 state\n";
+    std::string script = recordedRun();
+    script.insert(script.find("bot on\n") + 7, look);
+    fs::path replay = fs::path(root) / "run.hfr";
+    fs::path recordFolder = newFolder();
+    RunnerResult recorded = runScript(recordFolder, script, "--seed 77 --record " + quoted(replay));
+    ASSERT_EQ(recorded.status, 0);
+
+    fs::path folder = newFolder();
+    RunnerResult played = play(replay, folder, look);
+    EXPECT_EQ(played.status, 0) << played.err;
+    std::vector<std::string> then = stateTexts(recorded.out);
+    std::vector<std::string> now = stateTexts(played.out);
+    ASSERT_EQ(then.size(), 1u) << recorded.out;
+    ASSERT_EQ(now.size(), 2u) << played.out;  // and the one at the end
+    EXPECT_EQ(now[0], then[0]);
+    EXPECT_NE(now[0].find("tick=700"), std::string::npos);
+    ASSERT_TRUE(fs::exists(folder / "frame.png"));
+    EXPECT_EQ(wholeFile(folder / "frame.png"), wholeFile(recordFolder / "frame.png"));
+}
+
+TEST_F(ReplayRunner, APlaybackTakesNoInputOfItsOwn) {
+    fs::path replay = fs::path(root) / "run.hfr";
+    ASSERT_EQ(record(replay, kToTheMenu + kQuitAndEnd).status, 0);
+    for (const char* line : {"key 13", "type abc", "mouse 1 2", "click left", "down right",
+                             "up left", "bot on", "at 50 key 27"}) {
+        SCOPED_TRACE(line);
+        fs::path folder = newFolder();
+        RunnerResult result = play(replay, folder, std::string("state\n") + line + "\n");
+        EXPECT_EQ(result.status, 2);
+        std::string verb = std::string(line).substr(0, std::string(line).find(' '));
+        if (verb == "at") verb = "key";
+        EXPECT_EQ(result.err, (folder / "script.txt").string() + ":2: " + verb +
+                                  " cannot go with --replay: the recording holds all the input\n");
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST_F(ReplayRunner, OptionsThatDoNotGoTogether) {
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--record a.hfr --replay b.hfr", "--record and --replay cannot be used together"},
+        {"--force", "--force only goes with --replay"},
+        {"--seed 5 --replay b.hfr",
+         "--seed cannot go with --replay: the recording holds the time of day"},
+        {"--record", "--record needs a value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        RunnerResult result = runRunner(c.arguments, root);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+                  std::string("hoofstorm-headless: ") + c.message);
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST_F(ReplayRunner, ForeignAndDamagedFilesAreRefused) {
+    fs::path replay = fs::path(root) / "run.hfr";
+    ASSERT_EQ(record(replay, kToTheMenu + kQuitAndEnd).status, 0);
+    std::string bytes = wholeFile(replay);
+    std::ofstream(fs::path(root) / "cut.hfr", std::ios::binary) << bytes.substr(0, 30);
+    bytes[bytes.size() / 2] ^= 0x10;
+    std::ofstream(fs::path(root) / "changed.hfr", std::ios::binary) << bytes;
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"cut.hfr", "it ends inside its header"},
+        {"changed.hfr", nullptr},  // zlib or the checksum finds it
+        {"script.txt", "it is not a Hoofstorm replay"},
+    };
+    std::ofstream(fs::path(root) / "script.txt") << "state\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::path folder = newFolder();
+        RunnerResult result = play(fs::path(root) / c.file, folder);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        std::string start = "hoofstorm-headless: cannot play '" +
+                            (fs::path(root) / c.file).string() + "': ";
+        EXPECT_EQ(result.err.substr(0, start.size()), start) << result.err;
+        if (c.reason != nullptr) {
+            EXPECT_EQ(result.err, start + c.reason + "\n");
+        }
+    }
+}
+
+TEST_F(ReplayRunner, AnotherImagesDatIsRefusedUnlessForced) {
+    fs::path replay = fs::path(root) / "run.hfr";
+    ASSERT_EQ(record(replay, kToTheMenu + kQuitAndEnd).status, 0);
+    fs::path folder = newFolder();
+    std::ofstream(folder / "images.dat", std::ios::binary | std::ios::app) << '\0';
+    RunnerResult refused = play(replay, folder);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("it was recorded with another images.dat"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.out, "");
+    RunnerResult forced = play(replay, folder, "", "--force");
+    EXPECT_EQ(forced.status, 0) << forced.err;
+}
+
+TEST_F(ReplayRunner, TheRecordedZoviDatIsTheOneThatPlays) {
+    // Recorded where ZOVI.DAT said speed 3; played where it says speed 1, which stays.
+    fs::path recordFolder = newFolder();
+    std::string speed3(266, '\0');
+    speed3[0] = 3;
+    std::ofstream(recordFolder / "ZOVI.DAT", std::ios::binary) << speed3;
+    fs::path replay = fs::path(root) / "run.hfr";
+    ASSERT_EQ(runScript(recordFolder, kToTheMenu + kQuitAndEnd,
+                        "--seed 3 --record " + quoted(replay)).status,
+              0);
+    fs::path folder = newFolder();
+    std::string speed1 = speed3;
+    speed1[0] = 1;
+    std::ofstream(folder / "ZOVI.DAT", std::ios::binary) << speed1;
+    RunnerResult played = play(replay, folder);
+    ASSERT_EQ(played.status, 0) << played.err;
+    ASSERT_EQ(stateLines(played.out).size(), 1u);
+    EXPECT_EQ(stateLines(played.out)[0].speed, 3);
+    EXPECT_EQ(wholeFile(folder / "ZOVI.DAT"), speed1);
+}
+
+TEST_F(ReplayRunner, TheTimeLimitIsPartOfTheRecordedRun) {
+    fs::path replay = fs::path(root) / "run.hfr";
+    RunnerResult recorded = record(replay, kToTheMenu, "--max-seconds 20");
+    ASSERT_EQ(recorded.status, 124);
+    RunnerResult played = play(replay, newFolder());
+    EXPECT_EQ(played.status, 124) << played.err;
+    EXPECT_EQ(withoutStateLines(played.out), recorded.out);
+}
+
+TEST_F(ReplayRunner, AGameThatGoesAnotherWayStopsWithStatus3) {
+    // A recording that holds a key where the game, after the time of day, asks for the mouse.
+    ReplayHeader header;
+    header.gameVersion = kGameVersion;
+    header.imagesPresent = sha256OfFile(HOOFSTORM_IMAGES_DAT, header.imagesSha256);
+    ReplayEncoder encoder;
+    std::vector<uint8_t> tokens;
+    encodeAnswer(encoder, 0, ReplayQuestion::timeOfDay, 5, tokens);
+    encodeAnswer(encoder, 0, ReplayQuestion::readKey, 13, tokens);
+    encodeEnd(encoder, 0, tokens);
+    std::vector<uint8_t> file = replayFileBytes(header, tokens);
+    fs::path replay = fs::path(root) / "other.hfr";
+    std::ofstream(replay, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
+
+    RunnerResult played = play(replay, newFolder());
+    EXPECT_EQ(played.status, 3);
+    EXPECT_EQ(played.err,
+              "hoofstorm-headless: replay: at tick 0 the game asked for the mouse, but the "
+              "recording's next answer is for a key\n");
+    EXPECT_EQ(stateLines(played.out).size(), 1u) << played.out;  // where it stopped
+}
+
+TEST_F(ReplayRunner, ARecordingThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
+    RunnerResult plain = runScript(newFolder(), kToTheMenu + kQuitAndEnd, "--seed 8");
+    RunnerResult result = runScript(newFolder(), kToTheMenu + kQuitAndEnd,
+                                    "--seed 8 --record /no/such/folder/run.hfr");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, plain.out);
+    EXPECT_EQ(result.err,
+              "hoofstorm-headless: cannot record to '/no/such/folder/run.hfr': No such file or "
+              "directory; the game goes on without a recording\n");
+}
+
+TEST_F(ReplayRunner, UntilTickWaitsForTheTickCount) {
+    RunnerResult result =
+        runScript(newFolder(), "until tick 100\nstate\nat 40 state\nat 131 state\n",
+                  "--max-seconds 20");
+    EXPECT_EQ(result.status, 124);
+    for (const char* tick : {"tick=100\n", "tick=131\n"})
+        EXPECT_NE(result.out.find(tick), std::string::npos) << result.out;
+    EXPECT_EQ(stateLines(result.out).size(), 3u);
+    EXPECT_EQ(result.out.find("tick=40\n"), std::string::npos);  // 40 had passed: at once
+}
+
+}  // namespace

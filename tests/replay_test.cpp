@@ -1,0 +1,295 @@
+// Recording and playback at the machine's boundary, on a small stand-in for the game that
+// asks every kind of question the game asks: the answers of a recorded run come back in the
+// same order at the recorded pace, and every way a playback can part from its recording
+// stops it with a word.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/pc_model.h"
+#include "platform/platform.h"
+#include "platform/replay.h"
+#include "support/machine.h"
+#include "support/runner_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint64_t kMilli = 1000000;
+
+// What a frame loop of the game asks, a few dozen frames long, and a key to end with. A game
+// changed at frame `changedAt` asks for the mouse first there.
+std::vector<uint32_t> standInGame(int frames, int changedAt = -1) {
+    std::vector<uint32_t> seen;
+    seen.push_back(platformTimeOfDaySeconds());
+    for (int frame = 0; frame < frames; ++frame) {
+        if (frame == changedAt) {
+            int16_t x, y, buttons;
+            platformMouseRead(&x, &y, &buttons);
+        }
+        bool key = platformKeyWaiting();
+        seen.push_back(key);
+        if (key) seen.push_back(platformReadKey());
+        int16_t x, y, buttons;
+        platformMouseRead(&x, &y, &buttons);
+        seen.push_back(packMouse(x, y, buttons));
+        if (frame % 10 == 0) {  // a fade step
+            while (platformInRetrace()) platformIdle();
+            while (!platformInRetrace()) platformIdle();
+            seen.push_back(0xFADE);
+        }
+        if (frame == 20) platformDelay(200);
+        uint32_t start = platformTickCount();
+        seen.push_back(start);
+        while (platformTickCount() == start) platformIdle();
+    }
+    seen.push_back(platformReadKey());
+    return seen;
+}
+
+// The player: the mouse moves every tick, keys now and then, one at the end.
+uint64_t player(uint64_t now) {
+    uint32_t tick = pcTickCount();
+    pcSetMouse(static_cast<int>(tick * 37 % 640), static_cast<int>(tick * 11 % 200),
+               static_cast<int>(tick / 3 % 4));
+    if (tick % 7 == 3 && !pcKeyWaiting()) pcPushKey(static_cast<uint8_t>('a' + tick % 26));
+    if (tick >= 60 && !pcKeyWaiting()) pcPushKey(13);
+    return pcNextTickNanos(now);
+}
+
+class Replays : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = enterScratchDirectory();
+        writeFile("images.dat", "the pictures");
+        reset();
+    }
+    void TearDown() override { headlessReset(); }
+
+    static void reset() {
+        resetMachine();
+        platformSetTimerDivisor(19886);  // speed 3
+        headlessSetTimeOfDay(1234567);
+    }
+    static void writeFile(const fs::path& path, const std::string& bytes) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+
+    // Records the stand-in game with the player into recorded.hfr; its answers.
+    std::vector<uint32_t> record(int frames = 50) {
+        replayStartRecording("recorded.hfr", "test");
+        EXPECT_TRUE(replayRecording());
+        headlessSetDriver(player);
+        std::vector<uint32_t> seen = standInGame(frames);
+        recordedEnd = headlessNowNanos();
+        EXPECT_EQ(replayGameReturned(0), 0);
+        reset();
+        return seen;
+    }
+
+    bool startPlayback(bool force = false) {
+        return replayLoad("recorded.hfr", "test") && replayStartPlayback(force);
+    }
+
+    // Runs `body` until it ends the program; its status (or -1 when it returns).
+    template <typename Body>
+    static int exitStatusOf(Body body) {
+        try {
+            body();
+        } catch (const ProgramExit& exit) {
+            return exit.status;
+        }
+        return -1;
+    }
+
+    std::string folder;
+    uint64_t recordedEnd = 0;
+};
+
+TEST_F(Replays, PlaybackGivesTheRecordedAnswersAtTheRecordedPace) {
+    std::vector<uint32_t> recorded = record();
+    ASSERT_TRUE(startPlayback());
+    // Nobody plays now, and other input is not the game's: the answers are the recording's.
+    pcSetMouse(5, 5, 3);
+    pcPushKey('z');
+    std::vector<uint32_t> played = standInGame(50);
+    EXPECT_EQ(played, recorded);
+    EXPECT_EQ(pcTickCount(), played[played.size() - 2] + 1);  // the clock kept step
+    EXPECT_NEAR(static_cast<double>(headlessNowNanos()), static_cast<double>(recordedEnd),
+                20.0 * kMilli);
+    EXPECT_EQ(replayGameReturned(0), 0);
+}
+
+TEST_F(Replays, TheTimeOfDayComesFromTheRecording) {
+    record(2);
+    headlessSetTimeOfDay(99);
+    ASSERT_TRUE(startPlayback());
+    EXPECT_EQ(platformTimeOfDaySeconds(), 1234567u);
+}
+
+TEST_F(Replays, AnotherQuestionStopsThePlaybackNamingTheTick) {
+    record(30);
+    ASSERT_TRUE(startPlayback());
+    testing::internal::CaptureStderr();
+    int status = exitStatusOf([] { standInGame(30, 12); });
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(message, "test: replay: at tick " + std::to_string(pcTickCount()) +
+                           " the game asked for the mouse, but the recording's next answer "
+                           "is for the key status\n");
+    EXPECT_GE(pcTickCount(), 12u);
+}
+
+TEST_F(Replays, TheRecordedEndEndsThePlaybackWithItsStatus) {
+    // The run was ended from outside in the middle of a wait (the window closed, the time
+    // limit): the playback ends there too, with the same status.
+    replayStartRecording("recorded.hfr", "test");
+    platformTimeOfDaySeconds();
+    platformKeyWaiting();
+    headlessSetExitHandler(nullptr);
+    replayProgramExits(124);
+    reset();
+    ASSERT_TRUE(startPlayback());
+    int status = exitStatusOf([] {
+        platformTimeOfDaySeconds();
+        platformKeyWaiting();
+        platformTickCount();
+    });
+    EXPECT_EQ(status, 124);
+}
+
+TEST_F(Replays, AGameThatEndsTooSoonOrOtherwiseIsReported) {
+    record(10);
+    ASSERT_TRUE(startPlayback());
+    platformTimeOfDaySeconds();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(replayGameReturned(0), 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "test: replay: at tick 0 the game ended (status 0), but the recording's next "
+              "answer is for the key status\n");
+
+    record(3);
+    ASSERT_TRUE(startPlayback());
+    standInGame(3);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(replayGameReturned(1), 3);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "the game ended with status 1, the recorded run with status 0"),
+              std::string::npos);
+}
+
+TEST_F(Replays, EscapeStopsThePlaybackOtherKeysDoNothing) {
+    record(40);
+    ASSERT_TRUE(startPlayback());
+    int status = exitStatusOf([] {
+        platformTimeOfDaySeconds();
+        pcPushKey('q');
+        platformKeyWaiting();
+        pcPushKey(27);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(replayPlayingBack());
+}
+
+TEST_F(Replays, AnotherImagesDatIsRefusedUnlessForced) {
+    record(3);
+    writeFile("images.dat", "repainted pictures");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(startPlayback());
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("test: cannot play 'recorded.hfr': it was recorded with another "
+                           "images.dat (one with SHA-256 "),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("--force plays it all the same"), std::string::npos);
+
+    reset();
+    ASSERT_TRUE(startPlayback(true));
+    EXPECT_EQ(exitStatusOf([] { standInGame(3); }), -1);
+
+    fs::remove("images.dat");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(startPlayback());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("here there is none"),
+              std::string::npos);
+}
+
+TEST_F(Replays, ThePlaybackKeepsItsZoviDatInAFolderOfItsOwn) {
+    writeFile("ZOVI.DAT", "the recorded table");
+    record(2);
+    writeFile("ZOVI.DAT", "the player's own table");
+    ASSERT_TRUE(startPlayback());
+    fs::path saves = fs::path(platformSavePath("ZOVI.DAT")).parent_path();
+    EXPECT_NE(fs::absolute(saves), fs::absolute(fs::path(folder)));
+    EXPECT_EQ(wholeFile(saves / "ZOVI.DAT"), "the recorded table");
+    writeFile(platformSavePath("ZOVI.DAT"), "written by the playback");
+    EXPECT_EQ(wholeFile("ZOVI.DAT"), "the player's own table");
+    headlessReset();  // the machine put back: the playback's folder is gone
+    EXPECT_FALSE(fs::exists(saves));
+
+    // Recorded without a ZOVI.DAT: the playback starts without one too.
+    reset();
+    fs::remove("ZOVI.DAT");
+    record(2);
+    writeFile("ZOVI.DAT", "the player's own table");
+    ASSERT_TRUE(startPlayback());
+    EXPECT_FALSE(fs::exists(platformSavePath("ZOVI.DAT")));
+}
+
+TEST_F(Replays, ARecordingThatCannotBeWrittenLetsTheGameGoOn) {
+    headlessSetDriver(player);
+    std::vector<uint32_t> unrecorded = standInGame(5);
+    reset();
+    testing::internal::CaptureStderr();
+    replayStartRecording("no-such-folder/r.hfr", "test");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "test: cannot record to 'no-such-folder/r.hfr': No such file or directory; the "
+              "game goes on without a recording\n");
+    EXPECT_FALSE(replayRecording());
+    headlessSetDriver(player);
+    EXPECT_EQ(standInGame(5), unrecorded);
+
+    reset();
+    testing::internal::CaptureStderr();
+    replayStartRecording("/dev/full", "test");
+    headlessSetDriver(player);
+    standInGame(200);
+    replayGameReturned(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "test: cannot write the recording '/dev/full': No space left on device; the game "
+              "goes on without it\n");
+    EXPECT_FALSE(replayRecording());
+}
+
+TEST_F(Replays, DamagedFilesAreRefusedWithAWord) {
+    record(5);
+    std::string bytes = wholeFile("recorded.hfr");
+    writeFile("cut.hfr", bytes.substr(0, bytes.size() - 6));
+    writeFile("text.hfr", "just some text\n");
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"cut.hfr", "test: cannot play 'cut.hfr': it ends in the middle of its answers\n"},
+        {"text.hfr", "test: cannot play 'text.hfr': it is not a Hoofstorm replay\n"},
+        {"missing.hfr", "test: cannot read the replay 'missing.hfr': No such file or directory\n"},
+        {".", "test: cannot play '.': it cannot be read\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(replayLoad(c.file, "test"));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_FALSE(replayStartPlayback(false));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#!/bin/bash
+# Replays in the real window: a run recorded by the headless runner shown at its recorded pace
+# (never faster than it was played) without touching the player's ZOVI.DAT; Escape stopping a
+# playback; a damaged file refused with status 2; and a run recorded in the window played
+# back by the headless runner with the same console text.
+#   replay_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
+set -u
+[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
+GAME=$(realpath "$1")
+HEADLESS=$(realpath "$2")
+IMAGES=$(realpath "$3")
+source "$(dirname "$0")/window_lib.sh"
+
+start_display
+
+# ---- a run recorded headless: the intro, speed 4 on the options screen, quit, the ending ----
+REC="$SCRATCH/recorded"
+mkdir -p "$REC"
+cp "$IMAGES" "$REC/images.dat" || fail "no images.dat at $IMAGES"
+cat > "$REC/script.txt" <<SCRIPT
+wait 300
+key 32
+until picture 0
+wait 1000
+mouse $REST_X $REST_Y
+shot intro1.png
+click left
+until picture 1
+wait 1000
+shot intro2.png
+click left
+until picture 2
+wait 1500
+shot menu.png
+mouse 478 119
+click left
+until picture 5
+wait 1500
+mouse 506 96
+click left
+wait 300
+mouse $REST_X $REST_Y
+wait 300
+mouse 318 179
+click left
+until picture 2
+wait 1500
+key 27
+until picture 9
+wait 1500
+shot ending1.png
+click left
+wait 1500
+shot ending2.png
+click left
+until exit
+SCRIPT
+# The script's waits alone add up to 11.4 s of play. The window's clock starts with the program,
+# before the window opens, so a playback may gain up to the second that takes at its start.
+RECORDED_MS=11400
+OPENING_MS=1000
+timeout 60 "$HEADLESS" --script "$REC/script.txt" --dir "$REC" --record "$SCRATCH/run.hfr" \
+    >"$REC/stdout.txt" 2>"$REC/stderr.txt" || fail "the headless recording failed"
+[ "$(od -An -tu1 -N1 "$REC/ZOVI.DAT" | tr -d ' ')" = 4 ] || fail "the recorded run set no speed 4"
+
+# ---- shown in the window ----
+{ printf '\001'; head -c 265 /dev/zero; } > "$SCRATCH/player.dat"
+mkdir -p "$SCRATCH/play"
+cp "$SCRATCH/player.dat" "$SCRATCH/play/ZOVI.DAT"
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+started=$(now_ms)
+start_game "$GAME" "$IMAGES" --replay "$SCRATCH/run.hfr"
+wait_for_output "press any key to begin HOOFSTORM!" 30
+find_window
+wait_for_screen "$REC/menu.png" 30
+wait_for_exit 60 || fail "the playback did not end"
+elapsed=$(($(now_ms) - started))
+expect_clean_end
+cmp -s "$SCRATCH/stdout.txt" "$REC/stdout.txt" ||
+    fail "the window's console text differs from the recorded run's"
+[ "$elapsed" -ge $((RECORDED_MS - OPENING_MS)) ] ||
+    fail "the playback took $elapsed ms, less than the $RECORDED_MS ms the run was played in"
+cmp -s "$SCRATCH/play/ZOVI.DAT" "$SCRATCH/player.dat" ||
+    fail "the playback wrote the player's ZOVI.DAT"
+echo "playback: the recorded run shown in $elapsed ms, the player's ZOVI.DAT untouched"
+
+# ---- Escape stops a playback ----
+start_game "$GAME" "$IMAGES" --replay "$SCRATCH/run.hfr"
+wait_for_output "press any key to begin HOOFSTORM!" 30
+find_window
+wait_for_screen "$REC/intro1.png" 30
+xdotool key Escape || fail "cannot press Escape"
+wait_for_exit 5 || fail "Escape did not stop the playback within 5 s"
+expect_clean_end
+echo "playback: Escape stops it"
+
+# ---- a damaged replay: refused ----
+head -c 100 "$SCRATCH/run.hfr" > "$SCRATCH/cut.hfr"
+start_game "$GAME" "$IMAGES" --replay "$SCRATCH/cut.hfr"
+wait_for_exit 10 || fail "the damaged replay was not refused"
+[ "$GAME_STATUS" = 2 ] || fail "a damaged replay ends with status $GAME_STATUS, not 2"
+grep -qF "hoofstorm: cannot play '$SCRATCH/cut.hfr': " "$SCRATCH/stderr.txt" ||
+    fail "no message for the damaged replay: $(cat "$SCRATCH/stderr.txt")"
+echo "playback: a damaged replay is refused with status 2"
+
+# ---- recorded in the window, played back headless ----
+rm -f "$SCRATCH/play/ZOVI.DAT"
+start_game "$GAME" "$IMAGES" --record "$SCRATCH/window.hfr"
+wait_for_output "press any key to begin HOOFSTORM!" 30
+find_window
+reach_menu "$REC"
+xdotool key Escape || fail "cannot press Escape"
+wait_for_screen "$REC/ending1.png" 20
+advance "$REST_X" "$REST_Y" "$REC/ending1.png" "$REC/ending2.png"
+click_until_exit "$REST_X" "$REST_Y"
+expect_clean_end
+[ -s "$SCRATCH/window.hfr" ] || fail "the window wrote no recording"
+AGAIN="$SCRATCH/again"
+mkdir -p "$AGAIN"
+cp "$IMAGES" "$AGAIN/images.dat"
+timeout 60 "$HEADLESS" --replay "$SCRATCH/window.hfr" --dir "$AGAIN" \
+    >"$AGAIN/stdout.txt" 2>"$AGAIN/stderr.txt"
+status=$?
+[ "$status" = 0 ] ||
+    fail "the headless playback of the window's run ended with $status: $(cat "$AGAIN/stderr.txt")"
+# The same console text; the runner adds its state line after it.
+head -c "$(stat -c %s "$SCRATCH/stdout.txt")" "$AGAIN/stdout.txt" | cmp -s - "$SCRATCH/stdout.txt" ||
+    fail "the headless playback's console text differs from the window's"
+grep -q "state level=0 score=0 .* picture=9 " "$AGAIN/stdout.txt" ||
+    fail "the headless playback does not end on the ending: $(tail -c 200 "$AGAIN/stdout.txt")"
+echo "recording: the window's run plays back headless with the same console text"
+
+# ---- a recording ended by closing the window: its playback ends there too ----
+start_game "$GAME" "$IMAGES" --record "$SCRATCH/closed.hfr"
+wait_for_output "press any key to begin HOOFSTORM!" 30
+find_window
+xdotool type --delay 30 x || fail "cannot type into the window"
+wait_for_screen "$REC/intro1.png" 20
+send_close_request
+wait_for_exit 10 || fail "the window did not close"
+expect_clean_end
+timeout 60 "$HEADLESS" --replay "$SCRATCH/closed.hfr" --dir "$AGAIN" \
+    >"$AGAIN/closed.txt" 2>"$AGAIN/stderr.txt"
+status=$?
+[ "$status" = 0 ] ||
+    fail "the playback of the closed window's run ended with $status: $(cat "$AGAIN/stderr.txt")"
+grep -q "state level=0 score=0 .* picture=0 " "$AGAIN/closed.txt" ||
+    fail "the playback does not end on the first intro picture: $(tail -c 200 "$AGAIN/closed.txt")"
+echo "PASS: a recording shown in the window at its pace, Escape, a damaged file refused," \
+     "window recordings played back headless, to their end or to the window's close"
