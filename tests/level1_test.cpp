@@ -84,6 +84,25 @@ TEST(Level1, WithoutInputItFailsWithNoHits) {
     }
 }
 
+// A hand-edited or damaged ZOVI.DAT: the timer runs any byte outside 1 ... 4 at speed 2's rate,
+// and the deer step as at speed 2 (5 ... 8), so 15 deer cross and the level ends.
+TEST(Level1, ASpeedByteOutsideOneToFourStepsAsSpeedTwo) {
+    for (uint8_t byte : {0, 5, 6, 7, 127, 255}) {
+        SCOPED_TRACE(testing::Message() << "speed byte " << int(byte));
+        prepareLevelMachine(static_cast<int8_t>(byte), 77);
+        level = 1;
+        LevelWatch watch;
+        watch.aim = BotAim::none;
+        installLevelBot(watch);
+
+        EXPECT_EQ(runLevel1(), 0);
+        EXPECT_EQ(watch.entries, 15);
+        EXPECT_GE(watch.entryStepMin[0], 5);
+        EXPECT_LE(watch.entryStepMax[0], 8);
+        EXPECT_EQ(platformTimerDivisor(), 38492);
+    }
+}
+
 TEST(Level1, TheSameSeedPlaysTheSameLevel) {
     LevelWatch first, second;
     for (LevelWatch* watch : {&first, &second}) {

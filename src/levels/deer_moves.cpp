@@ -17,9 +17,11 @@ constexpr int16_t kFacingLeft = 0;
 constexpr int16_t kFacingRight = 1;
 constexpr int16_t kShotPose = 2;       // a hit adds this to the running pose
 
-// A speed setting of 0 (a ZOVI.DAT that says so) would divide by zero; the timer runs such a
-// setting at the rate of speed 2, so the steps do the same.
-int16_t speedForSteps() { return gameSpeed == 0 ? 2 : gameSpeed; }
+// A speed byte outside 1 ... 4 (a hand-edited or damaged ZOVI.DAT) would give steps of 0 (the
+// deer stand still off the field and the level never ends), negative steps (every deer escapes
+// at once) or a division by zero. The timer runs such a byte at the rate of speed 2, so the
+// steps do the same.
+int16_t speedForSteps() { return gameSpeed >= 1 && gameSpeed <= 4 ? gameSpeed : 2; }
 
 int16_t entryStepX(int index) {
     if (currentRules->stepFromLevel) return static_cast<int16_t>(level - level / 5 - 1 + index);
