@@ -110,6 +110,7 @@ struct CodeCase {
     uint32_t codeScore;
     int pictureAfter;  // the picture the code leads to
     int levelThen, scoreThen;
+    const char* typed = nullptr;  // what is typed instead of the code for level and score
 };
 
 void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
@@ -120,7 +121,7 @@ class TypedCode : public ProgramRun, public ::testing::WithParamInterface<CodeCa
 // picture, or the message on the code screen; the run is then left to its time limit.
 TEST_P(TypedCode, LeadsWhereItsLevelSays) {
     const CodeCase& c = GetParam();
-    std::string code = codeFor(c.codeLevel, c.codeScore);
+    std::string code = c.typed != nullptr ? c.typed : codeFor(c.codeLevel, c.codeScore);
     const std::string script =
         kToTheMenu + kLevelCode + "until picture 6\nwait 1500\ntype " + code + "\n" +
         "until picture " + std::to_string(c.pictureAfter) + "\nwait 1000\nstate\nuntil exit\n";
@@ -139,7 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"LastLevel", 20, 99999, kPictureTitleCard, 20, 99999},
                       // Refused: the decoded level and score do not survive it.
                       CodeCase{"AboveTwentyIsRefused", 21, 500, kPictureCodeEntry, 1, 0},
-                      CodeCase{"LevelZeroEndsTheGameAtOnce", 0, 777, kPictureGameOver, 0, 777}),
+                      CodeCase{"LevelZeroEndsTheGameAtOnce", 0, 777, kPictureGameOver, 0, 777},
+                      // Level 2 with 150 points typed with Caps Lock on: every character is
+                      // shifted alike, which the checks alone would let through.
+                      CodeCase{"CapsLockIsRefused", 2, 150, kPictureCodeEntry, 1, 0,
+                               "aichefjhkkkorno"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

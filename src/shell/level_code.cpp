@@ -4,6 +4,8 @@
 // character that takes part in a check is caught.
 #include "shell/level_code.h"
 
+#include <cstdint>
+
 #include "common/game_state.h"
 #include "common/random.h"
 
@@ -41,12 +43,18 @@ int16_t decodeLevelCode(char* text) {
         at(kRandomCheckPosition) != at(kRandomPosition) + kRandomCheckOffset)
         return 0;
 
-    level = static_cast<int16_t>(at(kRandomPlusLevelPosition) - at(kRandomPosition));
-    uint32_t decoded = 0;
+    // The three checks compare shifted values, so adding the same amount to every character
+    // (a code typed with Caps Lock on) passes them all. A code is only whole when its ten
+    // digits are decimal digits and make a score the game can hold.
+    uint64_t decoded = 0;
     for (int k = 9; k >= 0; --k) {
-        decoded += static_cast<uint32_t>(static_cast<int32_t>(at(kDigitPosition[k])));
-        if (k > 0) decoded *= 10;
+        int16_t digit = at(kDigitPosition[k]);
+        if (digit < 0 || digit > 9) return 0;
+        decoded = decoded * 10 + static_cast<uint64_t>(digit);
     }
-    score = decoded;
+    if (decoded > UINT32_MAX) return 0;
+
+    level = static_cast<int16_t>(at(kRandomPlusLevelPosition) - at(kRandomPosition));
+    score = static_cast<uint32_t>(decoded);
     return 1;
 }
