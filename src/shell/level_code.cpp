@@ -1,7 +1,7 @@
 // A level code is fifteen values, each written as value + position + kCodeBase: the ten score
 // digits, a random r (0 ... 4), r + level, and three check values tied to a score digit, to
 // r + level and to r. The same game state thus gives one of five codes, and a change to any
-// character that takes part in a check is caught.
+// character that takes part in a check is caught, as is a digit that is no decimal digit.
 #include "shell/level_code.h"
 
 #include <cstdint>
