@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -250,6 +251,7 @@ TEST_F(InputTest, PressAcceptedByOneScreenIsNotAcceptedByTheNext) {
 }
 
 TEST_F(InputTest, WaitClickOrKeyConsumesOneKey) {
+    // F1 is two codes, 0 and 59, and one key: the wait takes both, and the next key stays.
     clickArmed = 0;
     pcSetMouse(320, 100, 1);  // held from the last screen: no click
     bool pushed = false;
@@ -257,7 +259,8 @@ TEST_F(InputTest, WaitClickOrKeyConsumesOneKey) {
         if (now < kSecond) return kSecond;
         if (!pushed) {
             pcPushKey(0);
-            pcPushKey(0x3B);  // F1: two codes, the wait takes only the first
+            pcPushKey(0x3B);
+            pcPushKey('q');
             pushed = true;
         }
         return UINT64_MAX;
@@ -266,9 +269,47 @@ TEST_F(InputTest, WaitClickOrKeyConsumesOneKey) {
     EXPECT_GE(headlessNowNanos(), kSecond);
     EXPECT_LE(headlessNowNanos(), kSecond + kSecond / 50);
     ASSERT_NE(keyWaiting(), 0);
-    EXPECT_EQ(readKey(), 0x3B);
+    EXPECT_EQ(readKey(), 'q');
     EXPECT_EQ(keyWaiting(), 0);
     EXPECT_EQ(clickArmed, 0);  // the key took the screen, the button still has to be let go
+}
+
+TEST_F(InputTest, ScanCodeLeftByAnEarlierScreenAnswersNoWait) {
+    // A frame loop read the 0 of PageDown (0, 81) in its last frame; the 81 that follows is
+    // the rest of that key and does not answer the wait. The next key does.
+    pcPushKey(0);
+    pcPushKey(81);
+    EXPECT_EQ(readPlainKey(), kPartOfExtendedKey);
+    headlessSetDriver([](uint64_t now) -> uint64_t {
+        if (now < kSecond) return kSecond;
+        if (keyWaiting() == 0) pcPushKey(' ');
+        return UINT64_MAX;
+    });
+    waitClickOrKey();
+    EXPECT_GE(headlessNowNanos(), kSecond);
+    EXPECT_EQ(keyWaiting(), 0);
+}
+
+TEST_F(InputTest, ExtendedKeysAreNeitherCharactersNorCommands) {
+    struct Case {
+        std::string codes;
+        std::vector<int16_t> plain;  // readPlainKey, one call a code
+    };
+    const int16_t x = kPartOfExtendedKey;
+    const Case cases[] = {
+        {"q\x1b\b\r", {'q', 27, 8, 13}},
+        {std::string("\0Q", 2), {x, x}},                  // PageDown is no "Q"
+        {std::string("\0\x1b\x1b", 3), {x, x, 27}},       // Alt+] is no Escape; Escape is
+        {std::string("\0\0z", 3), {x, x, 'z'}},          // Ctrl+2's scan code is a 0
+        {std::string("a\0Kb", 4), {'a', x, x, 'b'}},      // Left arrow between two letters
+    };
+    for (const Case& c : cases) {
+        for (char code : c.codes) pcPushKey(static_cast<uint8_t>(code));
+        std::vector<int16_t> read;
+        while (keyWaiting() != 0) read.push_back(readPlainKey());
+        EXPECT_EQ(read, c.plain) << testing::PrintToString(c.codes);
+        EXPECT_FALSE(scanCodeDue);
+    }
 }
 
 TEST_F(InputTest, WaitingFlagIsSetExactlyWhileWaiting) {

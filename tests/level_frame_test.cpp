@@ -175,15 +175,20 @@ TEST_F(LevelFrame, EscapeFailsTheLevelEvenAfterTheQuotaButTheHitOfThatFrameScore
 }
 
 TEST_F(LevelFrame, OtherKeysAreReadAndDropped) {
+    // An extended key is read as two codes in two frames: cursor up (0, 72), and Alt+] (0, 27),
+    // whose scan code is no Escape.
     beginFrameTest(kLevel1Rules);
     hits = 4;
-    for (uint8_t key : {uint8_t{'q'}, uint8_t{13}, uint8_t{0}, uint8_t{72}}) {
+    for (uint8_t key : {uint8_t{'q'}, uint8_t{13}, uint8_t{0}, uint8_t{72}, uint8_t{0}, uint8_t{27}}) {
         pcPushKey(key);
         frameWithMouse(160, 100, 0);
         EXPECT_FALSE(platformKeyWaiting());
-        EXPECT_EQ(levelOver, 0);
+        EXPECT_EQ(levelOver, 0) << "key " << int{key};
         EXPECT_EQ(hits, 4);
     }
+    pcPushKey(27);  // Escape itself still ends the level
+    frameWithMouse(160, 100, 0);
+    EXPECT_EQ(levelOver, 1);
 }
 
 TEST_F(LevelFrame, TheStatusLineCoversADeerInTheTopRows) {

@@ -475,6 +475,32 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"BelowTheQuitRow", 240, 190, "", {kPictureMenu}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MainMenuTest, AnExtendedKeyIsOneKeyAndNoCommand) {
+    // An extended key is 0 and then its scan code: PageDown's is 81 ("Q"), Alt+]'s 27
+    // (Escape), F1's 59. None quits the menu; each answers one page of the instructions and
+    // leaves the options screen without its scan code then quitting the menu.
+    const std::string pageDown("\0Q", 2), altBracket("\0\x1b", 2), f1("\0;", 2);
+    bool secondPageWaits = false;
+    script.keys(2000, pageDown);
+    script.keys(2500, altBracket);
+    script.click(3000, 80, 170);  // instructions
+    script.keys(5000, f1);
+    script.look(6500, [&] {
+        secondPageWaits = waitingForClickOrKey && lastLoadedPicture == kPictureInstructions2;
+    });
+    script.keys(7000, "a");
+    script.click(9000, 240, 120);  // options
+    script.keys(11000, pageDown);
+    script.keys(13000, "q");
+    script.start();
+    mainMenu();
+    EXPECT_TRUE(secondPageWaits);
+    EXPECT_EQ(picturesSeen, (std::vector<int>{kPictureMenu, kPictureInstructions1,
+                                              kPictureInstructions2, kPictureOptions,
+                                              kPictureMenu}));
+    EXPECT_GE(secondsNow(), 13.0);
+}
+
 TEST_F(MainMenuTest, LevelCodeScreenIsLeftWithTheMenuAndAFreshGame) {
     score = 99;
     level = 7;

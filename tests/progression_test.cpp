@@ -73,7 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"BackspaceAfterThree", "abc\b\r", "ab", -1, 2},
         TextCase{"EnterFirst", "\r", "", -1, 0},
         TextCase{"FifteenEndTheField", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNO", 'P', -1},
-        TextCase{"EscapeIsACharacter", "a\x1b" "b\r", "a\x1b" "b", -1, -1}),
+        TextCase{"EscapeIsACharacter", "a\x1b" "b\r", "a\x1b" "b", -1, -1},
+        // Left arrow (0, 75) and Delete (0, 83): neither code is stored, nothing is lost.
+        TextCase{"ExtendedKeysAreNotStored", std::string("Bob\0Kby\0S\r", 10), "Bobby", -1, 5},
+        // F1 (0, 59) takes no place in the field: the fifteenth letter still ends it.
+        TextCase{"ExtendedKeysTakeNoPlace", std::string("ABCDEFG\0;HIJKLMNOP", 18),
+                 "ABCDEFGHIJKLMNO", 'P', -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EnterText, EnterClearsTheRestOfTheBuffer) {

@@ -310,17 +310,20 @@ TEST_F(ProgramRun, QuickRunPrintsTheTranscriptAndEndsWithStatusZero) {
 }
 
 TEST_F(ProgramRun, EachAnswerIsTakenByOneScreenOnly) {
-    // The prompt's key does not reach the intro, and a button held down answers one slide
-    // only: the next needs a new press.
-    const std::string script =
-        "wait 300\nkey 32\nuntil picture 0\nwait 3000\nstate\n"
-        "down left\nwait 3000\nstate\nup left\nwait 300\ndown left\nwait 3000\nstate\n"
-        "until exit\n";
-    RunnerResult run = runProgram(folder, script);
-    EXPECT_EQ(run.status, 124);
-    std::vector<int> pictures;
-    for (const StateLine& state : stateLines(run.out)) pictures.push_back(state.picture);
-    EXPECT_EQ(pictures, (std::vector<int>{0, 1, 2}));
+    // The prompt's key does not reach the intro, not even the scan code of an extended key
+    // (F1: 0, 59), and a button held down answers one slide only: the next needs a new press.
+    for (const char* promptKey : {"key 32\n", "key 0\nkey 59\n"}) {
+        SCOPED_TRACE(promptKey);
+        const std::string script =
+            std::string("wait 300\n") + promptKey + "until picture 0\nwait 3000\nstate\n"
+            "down left\nwait 3000\nstate\nup left\nwait 300\ndown left\nwait 3000\nstate\n"
+            "until exit\n";
+        RunnerResult run = runProgram(folder, script);
+        EXPECT_EQ(run.status, 124);
+        std::vector<int> pictures;
+        for (const StateLine& state : stateLines(run.out)) pictures.push_back(state.picture);
+        EXPECT_EQ(pictures, (std::vector<int>{0, 1, 2}));
+    }
 }
 
 TEST_F(ProgramRun, TableWithoutItsFileEndsTheProgramWithStatusOne) {

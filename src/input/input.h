@@ -17,7 +17,19 @@ extern bool waitingForClickOrKey;
 int16_t mouseService(int16_t operation, int16_t& a, int16_t& b, int16_t& c);
 void readMouse();
 int16_t keyWaiting();
+// One code as DOS gives it: an extended key is 0, then its scan code on the next read.
 uint8_t readKey();
+// True after readKey has returned the 0 that starts an extended key: the next code read is its
+// scan code (the backends always queue the two together).
+extern bool scanCodeDue;
+// For screens with commands or a text field: one code, or kPartOfExtendedKey for either code
+// of an extended key, so that a scan code never passes for a command or a character.
+constexpr int16_t kPartOfExtendedKey = -1;
+int16_t readPlainKey();
+// For screens that any key answers: reads one code and says whether it starts a key. An
+// extended key is taken whole (its scan code too, when it is waiting); a scan code whose 0 an
+// earlier screen read answers nothing.
+bool takeAnyKey();
 
 uint16_t speedDivisor(int8_t speed);  // 65535, 38492, 19886, 9943; 38492 for any other
 void setTimerDivisor(uint16_t port, uint16_t divisor);

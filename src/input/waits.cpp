@@ -24,10 +24,7 @@ struct WaitingFlag {
 void waitClickOrKey() {
     WaitingFlag waiting;
     for (;;) {
-        if (keyWaiting() != 0) {
-            readKey();
-            return;
-        }
+        if (keyWaiting() != 0 && takeAnyKey()) return;
         readMouse();
         if (takeLeftClick()) return;
         rearmClick();

@@ -18,7 +18,7 @@ bool levelInPlay = false;
 
 namespace {
 
-constexpr uint8_t kEscape = 27;
+constexpr int16_t kEscape = 27;
 constexpr int16_t kLowestCursorY = -7;
 
 void forEachDeerInPlay(void (*action)(Sprite& deer)) {
@@ -31,7 +31,7 @@ void saveDeer(Sprite& deer) { deer.saveBackground(backBuffer); }
 void drawDeer(Sprite& deer) { deer.draw(backBuffer, 1); }
 
 void pollKeyboard() {
-    if (keyWaiting() && readKey() == kEscape) {
+    if (keyWaiting() && readPlainKey() == kEscape) {
         levelOver = 1;
         hits = 0;
     }

@@ -69,7 +69,7 @@ void mainMenu() {
     bool quit = false;
     while (!quit) {
         if (keyWaiting()) {
-            uint8_t code = readKey();
+            int16_t code = readPlainKey();
             if (code == 27 || code == 'Q' || code == 'q') quit = true;
         }
         cursorSprite.restoreBackground(backBuffer);

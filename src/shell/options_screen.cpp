@@ -45,10 +45,7 @@ void optionsScreen() {
     cursorSprite.saveBackground(backBuffer);
 
     for (;;) {
-        if (keyWaiting()) {
-            readKey();
-            break;
-        }
+        if (keyWaiting() && takeAnyKey()) break;
         cursorSprite.restoreBackground(backBuffer);
         readMouse();
         placeCursor();

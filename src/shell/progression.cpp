@@ -118,7 +118,10 @@ void enterText(int16_t x, int16_t y, int16_t colour, char* buffer, int16_t trans
     constexpr int kFieldLength = 15;
     int pos = 0;
     for (;;) {
-        uint8_t code = readKey();
+        // Neither code of an extended key (an arrow, say) is stored: a 0 in the text would
+        // end it there and lose what is typed after it.
+        int16_t code = readPlainKey();
+        if (code == kPartOfExtendedKey) continue;
         if (code == 8) {
             if (pos > 0) {
                 --pos;
@@ -132,7 +135,7 @@ void enterText(int16_t x, int16_t y, int16_t colour, char* buffer, int16_t trans
             return;
         } else {
             buffer[pos] = static_cast<char>(code);
-            drawGlyphTall(x, y, code, colour, transparent);
+            drawGlyphTall(x, y, static_cast<uint8_t>(code), colour, transparent);
             x = static_cast<int16_t>(x + kTallCharWidth);
             if (++pos == kFieldLength) {
                 buffer[kFieldLength] = '\0';

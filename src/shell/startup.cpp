@@ -73,7 +73,8 @@ int gameMain() {
     }
 
     platformConsoleWrite("\npress any key to begin HOOFSTORM!");
-    readKey();
+    while (!takeAnyKey()) {
+    }
 
     setVideoMode(kVideoModeGraphics);
     if (createBackBuffer() != 0) {

@@ -20,6 +20,7 @@ void resetMachine(uint64_t timeLimitSeconds) {
     hits = 0;
     mouseX = mouseY = mouseButtons = 0;
     clickArmed = 1;
+    scanCodeDue = false;
 }
 
 std::string enterScratchDirectory() {
