@@ -270,6 +270,23 @@ TEST_F(Runner, FatalExitStatusPassesThrough) {
     EXPECT_EQ(result.out.substr(result.out.size() - fatal.size()), fatal);
 }
 
+TEST_F(Runner, ADamagedPictureStillCountsAsTheOneLoaded) {
+    // The archive cut short inside its last entry, the second page of the instructions: the
+    // page is shown as far as it goes, and `until picture` and `state` see it.
+    fs::path folder = newPlayFolder(true);
+    fs::resize_file(folder / "images.dat", fs::file_size(folder / "images.dat") - 5000);
+    const ClickArea& help = kMenuAreas[kMenuInstructions];
+    std::string script = kToTheMenu +
+                         clickAt((help.left + help.right) / 2, (help.top + help.bottom) / 2) +
+                         "wait 3000\nkey 32\nuntil picture 20\nstate\nwait 3000\nkey 32\n"
+                         "wait 2000\n" + kQuitAndEnd;
+    RunnerResult result = run(scripted("damaged.txt", script, folder, "--max-seconds 120"));
+    EXPECT_EQ(result.status, 0) << result.out;
+    std::vector<StateLine> states = stateLines(result.out);
+    ASSERT_EQ(states.size(), 1u) << result.out;
+    EXPECT_EQ(states[0].picture, kPictureInstructions2);
+}
+
 TEST_F(Runner, ScreenShotsAreTakenWhereTheProgramRuns) {
     fs::path folder = newPlayFolder(true);
     RunnerResult result = run(scripted("shots.txt", "wait 100\nshot text.png\n", folder, "--max-seconds 1"));

@@ -220,7 +220,7 @@ TEST_F(PictureTest, StreamThatEndsEarlyLeavesADefinedPicture) {
         EXPECT_EQ(Bytes(target.palette, target.palette + 768), shifted(colours));
         EXPECT_EQ(Bytes(target.header, target.header + 128), headerOf(7));
         EXPECT_EQ(dacNow(), shifted(colours));
-        EXPECT_EQ(lastLoadedPicture, 42);
+        EXPECT_EQ(lastLoadedPicture, 0);  // the picture it left is entry 0, damaged
     }
 }
 
@@ -235,6 +235,7 @@ TEST_F(PictureTest, HeaderCutShortIsZeroAndSoArePixels) {
     EXPECT_EQ(Bytes(target.palette, target.palette + 768), shifted(coloursOf(8)));
     EXPECT_EQ(pixels(), Bytes(kBlock, 0));
     EXPECT_TRUE(guardIntact());
+    EXPECT_EQ(lastLoadedPicture, 0);
 }
 
 // Nothing at all changes (record, pixels, DAC) when the load cannot even begin.
@@ -570,15 +571,31 @@ TEST_F(PictureTest, DamagedPcxFiles) {
     EXPECT_EQ(loadPcxFile(&target, "cut.pcx", 1), 0);
     expectUntouched();
 
-    // Cut inside the pixels: a defined picture, the DAC left alone, the load reports 0.
+    // Cut inside the pixels: a defined picture with no colours (the last 768 bytes of such a
+    // file are pixels), the DAC left alone, the load reports 0.
     for (size_t length : {size_t{128}, size_t{500}, size_t{5000}}) {
         SCOPED_TRACE(length);
         SetUp();
         writeCut(length);
         EXPECT_EQ(loadPcxFile(&target, "cut.pcx", 1), 0);
         EXPECT_EQ(std::memcmp(target.header, whole.data(), 128), 0);
+        EXPECT_EQ(Bytes(target.palette, target.palette + 768), Bytes(768, 0));
         EXPECT_EQ(dacNow(), Bytes(startingDac, startingDac + 768));
         EXPECT_EQ(block[kBlock - 1], 0);
+        EXPECT_TRUE(guardIntact());
+    }
+
+    // Cut inside the colour table: the pixels are whole, the last 768 bytes begin among them,
+    // so there are no colours either.
+    for (size_t missing : {size_t{1}, size_t{100}, size_t{768}}) {
+        SCOPED_TRACE(missing);
+        SetUp();
+        writeCut(whole.size() - missing);
+        EXPECT_EQ(loadPcxFile(&target, "cut.pcx", 1), 0);
+        EXPECT_EQ(Bytes(block.begin(), block.begin() + kScreenBytes),
+                  Bytes(source.begin(), source.begin() + kScreenBytes));
+        EXPECT_EQ(Bytes(target.palette, target.palette + 768), Bytes(768, 0));
+        EXPECT_EQ(dacNow(), Bytes(startingDac, startingDac + 768));
         EXPECT_TRUE(guardIntact());
     }
 }

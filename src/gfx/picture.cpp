@@ -5,11 +5,11 @@
 // table, the PCX file's header) has been read whole; after that the load goes through, and
 // whatever the file does not hold (a header cut short, pixels after a stream that ends early,
 // a missing PCX colour table) is set to 0, so the Picture always holds a defined picture. Such
-// a load returns 0. The DAC only ever receives a whole colour table, and from a PCX file only
-// when the pixels before it were whole too: in a file cut short its last 768 bytes are pixels,
-// not colours. A run that would carry
-// past the 64,001st pixel is cut off at the end of the block; that is not damage, the stream
-// has simply said all it needs to.
+// a load returns 0, and an archive entry loaded so still counts as the picture last loaded.
+// The DAC only ever receives a whole colour table, and from a PCX file only when the pixels
+// before it were whole too: in a file cut short its last 768 bytes are pixels, not colours. A
+// run that would carry past the 64,001st pixel is cut off at the end of the block; that is not
+// damage, the stream has simply said all it needs to.
 #include "gfx/picture.h"
 
 #include <cerrno>
@@ -159,9 +159,9 @@ int16_t loadPicture(Picture* target, int16_t n, int16_t setDac) {
     } else {
         std::memset(target->pixels, 0, kPicturePixelBytes);
     }
-    if (!whole) return 0;
+    // From here the Picture holds entry n, damaged or not.
     lastLoadedPicture = n;
-    return 1;
+    return whole ? 1 : 0;
 }
 
 int16_t loadPcxFile(Picture* target, const char* fileName, int16_t setDac) {
@@ -176,9 +176,14 @@ int16_t loadPcxFile(Picture* target, const char* fileName, int16_t setDac) {
     // The header is not consulted: the file is taken to hold 320 x 200 pixels of 8 bits in one
     // plane, 320 bytes a line, so the 64,001st value is the 12 before the colour table.
     bool whole = decodePixels(pcx.file, target->pixels);
+    long pixelsEnd = std::ftell(pcx.file);
 
+    // The colour table is the last 768 bytes, and only when they all lie after the pixels: in
+    // a file cut short they are pixels.
     uint8_t colours8[kPaletteBytes];
-    bool coloursWhole = std::fseek(pcx.file, -kPaletteBytes, SEEK_END) == 0 &&
+    bool coloursWhole = whole && pixelsEnd >= 0 &&
+                        std::fseek(pcx.file, -kPaletteBytes, SEEK_END) == 0 &&
+                        std::ftell(pcx.file) >= pixelsEnd &&
                         readBytes(pcx.file, colours8, kPaletteBytes);
     if (!coloursWhole) std::memset(colours8, 0, kPaletteBytes);
     storeColours(target->palette, colours8);

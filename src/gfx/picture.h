@@ -14,7 +14,8 @@ struct Picture {
 };
 
 extern Picture picture;             // the one the game shares
-extern int16_t lastLoadedPicture;   // the archive entry last loaded, -1 before any (for tests)
+// The archive entry last loaded, a damaged one too; -1 before any (for tests and the runner).
+extern int16_t lastLoadedPicture;
 
 // Whether images.dat is there to be read and at least as long as its index. When it is not,
 // `problem` is the line the player is shown: what is wrong and the folders looked in.
