@@ -60,8 +60,9 @@ protected:
     int folders = 0;
 };
 
-// The start-up transcript of a first run (no ZOVI.DAT yet), up to the key prompt. The banner
-// is the game's own; everything after it is fixed.
+// The start-up transcript of a first run (no ZOVI.DAT yet), up to the key prompt, as a run
+// that ends there leaves it: with the prompt's line ended. The banner is the game's own;
+// everything after it is fixed.
 const std::regex kFirstTranscript(
     "[^\n]*HOOFSTORM[^\n]*\n"
     " Unable to load ZOVI\\.DAT!\n Recreating\\.\\.\\.\n"
@@ -69,7 +70,7 @@ const std::regex kFirstTranscript(
     "Initializing memory system\\.\\.\\.\n"
     "      Available conventional RAM: [0-9]+\n"
     "\n"
-    "press any key to begin HOOFSTORM!");
+    "press any key to begin HOOFSTORM!\n");
 
 // ---- output and status ----
 
@@ -108,21 +109,35 @@ TEST_F(Runner, TimeLimitEndsTheRunWith124) {
 
 TEST_F(Runner, StateLineShowsTheGameAtThatMoment) {
     // 500 ms in, the second line of dots is half done: speed 2 (the recreated file), divisor
-    // 38492 since time 0, so 15 ticks have passed.
+    // 38492 since time 0, so 15 ticks have passed. The state line starts a line of its own.
     fs::path folder = newPlayFolder(true);
     RunnerResult result = run(scripted("state.txt", "wait 500\nstate\n", folder, "--max-seconds 2"));
     EXPECT_EQ(result.status, 124);
     const std::string stateLine =
-        "state level=0 score=0 hits=0 zoviLeft=0 speed=2 picture=-1 tick=15\n";
-    size_t at = result.out.find("state ");
+        "\nstate level=0 score=0 hits=0 zoviLeft=0 speed=2 picture=-1 tick=15\n";
+    size_t at = result.out.find("\nstate ");
     ASSERT_NE(at, std::string::npos) << result.out;
     EXPECT_EQ(result.out.substr(at, stateLine.size()), stateLine);
     ASSERT_GE(at, 28u);
     EXPECT_EQ(result.out.substr(at - 28, 28), "\nInitializing memory system.");
 
-    // Without the state line, the output is the plain run's.
+    // Without the state line and the line break before it, the output is the plain run's.
     std::string rest = result.out.substr(0, at) + result.out.substr(at + stateLine.size());
     EXPECT_TRUE(std::regex_match(rest, kFirstTranscript)) << rest;
+}
+
+TEST_F(Runner, ItsMessageStartsALineOfItsOwn) {
+    // A shot that cannot be written, at the key prompt: standard output gets its line ended
+    // before the message goes to standard error, which a terminal shows among it.
+    fs::path folder = newPlayFolder(true);
+    RunnerResult result =
+        run(scripted("own.txt", "wait 1500\nshot /no/such/folder/a.png\n", folder, "--max-seconds 5"));
+    EXPECT_EQ(result.status, 2);
+    const std::string prompt = "press any key to begin HOOFSTORM!\n";
+    ASSERT_GE(result.out.size(), prompt.size()) << result.out;
+    EXPECT_EQ(result.out.substr(result.out.size() - prompt.size()), prompt);
+    EXPECT_NE(result.err.find("cannot write '/no/such/folder/a.png'"), std::string::npos)
+        << result.err;
 }
 
 TEST_F(Runner, StateLineFormatHoldsAtEveryPoint) {
@@ -265,7 +280,8 @@ TEST_F(Runner, FatalExitStatusPassesThrough) {
                          "until exit\n";
     RunnerResult result = run(scripted("fatal.txt", script, folder, "--max-seconds 600"));
     EXPECT_EQ(result.status, 1) << result.out;
-    const std::string fatal = "Error Loading ZOVI.DAT!\n";
+    // The switch to text mode clears the screen: the message starts a line of its own.
+    const std::string fatal = "press any key to begin HOOFSTORM!\nError Loading ZOVI.DAT!\n";
     ASSERT_GE(result.out.size(), fatal.size());
     EXPECT_EQ(result.out.substr(result.out.size() - fatal.size()), fatal);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,12 +119,71 @@ TEST_F(MachineModel, ConsoleWrapsAtEightyColumnsAndScrollsAtTheBottom) {
 TEST_F(MachineModel, TextModeClearsTheConsole) {
     testing::internal::CaptureStdout();
     platformConsoleWrite("banner\nmore");
-    testing::internal::GetCapturedStdout();
     platformSetVideoMode(kVideoModeText);
+    testing::internal::GetCapturedStdout();
     EXPECT_EQ(consoleRow(0), "");
     EXPECT_EQ(consoleRow(1), "");
     EXPECT_EQ(platformConsoleCursorRow(), 0);
     EXPECT_EQ(platformConsoleCursorColumn(), 0);
+}
+
+// The copy on standard output knows whether it stands at the start of a line: a clear of the
+// text screen in mid-line, and the end of the program (pcFinishStdoutLine), end that line
+// there, once; the text screen gets nothing.
+TEST_F(MachineModel, StandardOutputCopyEndsALineWhereTheScreenIsClearedOrTheProgramEnds) {
+    struct Case {
+        const char* name;
+        std::function<void()> steps;
+        std::string mirrored;
+    };
+    const Case cases[] = {
+        {"clear after a prompt", [] { platformConsoleWrite("prompt"); platformSetVideoMode(3); },
+         "prompt\n"},
+        {"clear after a whole line", [] { platformConsoleWrite("line\n"); platformSetVideoMode(3); },
+         "line\n"},
+        {"a dot put after the line", [] {
+             platformConsoleWrite("line\n");
+             platformConsolePutChar('.');
+             pcFinishStdoutLine();
+         }, "line\n.\n"},
+        {"a line break put last", [] {
+             platformConsoleWrite("dots.");
+             platformConsolePutChar('\n');
+             pcFinishStdoutLine();
+         }, "dots.\n"},
+        {"the end twice", [] {
+             platformConsoleWrite("prompt");
+             pcFinishStdoutLine();
+             pcFinishStdoutLine();
+         }, "prompt\n"},
+        {"an empty write changes nothing", [] {
+             platformConsoleWrite("ok\n");
+             platformConsoleWrite("");
+             pcFinishStdoutLine();
+         }, "ok\n"},
+        {"nothing written", [] { pcFinishStdoutLine(); }, ""},
+        {"graphics mode leaves the line open", [] {
+             platformConsoleWrite("prompt");
+             platformSetVideoMode(kVideoModeGraphics);
+         }, "prompt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetMachine();
+        testing::internal::CaptureStdout();
+        c.steps();
+        std::string mirrored = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(mirrored, c.mirrored);
+    }
+    // The screen itself: the clear leaves it empty, the end of the line adds nothing to it.
+    resetMachine();
+    testing::internal::CaptureStdout();
+    platformConsoleWrite("prompt");
+    pcFinishStdoutLine();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(consoleRow(0), "prompt");
+    EXPECT_EQ(platformConsoleCursorRow(), 0);
+    EXPECT_EQ(platformConsoleCursorColumn(), 6);
 }
 
 // ---- far heap ----

@@ -295,7 +295,9 @@ TEST_F(ProgramRun, QuickRunPrintsTheTranscriptAndEndsWithStatusZero) {
 
         RunnerResult run = runProgram(folder, kToTheMenu + kQuitAndEnd);
         EXPECT_EQ(run.status, 0) << run.out;
-        EXPECT_EQ(run.out, c.transcript);
+        // The switch back to text mode clears the prompt's line: the copy ends it, so the
+        // output ends with a line break.
+        EXPECT_EQ(run.out, c.transcript + "\n");
 
         std::string file = wholeFile(folder / kZoviFileName);
         ASSERT_EQ(file.size(), 266u);
@@ -335,7 +337,7 @@ TEST_F(ProgramRun, TableWithoutItsFileEndsTheProgramWithStatusOne) {
     const std::string state = "state level=0 score=0 hits=0 zoviLeft=0 speed=2 picture=2";
     size_t at = run.out.find(state);
     ASSERT_NE(at, std::string::npos) << run.out;
-    EXPECT_EQ(run.out.substr(0, at), kBannerLine + kRecreatingLines + kAfterSettings);
+    EXPECT_EQ(run.out.substr(0, at), kBannerLine + kRecreatingLines + kAfterSettings + "\n");
     size_t lineEnd = run.out.find('\n', at);
     ASSERT_NE(lineEnd, std::string::npos);
     EXPECT_EQ(run.out.substr(lineEnd + 1), "Error Loading ZOVI.DAT!\n");

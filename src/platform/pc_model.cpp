@@ -61,6 +61,8 @@ char consoleCells[kConsoleRows * kConsoleColumns];
 int cursorRow = 0;
 int cursorColumn = 0;
 const uint8_t* consoleFont = nullptr;
+// Whether the standard-output copy of the console stands at the start of a line.
+bool stdoutAtLineStart = true;
 
 void clearConsole() {
     std::memset(consoleCells, ' ', sizeof consoleCells);
@@ -139,7 +141,10 @@ void platformSetVideoMode(int mode) {
         std::memset(platformVideoRam, 0, sizeof platformVideoRam);
         loadDefaultDac();
     } else {
+        // What was on the text screen is gone; what comes next starts a line of its own in
+        // the copy too, as it does on the screen.
         clearConsole();
+        pcFinishStdoutLine();
         ++dacVersion;
     }
 }
@@ -200,12 +205,23 @@ void platformConsolePutChar(char c) {
     consoleStore(c);
     std::fputc(c, stdout);
     std::fflush(stdout);
+    stdoutAtLineStart = c == '\n';
 }
 
 void platformConsoleWrite(const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) consoleStore(*p);
+    if (*text == '\0') return;
+    const char* p = text;
+    for (; *p != '\0'; ++p) consoleStore(*p);
     std::fputs(text, stdout);
     std::fflush(stdout);
+    stdoutAtLineStart = p[-1] == '\n';
+}
+
+void pcFinishStdoutLine() {
+    if (stdoutAtLineStart) return;
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    stdoutAtLineStart = true;
 }
 
 // Standard output already carries the console: where standard error is the very same file (a
@@ -384,6 +400,7 @@ void pcReset() {
     dacWriteIndex = dacWriteComponent = dacReadIndex = dacReadComponent = 0;
     ++dacVersion;
     clearConsole();
+    stdoutAtLineStart = true;
     timerDivisorClocks = 65536;
     timerBaseNanos = platformNowNanos();
     timerBaseTicks = 0;

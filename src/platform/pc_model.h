@@ -53,6 +53,12 @@ void pcSetSaveFolder(const std::string& folder);
 void pcSetDataFoldersTried(const std::vector<std::string>& folders);
 void pcSetSaveWrittenHook(void (*hook)());
 
+// Standard output carries the console's copy (and, from the headless runner, lines of its
+// own). Ends the line the copy stands inside, if it does; the text screen is not touched. The
+// backends call it when the program ends, and the runner before each line of its own, so the
+// shell's prompt and every such line start at the left.
+void pcFinishStdoutLine();
+
 // Puts the whole model back to its state at power-on (for tests that run many programs).
 void pcReset();
 // Caps the far heap (bytes a program may hold) to let tests see allocations fail; 0 lifts it.

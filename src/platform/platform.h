@@ -45,7 +45,8 @@ constexpr int kConsoleColumns = 80;
 constexpr int kConsoleRows = 25;
 
 // Writes text to the 80 x 25 screen ('\n' starts a new line, the screen scrolls) and mirrors it
-// to standard output at once.
+// to standard output at once. Where the text screen is cleared (mode 3 is set) in the middle of
+// a line, and when the program ends there, the copy on standard output gets a line break.
 void platformConsoleWrite(const char* text);
 void platformConsolePutChar(char c);
 // A message the player must not miss: on the screen (and so on standard output) and on

@@ -13,6 +13,7 @@
 
 #include "platform/file_folders.h"
 #include "platform/headless/headless.h"
+#include "platform/pc_model.h"
 #include "platform/platform.h"
 #include "platform/replay.h"
 #include "runner_options.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     startScript(script);
     int status = replayGameReturned(gameMain());
     if (replaying) printStateLine();
+    pcFinishStdoutLine();
     std::fflush(stdout);
     return status;
 }

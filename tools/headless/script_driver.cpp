@@ -28,6 +28,7 @@ void setButtons(int buttons) {
 
 void writeShot(const ScriptCommand& command) {
     if (headlessWriteScreenPng(command.text.c_str())) return;
+    pcFinishStdoutLine();
     std::fprintf(stderr, "%s:%d: cannot write '%s'\n", script.name.c_str(), command.line,
                  command.text.c_str());
     platformExit(2);  // as the program's end, so that a recording is closed properly
@@ -115,7 +116,9 @@ uint64_t drive(uint64_t now) {
 
 }  // namespace
 
+// The runner's lines always start at the left, even where the console's text stops mid-line.
 void printStateLine() {
+    pcFinishStdoutLine();
     std::printf("%s\n", stateLine().c_str());
     std::fflush(stdout);
 }

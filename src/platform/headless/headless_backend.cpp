@@ -98,6 +98,7 @@ uint32_t platformClockSeconds() { return timeOfDay; }
 
 void platformExit(int status) {
     replayProgramExits(status);
+    pcFinishStdoutLine();
     std::fflush(stdout);
     if (exitHandler) exitHandler(status);
     std::exit(status);

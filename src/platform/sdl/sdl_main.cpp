@@ -5,6 +5,7 @@
 
 #include "platform/command_line.h"
 #include "platform/file_folders.h"
+#include "platform/pc_model.h"
 #include "platform/platform.h"
 #include "platform/replay.h"
 #include "platform/sdl/sdl_backend.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     if (!sdlStart(options)) return 1;
     if (!options.recordFile.empty()) replayStartRecording(options.recordFile, "hoofstorm");
     int status = replayGameReturned(gameMain());
+    pcFinishStdoutLine();
     std::fflush(stdout);
     sdlHoldLastWords(status);
     sdlStop();

@@ -42,6 +42,7 @@ void platformDelay(uint32_t ms) {
 // window's close button) loses nothing already saved.
 void platformExit(int status) {
     replayProgramExits(status);
+    pcFinishStdoutLine();
     std::fflush(stdout);
     sdlHoldLastWords(status);
     sdlStop();
