@@ -42,9 +42,14 @@ void sdlHoldLastWords(int status);
 
 // ---- X errors (sdl_x11_errors.cpp) ----
 
-// Under X, lets a message sent to a window that has already been destroyed fail quietly
-// instead of ending the process. Call before SDL starts its video; safe to call again.
-void sdlIgnoreMessagesToClosedWindows();
+// Under X, keeps errors about a window that has gone (a message to a window already closed,
+// the window destroyed by another program, the lost connection) from ending the process with
+// status 1. Call before SDL starts its video; safe to call again.
+void sdlInstallXErrorHandlers();
+// Takes note of the game's window, so that errors naming it tell that it was destroyed.
+void sdlWatchForWindowGone(SDL_Window* window);
+// True once the X server has said the game's window no longer exists.
+bool sdlWindowGone();
 
 // ---- events (sdl_events.cpp) ----
 

@@ -1,6 +1,6 @@
 // Host events into the machine: typed characters and special keys become DOS key codes, the
 // pointer over the game becomes the mouse driver's position and buttons, and a close request
-// ends the program.
+// (or the window destroyed from outside) ends the program.
 #include <SDL.h>
 
 #include <cstdint>
@@ -134,6 +134,8 @@ bool sdlHandlePendingEvents() {
         handleEvent(event);
         any = true;
     }
+    // Destroyed by another program: as good as closed.
+    if (sdlWindowGone()) platformExit(0);
     return any;
 }
 

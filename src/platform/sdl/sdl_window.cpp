@@ -94,7 +94,7 @@ SDL_Texture* makeTexture(int width, int height) {
 }  // namespace
 
 bool sdlStart(const CommandLine&) {
-    sdlIgnoreMessagesToClosedWindows();
+    sdlInstallXErrorHandlers();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "hoofstorm: cannot start SDL video: %s\n", SDL_GetError());
         return false;
@@ -108,6 +108,7 @@ bool sdlStart(const CommandLine&) {
         return false;
     }
     sdlSetWindowIcon(window);
+    sdlWatchForWindowGone(window);
     SDL_SetWindowMinimumSize(window, 320, 240);
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer == nullptr) {

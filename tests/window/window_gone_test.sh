@@ -1,0 +1,47 @@
+#!/bin/bash
+# Every way the window can go away ends the game with status 0, says nothing on standard
+# error and leaves standard output ending with a line break (so the shell's prompt starts at
+# the left): the window destroyed by another program (xdotool windowclose) at the key prompt
+# and in the graphics phase, and the game's connection to the X server cut (xdotool
+# windowkill, as xkill does). The close button itself is the smoke test's.
+#   window_gone_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT
+set -u
+[ $# -eq 3 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT" >&2; exit 2; }
+GAME=$(realpath "$1")
+IMAGES=$(realpath "$3")
+source "$(dirname "$0")/window_lib.sh"
+
+start_display
+
+# window_goes_away WAY WHERE: starts the game, brings it to WHERE (prompt: the key prompt,
+# intro: the first intro picture), makes the window go away by `xdotool WAY` and checks the end.
+window_goes_away() {
+    start_game "$GAME" "$IMAGES"
+    wait_for_output "press any key to begin HOOFSTORM!" 30
+    find_window
+    if [ "$2" = intro ]; then
+        xdotool type --delay 30 x || fail "cannot type into the window"
+        # The intro's first picture unfolds from the middle: wait until the middle is lit.
+        local i lit=""
+        for i in $(seq 100); do
+            shot "$SCRATCH/intro.png"
+            lit=$("$IMAGEMAGICK_CONVERT" "$SCRATCH/intro.png" -gravity center -crop 40x40+0+0 \
+                -format '%[fx:mean>0.02]' info: 2>/dev/null)
+            [ "$lit" = 1 ] && break
+            sleep 0.1
+        done
+        [ "$lit" = 1 ] || fail "the intro did not appear"
+    fi
+    xdotool "$1" "$WID" || fail "xdotool $1 failed"
+    wait_for_exit 10 || fail "$1 at the $2: the program is still running 10 s later"
+    expect_clean_end
+    [ "$(tail -c 1 "$SCRATCH/stdout.txt" | od -An -c | tr -d ' ')" = '\n' ] ||
+        fail "$1 at the $2: standard output does not end with a line break"
+    echo "$1 at the $2: exit status 0, nothing on standard error, last line ended"
+    rm -f "$SCRATCH/stdout.txt" "$SCRATCH/stderr.txt"
+}
+
+window_goes_away windowclose prompt
+window_goes_away windowclose intro
+window_goes_away windowkill intro
+echo "PASS: the window destroyed or its connection cut, exit status 0 every time"
