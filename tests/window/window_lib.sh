@@ -74,6 +74,11 @@ start_display() {
     xset r off || fail "cannot reach the display $DISPLAY"
 }
 
+# The host settings the game runs with: no fallback to an offscreen driver, and the software
+# renderer without GL under Xvfb (see window-testing notes). A test may set it empty first to
+# run the game with SDL's defaults.
+GAME_ENVIRONMENT=${GAME_ENVIRONMENT-SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0}
+
 # start_game GAME IMAGES [ARGUMENTS...]: runs the game with the arguments in its own play
 # directory, with IMAGES there as images.dat unless IMAGES is empty, and with the library
 # GAME_PRELOAD preloaded when that is set. Saves that do not stay in the play directory go to
@@ -90,12 +95,11 @@ start_game() {
         preload=$(ldd "$game" | awk '/libasan/ { print $3 }')
         preload="${preload:+$preload:}$GAME_PRELOAD"
     fi
-    # In a sanitizer build the host libraries' lasting allocations are not counted as leaks.
+    # A sanitizer build leaves the host libraries' lasting allocations out of its leak check
+    # by itself.
     (cd "$SCRATCH/play" &&
-        exec timeout 280 env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
-            SDL_FRAMEBUFFER_ACCELERATION=0 ${preload:+LD_PRELOAD="$preload"} \
+        exec timeout 280 env $GAME_ENVIRONMENT ${preload:+LD_PRELOAD="$preload"} \
             XDG_DATA_HOME="$SCRATCH/data-home" \
-            LSAN_OPTIONS="suppressions=$WINDOW_TESTS_DIR/lsan_suppressions.txt:print_suppressions=0" \
             "$game" "$@" >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
     GAME_PID=$!
 }
