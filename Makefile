@@ -139,9 +139,17 @@ build-sanitize: deps-test
 play: build-play
 	cd $(BUILD)/play && ../hoofstorm
 
+# Each test cleans up after itself: the runs get a temporary folder of their own, which must
+# be empty again when they end.
+TEST_TMPDIR = $(CURDIR)/$(BUILD)/test-tmp
+
 test: build build-sanitize
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(SANBUILD) && ctest --output-on-failure -j $(JOBS)
+	rm -rf $(TEST_TMPDIR) && mkdir -p $(TEST_TMPDIR)
+	cd $(BUILD) && TMPDIR=$(TEST_TMPDIR) ctest --output-on-failure -j $(JOBS)
+	cd $(SANBUILD) && TMPDIR=$(TEST_TMPDIR) ctest --output-on-failure -j $(JOBS)
+	@left=$$(ls -A $(TEST_TMPDIR)); if [ -n "$$left" ]; then \
+	  echo "The tests left this behind in the temporary folder:"; echo "$$left"; exit 1; fi
+	rmdir $(TEST_TMPDIR)
 
 bench: build
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done

@@ -23,16 +23,34 @@ void resetMachine(uint64_t timeLimitSeconds) {
     scanCodeDue = false;
 }
 
+namespace {
+
+// The scratch directory in use. Each test runs in a process of its own, so the directory also
+// goes when the process ends (at its normal end and through std::exit, which the program's end
+// takes when a test lets it).
+struct ScratchDirectory {
+    std::filesystem::path path;
+    void remove() {
+        if (path.empty()) return;
+        std::error_code ignored;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+        std::filesystem::remove_all(path, ignored);
+        path.clear();
+    }
+    ~ScratchDirectory() { remove(); }
+};
+ScratchDirectory scratch;
+
+}  // namespace
+
 std::string enterScratchDirectory() {
-    static std::filesystem::path current;
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    if (!current.empty()) std::filesystem::remove_all(current);
+    scratch.remove();
     std::string pattern = (std::filesystem::temp_directory_path() / "hoofstorm-test-XXXXXX");
     char* made = mkdtemp(pattern.data());
     if (made == nullptr) std::abort();
-    current = made;
-    std::filesystem::current_path(current);
-    return current.string();
+    scratch.path = made;
+    std::filesystem::current_path(scratch.path);
+    return scratch.path.string();
 }
 
 void installImages() {

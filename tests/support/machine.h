@@ -13,7 +13,8 @@ struct ProgramExit {
 // time is capped (default one hour) so a test that waits for input it never gets fails fast.
 void resetMachine(uint64_t timeLimitSeconds = 3600);
 
-// A scratch directory of its own for the test, made current; removed by the next call.
+// A scratch directory of its own for the test, made current; removed with all it holds by the
+// next call and when the test's process ends.
 std::string enterScratchDirectory();
 
 // Copies the built images.dat into the current directory.
