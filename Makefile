@@ -141,7 +141,7 @@ play: build-play
 
 # Each test cleans up after itself: the runs get a temporary folder of their own, which must
 # be empty again when they end.
-TEST_TMPDIR = $(CURDIR)/$(BUILD)/test-tmp
+TEST_TMPDIR = $(abspath $(BUILD))/test-tmp
 
 test: build build-sanitize
 	rm -rf $(TEST_TMPDIR) && mkdir -p $(TEST_TMPDIR)
