@@ -26,8 +26,8 @@ constexpr uint32_t kBlockDissolveStepMs = 1;
 constexpr uint32_t kStridePixelsPerWait = 256;
 constexpr uint32_t kStrideWaitMs = 2;
 // raggedPush: the edge gains about 5 columns a round, less where the drift holds it back; the
-// whole screen took 66 ... 104 rounds over 60 seeds. The first picture and each round are
-// followed by 8 ms: 67 ... 105 waits x 8 ms = 0.54 ... 0.84 s.
+// whole screen took 62 ... 172 rounds over 1,000 seeds (82 on average). The first picture and
+// each round are followed by 8 ms: 63 ... 173 waits x 8 ms = 0.50 ... 1.38 s.
 constexpr uint32_t kRaggedPushStepMs = 8;
 
 void copySpan(const uint8_t* source, int sourceOffset, uint8_t* destination,

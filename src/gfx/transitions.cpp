@@ -1,6 +1,8 @@
 // The geometric transitions: wipes, rolls, slides and openings from one full-screen picture to
 // the next. Each step copies a few rows or columns from the source and then waits, and the
-// platform shows the frame while we wait, so every step is seen.
+// platform shows the frame while we wait. The window presents at most once a display refresh,
+// so steps shorter than a refresh are not all seen on their own: the player sees the picture
+// change at the display's pace.
 //
 // A step, band or slat a transition cannot take (zero, negative, or a band as tall as the
 // rectangle) would divide by zero or copy from outside it; the rectangle is then copied at once.

@@ -1,5 +1,6 @@
 // Screen transitions: each copies a rectangle (x1, y1, x2, y2, both ends included) of a source
-// surface onto a destination piece by piece, pausing between steps so each step is seen.
+// surface onto a destination piece by piece, pausing between steps so the picture is seen to
+// change.
 #pragma once
 
 #include <cstdint>
