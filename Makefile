@@ -8,6 +8,8 @@
 #            run in a window under Xvfb, then removed again.
 # make web: build the browser page into build-web/; make serve-web: serve it on 127.0.0.1.
 # make refresh-replays: record the replay suite's games anew and write their expected digests.
+# make fuzz: build the fuzz targets with Clang and libFuzzer, run each for FUZZ_SECONDS
+#            (default 60), and keep the new corpus entries, minimised, in fuzz/corpus/.
 
 BUILD      ?= build
 SANBUILD   ?= build-sanitize
@@ -21,7 +23,7 @@ WEB_PACKAGES  := $(PLAY_PACKAGES) emscripten python3
 # What the tests and benchmarks need besides: the browser tests run the page in Chromium.
 TEST_PACKAGES := $(WEB_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool strace \
                  imagemagick x11-utils x11-xserver-utils desktop-file-utils appstream man-db \
-                 chromium
+                 chromium clang-14 libclang-rt-14-dev
 # What making the package needs besides playing (dependencies from the shared libraries, the
 # hardening flags), and what checking it needs.
 PACKAGE_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file
@@ -31,9 +33,13 @@ APT_LOG    := $(BUILD)/packages.log
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 PACKAGE_BUILD ?= build-package
+FUZZBUILD  ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CLANG ?= clang++-14
 
 .PHONY: play test bench web serve-web deps-play deps-test deps-web deps-node deps-package \
-        deps-package-check build-play build build-sanitize install package package-check refresh-replays clean \
+        deps-package-check build-play build build-sanitize install package package-check \
+        refresh-replays fuzz clean \
         _install-debian-node
 
 # Installs what is missing of $(1), quietly: one line says what, the package manager's own
@@ -151,6 +157,33 @@ test: build build-sanitize
 	  echo "The tests left this behind in the temporary folder:"; echo "$$left"; exit 1; fi
 	rmdir $(TEST_TMPDIR)
 
+# Each target runs on a working copy of its kept corpus; what it finds is then merged down to
+# the smallest set that reaches the same code (edges, not hit counts, to keep it small) and put
+# back in the tree. A crash is kept in fuzz/crashes/<name>/ (make test replays it) and makes
+# this fail once every target has run.
+fuzz: deps-test
+	cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CLANG) \
+	  -DHOOFSTORM_FUZZ=ON -DHOOFSTORM_TESTS=OFF -DHOOFSTORM_WINDOW=OFF -DHOOFSTORM_BENCH=OFF
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_targets
+	@failed=""; \
+	for source in fuzz/*_fuzz.cpp; do \
+	  name=$$(basename $$source _fuzz.cpp); \
+	  build=$(abspath $(FUZZBUILD)); kept=$(CURDIR)/fuzz/corpus/$$name; \
+	  work=$$build/corpus-work/$$name; merged=$$build/corpus-merged/$$name; \
+	  rm -rf $$work $$merged && mkdir -p $$work $$merged $$kept $(CURDIR)/fuzz/crashes/$$name; \
+	  cp $$kept/* $$work/ 2>/dev/null; \
+	  echo "== $$name: $(FUZZ_SECONDS) s"; \
+	  $$build/fuzz/$${name}_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(CURDIR)/fuzz/crashes/$$name/ $$work > $$build/$$name.log 2>&1 || \
+	    { failed="$$failed $$name"; tail -n 30 $$build/$$name.log; }; \
+	  grep -E "^stat::(number_of_executed_units|new_units_added)" $$build/$$name.log; \
+	  $$build/fuzz/$${name}_fuzz -merge=1 -use_counters=0 $$merged $$work \
+	    > $$build/$$name-merge.log 2>&1 && \
+	    rm -rf $$kept && cp -r $$merged $$kept && \
+	    echo "   corpus: $$(ls $$kept | wc -l) files, $$(cat $$kept/* | wc -c) bytes"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "Fuzzing found faults in:$$failed (see fuzz/crashes/)"; exit 1; fi
+
 bench: build
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/web/page_bench.js"
@@ -161,4 +194,4 @@ refresh-replays: build
 	bash tests/replays/refresh.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD) $(WEBBUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(SANBUILD) $(WEBBUILD) $(PACKAGE_BUILD) $(FUZZBUILD)
