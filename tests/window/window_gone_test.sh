@@ -1,7 +1,6 @@
 #!/bin/bash
-# Every way the window can go away ends the game with status 0, says nothing on standard
-# error and leaves standard output ending with a line break (so the shell's prompt starts at
-# the left): the window destroyed by another program (xdotool windowclose) at the key prompt
+# Every way the window can go away ends the game cleanly (status 0, nothing on standard
+# error, standard output ending with a line break): the window destroyed by another program (xdotool windowclose) at the key prompt
 # and in the graphics phase, and the game's connection to the X server cut (xdotool
 # windowkill, as xkill does). The close button itself is the smoke test's.
 #   window_gone_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT
@@ -35,8 +34,6 @@ window_goes_away() {
     xdotool "$1" "$WID" || fail "xdotool $1 failed"
     wait_for_exit 10 || fail "$1 at the $2: the program is still running 10 s later"
     expect_clean_end
-    [ "$(tail -c 1 "$SCRATCH/stdout.txt" | od -An -c | tr -d ' ')" = '\n' ] ||
-        fail "$1 at the $2: standard output does not end with a line break"
     echo "$1 at the $2: exit status 0, nothing on standard error, last line ended"
     rm -f "$SCRATCH/stdout.txt" "$SCRATCH/stderr.txt"
 }

@@ -133,7 +133,8 @@ wait_for_exit() {
 }
 
 # expect_clean_end: the game has ended with status 0, left nothing running in its play
-# folder and written nothing to standard error.
+# folder, written nothing to standard error, and ended its standard output with a line break
+# (so a shell's prompt starts at the left).
 expect_clean_end() {
     [ "$GAME_STATUS" = "0" ] || fail "exit status $GAME_STATUS, not 0"
     local process
@@ -143,6 +144,8 @@ expect_clean_end() {
         fi
     done
     [ ! -s "$SCRATCH/stderr.txt" ] || fail "the game wrote to standard error"
+    [ ! -s "$SCRATCH/stdout.txt" ] || [ -z "$(tail -c 1 "$SCRATCH/stdout.txt")" ] ||
+        fail "standard output does not end with a line break"
 }
 
 # Sets WID to the game's window.
