@@ -3,9 +3,9 @@
 # finds it) and no sanitizer options: through the prompt into the intro, then the close
 # button. It ends with status 0 and nothing on standard error; in the sanitizer build that means
 # the leak check found nothing of ours and counted nothing of the host's libraries.
-#   default_environment_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT
+#   default_environment_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 3 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT" >&2; exit 2; }
+[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
 GAME=$(realpath "$1")
 IMAGES=$(realpath "$3")
 GAME_ENVIRONMENT=""

@@ -3,9 +3,9 @@
 # error, standard output ending with a line break): the window destroyed by another program (xdotool windowclose) at the key prompt
 # and in the graphics phase, and the game's connection to the X server cut (xdotool
 # windowkill, as xkill does). The close button itself is the smoke test's.
-#   window_gone_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT
+#   window_gone_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 3 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT" >&2; exit 2; }
+[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
 GAME=$(realpath "$1")
 IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"
