@@ -145,17 +145,20 @@ build-sanitize: deps-test
 play: build-play
 	cd $(BUILD)/play && ../hoofstorm
 
-# Each test cleans up after itself: the runs get a temporary folder of their own, which must
-# be empty again when they end.
-TEST_TMPDIR = $(abspath $(BUILD))/test-tmp
-
+# Each test cleans up after itself: the runs get a temporary folder of their own inside the
+# usual one, open to all as /tmp is (some tests run as an unprivileged player), and it must be
+# empty again when they end.
 test: build build-sanitize
-	rm -rf $(TEST_TMPDIR) && mkdir -p $(TEST_TMPDIR)
-	cd $(BUILD) && TMPDIR=$(TEST_TMPDIR) ctest --output-on-failure -j $(JOBS)
-	cd $(SANBUILD) && TMPDIR=$(TEST_TMPDIR) ctest --output-on-failure -j $(JOBS)
-	@left=$$(ls -A $(TEST_TMPDIR)); if [ -n "$$left" ]; then \
-	  echo "The tests left this behind in the temporary folder:"; echo "$$left"; exit 1; fi
-	rmdir $(TEST_TMPDIR)
+	@tmp=$$(mktemp -d "$${TMPDIR:-/tmp}/hoofstorm-make-test.XXXXXX") && chmod 1777 "$$tmp" || exit 1; \
+	status=0; \
+	(cd $(BUILD) && TMPDIR="$$tmp" ctest --output-on-failure -j $(JOBS)) || status=1; \
+	[ $$status != 0 ] || (cd $(SANBUILD) && TMPDIR="$$tmp" ctest --output-on-failure -j $(JOBS)) || \
+	  status=1; \
+	left=$$(ls -A "$$tmp"); \
+	if [ -n "$$left" ]; then \
+	  echo "The tests left this behind in the temporary folder:"; echo "$$left"; status=1; \
+	fi; \
+	rm -rf "$$tmp"; exit $$status
 
 # Each target runs on a working copy of its kept corpus; what it finds is then merged down to
 # the smallest set that reaches the same code (edges, not hit counts, to keep it small) and put
