@@ -100,8 +100,10 @@ bool readMouse(ReplayCursor& cursor, uint8_t changed, std::string& error) {
         error = "a mouse answer has unknown flags";
         return false;
     }
-    int x = mouseXOf(cursor.mouse);
-    int y = mouseYOf(cursor.mouse);
+    // A damaged step can be as large as 32 bits allow: the sum is taken wide enough for it and
+    // then checked against the driver's range.
+    int64_t x = mouseXOf(cursor.mouse);
+    int64_t y = mouseYOf(cursor.mouse);
     int buttons = mouseButtonsOf(cursor.mouse);
     uint32_t number;
     if (changed & kMouseX) {
@@ -124,7 +126,7 @@ bool readMouse(ReplayCursor& cursor, uint8_t changed, std::string& error) {
         error = "a mouse answer lies outside the driver's range";
         return false;
     }
-    cursor.mouse = packMouse(x, y, buttons);
+    cursor.mouse = packMouse(static_cast<int>(x), static_cast<int>(y), buttons);
     return true;
 }
 
