@@ -374,6 +374,80 @@ TEST_F(MachineModel, MouseReportsClampedPositionAndTwoButtonBits) {
     }
 }
 
+TEST_F(MachineModel, QueuedButtonChangesAreEachShownByOneRead) {
+    struct Case {
+        const char* what;
+        std::vector<int> changes;  // button words queued before the reads
+        std::vector<int16_t> reads;
+    };
+    const Case cases[] = {
+        {"a press alone", {1}, {1, 1}},
+        {"a click quicker than a read", {1, 0}, {1, 0, 0}},
+        {"a double click", {1, 0, 1, 0}, {1, 0, 1, 0, 0}},
+        {"both buttons, let go in turn", {1, 3, 2, 0}, {1, 3, 2, 0}},
+        {"the same word twice counts once", {2, 2, 0}, {2, 0, 0}},
+        {"a right click", {2, 0}, {2, 0}},
+    };
+    for (const Case& c : cases) {
+        pcSetMouse(10, 20, 0);
+        for (int word : c.changes) pcQueueMouseButtons(word);
+        EXPECT_EQ(pcMouseButtons(), c.changes.back()) << c.what;
+        std::vector<int16_t> seen;
+        for (size_t i = 0; i < c.reads.size(); ++i) {
+            int16_t x, y, b;
+            platformMouseRead(&x, &y, &b);
+            seen.push_back(b);
+        }
+        EXPECT_EQ(seen, c.reads) << c.what;
+        EXPECT_FALSE(pcMouseButtonsQueued()) << c.what;
+    }
+}
+
+TEST_F(MachineModel, ThePositionIsAlwaysTheLatestAndAFullQueueKeepsTheNewestWord) {
+    pcSetMouse(0, 0, 0);
+    pcQueueMouseButtons(1);
+    pcSetMousePosition(700, 50);  // clamped, and current at once, before the press is read
+    int16_t x, y, b;
+    platformMouseRead(&x, &y, &b);
+    EXPECT_EQ(x, 639);
+    EXPECT_EQ(y, 50);
+    EXPECT_EQ(b, 1);
+
+    pcSetMouse(0, 0, 0);
+    for (int i = 0; i < 100; ++i) pcQueueMouseButtons(i % 2);
+    pcQueueMouseButtons(2);
+    int16_t last = -1;
+    for (int i = 0; i < 100 && pcMouseButtonsQueued(); ++i) platformMouseRead(&x, &y, &last);
+    EXPECT_EQ(last, 2);
+    EXPECT_FALSE(pcMouseButtonsQueued());
+
+    // Setting the mouse outright forgets what was queued.
+    pcQueueMouseButtons(1);
+    pcSetMouse(5, 5, 0);
+    EXPECT_FALSE(pcMouseButtonsQueued());
+    platformMouseRead(&x, &y, &b);
+    EXPECT_EQ(b, 0);
+}
+
+TEST_F(MachineModel, PollsTellWhatTheGameLookedAtSinceTheLastTake) {
+    pcTakePolls();
+    PcPolls none = pcTakePolls();
+    EXPECT_FALSE(none.ticks || none.retrace || none.mouse);
+    platformSetTimerDivisor(19886);  // setting the rate is not watching the count
+    EXPECT_FALSE(pcTakePolls().ticks);
+    platformTickCount();
+    PcPolls ticks = pcTakePolls();
+    EXPECT_TRUE(ticks.ticks);
+    EXPECT_FALSE(ticks.retrace || ticks.mouse);
+    platformInRetrace();
+    int16_t x, y, b;
+    platformMouseRead(&x, &y, &b);
+    PcPolls both = pcTakePolls();
+    EXPECT_FALSE(both.ticks);
+    EXPECT_TRUE(both.retrace && both.mouse);
+    EXPECT_FALSE(pcTakePolls().retrace);
+}
+
 // ---- the virtual clock ----
 
 TEST_F(MachineModel, DelayAdvancesExactlyAndWakesTheDriverOnTime) {

@@ -113,6 +113,15 @@ int mouseXValue = 320;
 int mouseYValue = 100;
 int mouseButtonWord = 0;
 bool mousePointerShown = false;
+// Button words the game has still to be shown, oldest first, each by one read; the last is the
+// buttons as they are now. Beyond its size, the newest entry is overwritten.
+int queuedButtons[16];
+int queuedButtonCount = 0;
+
+// ---- what the game watches ----
+bool tickCountPolled = false;
+bool retracePolled = false;
+bool mousePolled = false;
 
 // ---- far heap ----
 // Each block carries its size in front, so the heap knows what it holds.
@@ -188,7 +197,10 @@ bool pcInRetrace() {
     return now - start < 500000;  // the retrace pulse, half a millisecond
 }
 
-bool platformInRetrace() { return replayAnswer(ReplayQuestion::retrace, pcInRetrace) != 0; }
+bool platformInRetrace() {
+    retracePolled = true;
+    return replayAnswer(ReplayQuestion::retrace, pcInRetrace) != 0;
+}
 
 uint64_t pcNextRetraceEdgeNanos(uint64_t now) {
     uint64_t frame = now * kRetraceHz / 1000000000u;
@@ -235,6 +247,7 @@ void platformConsoleWriteError(const char* text) {
 }
 
 const char* platformConsoleCells() { return consoleCells; }
+
 int platformConsoleCursorRow() { return cursorRow; }
 int platformConsoleCursorColumn() { return cursorColumn; }
 void platformSetConsoleFont(const uint8_t* glyphs) { consoleFont = glyphs; }
@@ -247,7 +260,10 @@ uint32_t pcTickCount() {
     return timerBaseTicks + static_cast<uint32_t>(clocks / timerDivisorClocks);
 }
 
-uint32_t platformTickCount() { return replayAnswer(ReplayQuestion::tickCount, pcTickCount); }
+uint32_t platformTickCount() {
+    tickCountPolled = true;
+    return replayAnswer(ReplayQuestion::tickCount, pcTickCount);
+}
 
 void platformSetTimerDivisor(uint16_t divisor) {
     uint64_t now = platformNowNanos();
@@ -257,6 +273,12 @@ void platformSetTimerDivisor(uint16_t divisor) {
 }
 
 uint16_t platformTimerDivisor() { return static_cast<uint16_t>(timerDivisorClocks & 0xFFFF); }
+
+PcPolls pcTakePolls() {
+    PcPolls polls{tickCountPolled, retracePolled, mousePolled};
+    tickCountPolled = retracePolled = mousePolled = false;
+    return polls;
+}
 
 uint64_t pcNextTickNanos(uint64_t now) {
     uint64_t elapsedTicks = clocksBetween(timerBaseNanos, now) / timerDivisorClocks;
@@ -282,11 +304,13 @@ uint64_t pcTickDueNanos(uint32_t tick, uint64_t now) {
     return when > now ? when : now;
 }
 
-uint64_t pcNextWakeNanos(uint64_t now) {
+uint64_t pcNextWakeNanos(uint64_t now) { return pcNextWakeNanos(now, PcPolls{true, true, true}); }
+
+uint64_t pcNextWakeNanos(uint64_t now, const PcPolls& polls) {
     uint64_t replayDue = replayWakeNanos(now);
     if (replayDue != UINT64_MAX) return replayDue;
-    uint64_t tick = pcNextTickNanos(now);
-    uint64_t edge = pcNextRetraceEdgeNanos(now);
+    uint64_t tick = polls.ticks ? pcNextTickNanos(now) : UINT64_MAX;
+    uint64_t edge = polls.retrace ? pcNextRetraceEdgeNanos(now) : UINT64_MAX;
     return tick < edge ? tick : edge;
 }
 
@@ -316,13 +340,30 @@ uint8_t platformReadKey() {
 
 // ---- mouse ----------------------------------------------------------------------------------
 
-void pcSetMouse(int x, int y, int buttons) {
+void pcSetMousePosition(int x, int y) {
     mouseXValue = x < 0 ? 0 : (x > 639 ? 639 : x);
     mouseYValue = y < 0 ? 0 : (y > 199 ? 199 : y);
-    mouseButtonWord = buttons & 3;
 }
 
-int pcMouseButtons() { return mouseButtonWord; }
+void pcSetMouse(int x, int y, int buttons) {
+    pcSetMousePosition(x, y);
+    mouseButtonWord = buttons & 3;
+    queuedButtonCount = 0;
+}
+
+void pcQueueMouseButtons(int buttons) {
+    if (replayPlayingBack()) return;  // the recording's clicks are the game's
+    buttons &= 3;
+    int latest = queuedButtonCount > 0 ? queuedButtons[queuedButtonCount - 1] : mouseButtonWord;
+    if (buttons == latest) return;
+    constexpr int kCapacity = static_cast<int>(sizeof queuedButtons / sizeof queuedButtons[0]);
+    if (queuedButtonCount == kCapacity) --queuedButtonCount;
+    queuedButtons[queuedButtonCount++] = buttons;
+}
+
+int pcMouseButtons() {
+    return queuedButtonCount > 0 ? queuedButtons[queuedButtonCount - 1] : mouseButtonWord;
+}
 
 void pcMousePosition(int* x, int* y) {
     *x = mouseXValue;
@@ -339,8 +380,16 @@ void platformMouseShowPointer() { mousePointerShown = true; }
 void platformMouseHidePointer() { mousePointerShown = false; }
 bool platformMousePointerShown() { return mousePointerShown; }
 
+bool pcMouseButtonsQueued() { return queuedButtonCount > 0; }
+
 void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons) {
+    mousePolled = true;
     uint32_t answer = replayAnswer(ReplayQuestion::mouse, [] {
+        if (queuedButtonCount > 0) {
+            mouseButtonWord = queuedButtons[0];
+            --queuedButtonCount;
+            for (int i = 0; i < queuedButtonCount; ++i) queuedButtons[i] = queuedButtons[i + 1];
+        }
         return packMouse(mouseXValue, mouseYValue, mouseButtonWord);
     });
     *x = static_cast<int16_t>(mouseXOf(answer));
@@ -408,7 +457,9 @@ void pcReset() {
     mouseXValue = 320;
     mouseYValue = 100;
     mouseButtonWord = 0;
+    queuedButtonCount = 0;
     mousePointerShown = false;
+    tickCountPolled = retracePolled = mousePolled = false;
     farHeapLimit = 0;
     pcSetDataFolder("");
     pcSetSaveFolder("");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 // ---- provided by each backend ---------------------------------------------------------------
 
 // Monotonic time of the machine in nanoseconds (virtual in the headless backend).
@@ -22,6 +24,30 @@ void pcPushKey(uint8_t code);
 // Sets the mouse driver's position (clamped to 0 ... 639, 0 ... 199) and button word.
 void pcSetMouse(int x, int y, int buttons);
 int pcMouseButtons();
+// The same two halves for a host whose events come faster than the game reads the mouse: the
+// position is always the latest, while every button change is shown to the game by one read
+// of its own, so a press released before the next read still counts once. A queued change
+// goes out at the very next read; nothing waits behind it.
+void pcSetMousePosition(int x, int y);
+void pcQueueMouseButtons(int buttons);
+// A queued button change waits for the game's next read.
+bool pcMouseButtonsQueued();
+
+// What the game has looked at since the last call: the tick count, the retrace bit, the mouse.
+// A backend need wake for ticks or retrace edges only while the game watches them, and for a
+// queued button change only while the game reads the mouse.
+struct PcPolls {
+    bool ticks;
+    bool retrace;
+    bool mouse;
+};
+PcPolls pcTakePolls();
+
+// Until when a backend may sleep when the game waits: the next tick or retrace edge (of those
+// the game watches, in the second form), or during a playback the moment the recording's next
+// answer is due. UINT64_MAX when nothing of these is due.
+uint64_t pcNextWakeNanos(uint64_t now);
+uint64_t pcNextWakeNanos(uint64_t now, const PcPolls& polls);
 
 // The machine as it stands, for backends and tools. The game's own questions (platform.h) go
 // through the replay layer; these never do, so looking never changes a recording.
@@ -35,9 +61,7 @@ uint64_t pcNextTickNanos(uint64_t now);
 uint64_t pcNextRetraceEdgeNanos(uint64_t now);
 // When the tick count reaches `tick` (`now` when it has already).
 uint64_t pcTickDueNanos(uint32_t tick, uint64_t now);
-// Until when a backend may sleep when the game waits: the next tick or retrace edge, or during
-// a playback the moment the recording's next answer is due.
-uint64_t pcNextWakeNanos(uint64_t now);
+
 constexpr uint64_t kRetraceHz = 70;
 
 // Counts every change to video memory or colour table a backend might have to present: it

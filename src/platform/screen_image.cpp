@@ -7,9 +7,6 @@
 
 namespace {
 
-// The text screen's light grey, the DAC's 42 of 63 in every component.
-constexpr uint8_t kTextInkLevel = dacTo8Bit(42);
-
 void drawGraphics(uint32_t* pixels, PackColour pack) {
     const uint8_t* dac = platformDacTable();
     uint32_t colourOf[256];
@@ -19,12 +16,25 @@ void drawGraphics(uint32_t* pixels, PackColour pack) {
     for (int i = 0; i < kScreenBytes; ++i) pixels[i] = colourOf[platformVideoRam[i]];
 }
 
-// Each 8 x 8 glyph is drawn 8 x 16, every glyph row twice, as the text display shows it; the
-// cursor is the underline in the cell's last two rows. Without a font the screen stays black.
 void drawText(uint32_t* pixels, PackColour pack) {
-    const uint32_t paper = pack(0, 0, 0);
-    const uint32_t ink = pack(kTextInkLevel, kTextInkLevel, kTextInkLevel);
-    for (int i = 0; i < kScreenImageMaxPixels; ++i) pixels[i] = paper;
+    static uint8_t indices[kScreenImageMaxPixels];
+    drawTextScreenIndices(indices, true);
+    const uint32_t colourOf[2] = {
+        pack(dacTo8Bit(kTextScreenColours[0]), dacTo8Bit(kTextScreenColours[1]),
+             dacTo8Bit(kTextScreenColours[2])),
+        pack(dacTo8Bit(kTextScreenColours[3]), dacTo8Bit(kTextScreenColours[4]),
+             dacTo8Bit(kTextScreenColours[5]))};
+    for (int i = 0; i < kScreenImageMaxPixels; ++i) pixels[i] = colourOf[indices[i]];
+}
+
+}  // namespace
+
+const uint8_t kTextScreenColours[6] = {0, 0, 0, 42, 42, 42};
+
+// Each 8 x 8 glyph is drawn 8 x 16, every glyph row twice, as the text display shows it; the
+// cursor is the underline in the cell's last two rows.
+void drawTextScreenIndices(uint8_t* pixels, bool withCursor) {
+    std::memset(pixels, 0, kScreenImageMaxPixels);
     const uint8_t* glyphs = platformConsoleFont();
     if (glyphs == nullptr) return;
     const char* cells = platformConsoleCells();
@@ -33,23 +43,19 @@ void drawText(uint32_t* pixels, PackColour pack) {
             auto code = static_cast<uint8_t>(cells[row * kConsoleColumns + column]) & 0x7F;
             for (int line = 0; line < 16; ++line) {
                 uint8_t bits = glyphs[code * 8 + line / 2];
-                uint32_t* out = pixels + (row * 16 + line) * kTextScreenWidth + column * 8;
+                uint8_t* out = pixels + (row * 16 + line) * kTextScreenWidth + column * 8;
                 for (int bit = 0; bit < 8; ++bit)
-                    if (bits & (0x80 >> bit)) out[bit] = ink;
+                    if (bits & (0x80 >> bit)) out[bit] = 1;
             }
         }
     int cursorRow = platformConsoleCursorRow();
     int cursorColumn = platformConsoleCursorColumn();
-    if (cursorRow < 0 || cursorRow >= kConsoleRows || cursorColumn < 0 ||
+    if (!withCursor || cursorRow < 0 || cursorRow >= kConsoleRows || cursorColumn < 0 ||
         cursorColumn >= kConsoleColumns)
         return;
-    for (int line = 14; line < 16; ++line) {
-        uint32_t* out = pixels + (cursorRow * 16 + line) * kTextScreenWidth + cursorColumn * 8;
-        for (int bit = 0; bit < 8; ++bit) out[bit] = ink;
-    }
+    for (int line = 14; line < 16; ++line)
+        std::memset(pixels + (cursorRow * 16 + line) * kTextScreenWidth + cursorColumn * 8, 1, 8);
 }
-
-}  // namespace
 
 void screenImageSize(int* width, int* height) {
     *width = *height = 0;

@@ -12,6 +12,13 @@ constexpr int kTextScreenWidth = kConsoleColumns * 8;
 constexpr int kTextScreenHeight = kConsoleRows * 16;
 constexpr int kScreenImageMaxPixels = kTextScreenWidth * kTextScreenHeight;
 
+// The text screen as colour indices, kTextScreenWidth x kTextScreenHeight of them: 0 for the
+// background, 1 for the ink, with the cursor's underline when asked. Without a font the screen
+// is all background.
+void drawTextScreenIndices(uint8_t* pixels, bool withCursor);
+// The text screen's two colours in the DAC's form: black, then the light grey of the ink.
+extern const uint8_t kTextScreenColours[6];
+
 // The size of the picture the current video mode shows (0 x 0 in a mode the model has not).
 void screenImageSize(int* width, int* height);
 

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/png_file.h"
 #include "platform/replay.h"
+#include "platform/screen_image.h"
 
 namespace {
 
@@ -142,25 +143,13 @@ void headlessScreenImage(ScreenImage& image) {
         std::memcpy(image.colours, platformDacTable(), sizeof image.colours);
         return;
     }
-    // The text screen: light grey on black, each 8 x 8 glyph drawn 8 x 16 as the display does.
-    image.width = kConsoleColumns * 8;
-    image.height = kConsoleRows * 16;
+    // The text screen, light grey on black, without the cursor.
+    image.width = kTextScreenWidth;
+    image.height = kTextScreenHeight;
     image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+    drawTextScreenIndices(image.pixels.data(), false);
     std::memset(image.colours, 0, sizeof image.colours);
-    image.colours[3] = image.colours[4] = image.colours[5] = 42;
-    const uint8_t* glyphs = platformConsoleFont();
-    const char* cells = platformConsoleCells();
-    if (glyphs == nullptr) return;
-    for (int row = 0; row < kConsoleRows; ++row)
-        for (int column = 0; column < kConsoleColumns; ++column) {
-            auto code = static_cast<uint8_t>(cells[row * kConsoleColumns + column]) & 0x7F;
-            for (int line = 0; line < 16; ++line) {
-                uint8_t bits = glyphs[code * 8 + line / 2];
-                for (int bit = 0; bit < 8; ++bit)
-                    if (bits & (0x80 >> bit))
-                        image.pixels[(row * 16 + line) * image.width + column * 8 + bit] = 1;
-            }
-        }
+    std::memcpy(image.colours, kTextScreenColours, sizeof kTextScreenColours);
 }
 
 bool headlessWriteScreenPng(const char* path) {
