@@ -2,6 +2,7 @@
 // refused with a message before anything starts.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,11 @@ TEST(CommandLine, EveryOptionReachesItsSetting) {
     EXPECT_EQ(parsed.options.replayFile, "run.hsr");
     EXPECT_TRUE(parsed.options.force);
 
-    Parsed other = parse({"--fullscreen", "--window", "--aspect=4:3", "--record", "out.hsr"});
+    Parsed other = parse({"--fullscreen", "--window", "--aspect=4:3", "--record", "out.hsr",
+                          "--integer", "--no-integer"});
     ASSERT_EQ(other.action, CommandLineAction::run) << other.error;
     EXPECT_EQ(other.options.fullscreen, false);  // the later of the two wins
+    EXPECT_EQ(other.options.integerScale, false);
     EXPECT_EQ(other.options.aspect, Aspect::fourByThree);
     EXPECT_EQ(other.options.recordFile, "out.hsr");
 }
@@ -71,6 +74,10 @@ struct BadCase {
     std::vector<std::string> arguments;
     const char* errorPart;
 };
+
+void PrintTo(const BadCase& c, std::ostream* out) {
+    for (const std::string& argument : c.arguments) *out << "[" << argument << "]";
+}
 
 class BadCommandLine : public ::testing::TestWithParam<BadCase> {};
 
@@ -93,6 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--aspect", "16:9"}, "--aspect expects 4:3 or square"},
                       BadCase{{"--aspect"}, "--aspect needs a value"},
                       BadCase{{"--fullscreen=yes"}, "--fullscreen takes no value"},
+                      BadCase{{"--window="}, "--window takes no value"},
+                      BadCase{{"--no-integer=1"}, "--no-integer takes no value"},
+                      BadCase{{"--no-autopause=no"}, "--no-autopause takes no value"},
+                      BadCase{{"--aspect", "4:3x"}, "--aspect expects 4:3 or square"},
+                      BadCase{{"--aspect=Square"}, "--aspect expects 4:3 or square"},
+                      BadCase{{"--aspect="}, "--aspect needs a value"},
+                      BadCase{{"--integer", "2"}, "unknown option '2'"},
+                      BadCase{{"--FULLSCREEN"}, "unknown option '--FULLSCREEN'"},
                       BadCase{{"--record", "a", "--replay", "b"}, "cannot be used together"},
                       BadCase{{"--force"}, "--force only goes with --replay"}));
 

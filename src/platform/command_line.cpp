@@ -21,13 +21,18 @@ const char* const kHelpText =
     "  --fullscreen        start in fullscreen\n"
     "  --window            start in a window\n"
     "  --integer           scale by whole multiples only\n"
+    "  --no-integer        scale smoothly to the window's size\n"
     "  --aspect 4:3|square show the picture at 4:3 (as on a monitor of the time) or with\n"
     "                      square pixels\n"
     "  --no-autopause      keep playing when the window loses focus\n"
     "  --record FILE       record the whole run as a replay\n"
     "  --replay FILE       play a recorded run back\n"
     "  --force             with --replay: play even when images.dat differs from the\n"
-    "                      recording's\n";
+    "                      recording's\n"
+    "\n"
+    "In the window: Alt+Enter or F11 fullscreen, F12 screenshot, Pause to pause, Alt+I whole\n"
+    "multiples, Alt+A 4:3 or square pixels. The window remembers its size, place and these\n"
+    "choices in $XDG_CONFIG_HOME/hoofstorm/hoofstorm.ini; the options above win over it.\n";
 
 namespace {
 
@@ -42,7 +47,8 @@ constexpr OptionName kOptions[] = {
     {"--help", Takes::nothing},     {"--version", Takes::nothing},
     {"--data", Takes::value},       {"--save-dir", Takes::value},
     {"--fullscreen", Takes::nothing}, {"--window", Takes::nothing},
-    {"--integer", Takes::nothing},  {"--aspect", Takes::value},
+    {"--integer", Takes::nothing},  {"--no-integer", Takes::nothing},
+    {"--aspect", Takes::value},
     {"--no-autopause", Takes::nothing}, {"--record", Takes::value},
     {"--replay", Takes::value},     {"--force", Takes::nothing},
 };
@@ -98,6 +104,7 @@ CommandLineAction parseCommandLine(int argc, const char* const* argv, CommandLin
         else if (name == "--fullscreen") options.fullscreen = true;
         else if (name == "--window") options.fullscreen = false;
         else if (name == "--integer") options.integerScale = true;
+        else if (name == "--no-integer") options.integerScale = false;
         else if (name == "--no-autopause") options.autoPause = false;
         else if (name == "--record") options.recordFile = value;
         else if (name == "--replay") options.replayFile = value;

@@ -12,7 +12,8 @@ struct CommandLine {
     std::string saveFolder;             // --save-dir DIR: where ZOVI.DAT is kept
     // Choices that the window's settings file also remembers: unset means "as remembered".
     std::optional<bool> fullscreen;     // --fullscreen (true) or --window (false)
-    std::optional<bool> integerScale;   // --integer: whole multiples only, letterboxed
+    std::optional<bool> integerScale;   // --integer: whole multiples only, letterboxed;
+                                        // --no-integer: smooth
     std::optional<Aspect> aspect;       // --aspect 4:3|square
     bool autoPause = true;              // --no-autopause: keep running without focus
     std::string recordFile;             // --record FILE: write a replay of the whole run
