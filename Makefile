@@ -23,7 +23,7 @@ WEB_PACKAGES  := $(PLAY_PACKAGES) emscripten python3
 # What the tests and benchmarks need besides: the browser tests run the page in Chromium.
 TEST_PACKAGES := $(WEB_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool strace \
                  imagemagick x11-utils x11-xserver-utils desktop-file-utils appstream man-db \
-                 chromium clang-14 libclang-rt-14-dev
+                 chromium clang-14 libclang-rt-14-dev libxtst-dev libxdamage-dev
 # What making the package needs besides playing (dependencies from the shared libraries, the
 # hardening flags), and what checking it needs.
 PACKAGE_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file

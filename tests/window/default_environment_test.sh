@@ -1,7 +1,7 @@
 #!/bin/bash
-# The game with SDL's own choices (no renderer or framebuffer setting, so GL is used where SDL
-# finds it) and no sanitizer options: through the prompt into the intro, then the close
-# button. It ends with status 0 and nothing on standard error; in the sanitizer build that means
+# The game with SDL's own choices (no video driver, renderer or framebuffer setting: the game
+# chooses how it draws, and on Xvfb, which has no GPU, it loads no OpenGL at all) and no
+# sanitizer options: through the prompt into the intro, then the close button. It ends with status 0 and nothing on standard error; in the sanitizer build that means
 # the leak check found nothing of ours and counted nothing of the host's libraries.
 #   default_environment_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
@@ -16,6 +16,7 @@ start_display
 start_game "$GAME" "$IMAGES"
 wait_for_output "press any key to begin HOOFSTORM!" 60
 find_window
+uses_software_gl && fail "the game loaded a software OpenGL on a display without a GPU"
 shot "$SCRATCH/prompt.png"
 xdotool type --delay 30 x || fail "cannot type into the window"
 changed=""

@@ -1,10 +1,49 @@
-// A stand-in for the game, linked with the window backend, for the input test: it shows a
+// A stand-in for the game, linked with the window backend, for the window tests: it shows a
 // white 320 x 200 screen and reports on standard output every key code it reads and every
 // change of the mouse driver's state it sees, one line each, until the window is closed.
+//
+// With HOOFSTORM_PROBE_FRAMES set it runs as a game's frame loop does instead: at speed 4 (120
+// ticks a second) it waits for each tick, reads the mouse once and reports a change as
+// "tick N mouse X Y BUTTONS at MS" (MS: the monotonic clock when it read), and changes one pixel
+// of its screen, so that every tick has a new frame to show.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/platform.h"
+
+namespace {
+
+void reportKeys() {
+    while (platformKeyWaiting()) std::printf("key %d\n", platformReadKey());
+}
+
+[[noreturn]] void frameLoop() {
+    platformSetTimerDivisor(9943);
+    int16_t lastX = -1, lastY = -1, lastButtons = -1;
+    uint32_t tick = platformTickCount();
+    for (;;) {
+        while (platformTickCount() == tick) platformIdle();
+        tick = platformTickCount();
+        reportKeys();
+        int16_t x, y, buttons;
+        platformMouseRead(&x, &y, &buttons);
+        if (x != lastX || y != lastY || buttons != lastButtons) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("tick %u mouse %d %d %d at %.3f\n", tick, x, y, buttons,
+                        now.tv_sec * 1e3 + now.tv_nsec / 1e6);
+        }
+        lastX = x;
+        lastY = y;
+        lastButtons = buttons;
+        std::fflush(stdout);
+        platformVideoRam[199 * kScreenWidth + tick % kScreenWidth] ^= 1;
+    }
+}
+
+}  // namespace
 
 int gameMain() {
     platformSetVideoMode(kVideoModeGraphics);
@@ -12,9 +51,10 @@ int gameMain() {
     platformMouseReset(nullptr);
     std::printf("ready\n");
     std::fflush(stdout);
+    if (std::getenv("HOOFSTORM_PROBE_FRAMES") != nullptr) frameLoop();
     int16_t lastX = -1, lastY = -1, lastButtons = -1;
     for (;;) {
-        while (platformKeyWaiting()) std::printf("key %d\n", platformReadKey());
+        reportKeys();
         int16_t x, y, buttons;
         platformMouseRead(&x, &y, &buttons);
         if (x != lastX || y != lastY || buttons != lastButtons) {

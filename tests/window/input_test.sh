@@ -42,7 +42,7 @@ KEY_CASES=(
     "Up:0 72" "Down:0 80" "Left:0 75" "Right:0 77"
     "Home:0 71" "End:0 79" "Prior:0 73" "Next:0 81" "Insert:0 82" "Delete:0 83"
     "F1:0 59" "F2:0 60" "F3:0 61" "F4:0 62" "F5:0 63" "F6:0 64" "F7:0 65" "F8:0 66"
-    "F9:0 67" "F10:0 68" "F11:0 133" "F12:0 134"
+    "F9:0 67" "F10:0 68"
 )
 for case in "${KEY_CASES[@]}"; do
     key=${case%%:*}

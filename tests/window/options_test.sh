@@ -35,9 +35,25 @@ hoofstorm
 [ "$STATUS" = 1 ] && grep -q "cannot start SDL video" err.txt ||
     complain "without a display the window should fail with status 1 (status $STATUS)"
 
+# Nor does SDL's fallback to a driver that shows nothing run the game unseen.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME="$SCRATCH/data-home" \
+    timeout 20 "$GAME" >out.txt 2>err.txt
+STATUS=$?
+[ "$STATUS" = 1 ] && grep -q "cannot open the window: no display" err.txt ||
+    complain "without a display and without SDL_VIDEODRIVER the game should refuse (status $STATUS)"
+
+# A good command line of every window option gets as far as the window.
+hoofstorm --fullscreen --window --integer --no-integer --aspect square --aspect=4:3 --no-autopause
+[ "$STATUS" = 1 ] && grep -q "cannot start SDL video" err.txt ||
+    complain "the window options should pass the parser (status $STATUS)"
+
 hoofstorm --help
 [ "$STATUS" = 0 ] && [ "$(head -n1 out.txt)" = "usage: hoofstorm [options]" ] &&
     grep -q -- "--save-dir DIR" out.txt && [ ! -s err.txt ] || complain "--help"
+for option in --fullscreen --window --integer --no-integer "--aspect 4:3|square" --no-autopause \
+              Alt+Enter F11 F12 Pause Alt+I Alt+A hoofstorm.ini; do
+    grep -qF -- "$option" out.txt || complain "--help does not mention $option"
+done
 
 hoofstorm --version
 [ "$STATUS" = 0 ] && grep -qxE "hoofstorm [0-9]+\.[0-9]+\.[0-9]+" out.txt && [ ! -s err.txt ] ||
@@ -58,6 +74,16 @@ extra|unknown option 'extra'
 --help --bogus|unknown option '--bogus'
 --aspect 5:4|--aspect expects 4:3 or square
 --window=yes|--window takes no value
+--fullscreen=1|--fullscreen takes no value
+--integer=2|--integer takes no value
+--no-integer=no|--no-integer takes no value
+--no-autopause=yes|--no-autopause takes no value
+--aspect|--aspect needs a value
+--aspect=|--aspect needs a value
+--aspect=Square|--aspect expects 4:3 or square
+--aspect 4:3x|--aspect expects 4:3 or square
+--integer 2|unknown option '2'
+--FULLSCREEN|unknown option '--FULLSCREEN'
 --data|--data needs a value
 --data=|--data needs a value
 --data /no/such/folder|--data: '/no/such/folder' is not a folder

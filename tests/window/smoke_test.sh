@@ -11,7 +11,9 @@ HEADLESS=$(realpath "$2")
 IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"
 
-start_display
+# A 1920 x 1080 screen: the window opens at 1280 x 960, the largest multiple of 320 x 240 that
+# suits it.
+start_display 1920x1080
 
 # The text screen at the key prompt as the headless runner draws it (the same font, 8 x 16
 # cells, light grey on black; the runner draws no cursor).
@@ -30,8 +32,11 @@ for line in "Initializing Zobal sound system.." "Initializing memory system.." \
 done
 
 find_window
+# On a display without a GPU the frames go straight into the window, never through a software
+# OpenGL.
+uses_software_gl && fail "the game loaded a software OpenGL on a display without a GPU"
 size=$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Geometry: *//p')
-[ "$size" = "640x480" ] || fail "the window is $size, not 640x480"
+[ "$size" = "1280x960" ] || fail "the window is $size, not 1280x960"
 
 # 640 x 400 text pixels shown 4:3 in the window; scaled back they match the runner's picture
 # but for the cursor's underline, 8 x 2 pixels.

@@ -7,6 +7,7 @@ IMAGEMAGICK_CONVERT=/usr/bin/convert  # a different `convert` may come first in 
 
 XVFB_PID=""
 GAME_PID=""
+OTHER_PID=""
 GAME_STATUS=""
 SCRATCH=""
 
@@ -35,6 +36,10 @@ cleanup() {
         kill -KILL "$GAME_PID" 2>/dev/null
     fi
     [ -n "$GAME_PID" ] && wait "$GAME_PID" 2>/dev/null
+    if [ -n "$OTHER_PID" ]; then
+        kill "$OTHER_PID" 2>/dev/null
+        wait "$OTHER_PID" 2>/dev/null
+    fi
     if [ -n "$XVFB_PID" ]; then
         kill "$XVFB_PID" 2>/dev/null
         wait "$XVFB_PID" 2>/dev/null
@@ -49,9 +54,10 @@ require_tools() {
     done
 }
 
-# Makes the scratch directory, starts Xvfb on a display it picks itself, and builds the helper
-# that sends a window a close request.
+# start_display [WIDTHxHEIGHT]: makes the scratch directory, starts Xvfb (1024x768 unless
+# told) on a display it picks itself, and builds the helper that sends a window a close request.
 start_display() {
+    local screen=${1:-1024x768}
     require_tools
     SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/hoofstorm-window.XXXXXX") || fail "no scratch directory"
     trap cleanup EXIT
@@ -60,7 +66,7 @@ start_display() {
         fail "cannot build the close-request helper"
     : > "$SCRATCH/display"
     # Under a time limit, so even a test killed outright leaves nothing running for long.
-    timeout 290 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+    timeout 290 Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset \
         3>"$SCRATCH/display" >"$SCRATCH/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local i
@@ -74,19 +80,20 @@ start_display() {
     xset r off || fail "cannot reach the display $DISPLAY"
 }
 
-# The host settings the game runs with: no fallback to an offscreen driver, and the software
-# renderer without GL under Xvfb (see window-testing notes). A test may set it empty first to
-# run the game with SDL's defaults.
-GAME_ENVIRONMENT=${GAME_ENVIRONMENT-SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0}
+# The host settings the game runs with: no fallback to an offscreen driver. How it draws it
+# chooses itself, as on a player's machine (under Xvfb: into the window surface, no GL). A test
+# may set it empty first to run the game with SDL's defaults, or add to it after the library.
+GAME_ENVIRONMENT=${GAME_ENVIRONMENT-SDL_VIDEODRIVER=x11}
 
 # start_game GAME IMAGES [ARGUMENTS...]: runs the game with the arguments in its own play
 # directory, with IMAGES there as images.dat unless IMAGES is empty, and with the library
 # GAME_PRELOAD preloaded when that is set. Saves that do not stay in the play directory go to
-# $SCRATCH/data-home, never to the real home.
+# $SCRATCH/data-home, never to the real home; the window's settings file is kept in
+# $SCRATCH/config (and stays there between two starts of one test).
 start_game() {
     local game=$1 images=$2 preload=""
     shift 2
-    mkdir -p "$SCRATCH/play"
+    mkdir -p "$SCRATCH/play" "$SCRATCH/config"
     if [ -n "$images" ]; then
         cp "$images" "$SCRATCH/play/images.dat" || fail "no images.dat at $images"
     fi
@@ -99,12 +106,18 @@ start_game() {
     # by itself.
     (cd "$SCRATCH/play" &&
         exec timeout 280 env $GAME_ENVIRONMENT ${preload:+LD_PRELOAD="$preload"} \
-            XDG_DATA_HOME="$SCRATCH/data-home" \
+            XDG_DATA_HOME="$SCRATCH/data-home" XDG_CONFIG_HOME="$SCRATCH/config" \
             "$game" "$@" >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
     GAME_PID=$!
 }
 
 game_running() { kill -0 "$GAME_PID" 2>/dev/null; }
+
+# game_process: the game's own process id (the child of its time limit).
+game_process() { pgrep -P "$GAME_PID" | head -n1; }
+
+# uses_software_gl: the game has a software OpenGL (Mesa's DRI drivers, LLVM) loaded.
+uses_software_gl() { grep -qE '_dri\.so|libLLVM' "/proc/$(game_process)/maps"; }
 
 # wait_for_output TEXT SECONDS: polls the game's standard output for a fixed string.
 wait_for_output() {
@@ -153,6 +166,49 @@ find_window() {
     WID=$(timeout 10 xdotool search --sync --name '^Hoofstorm$' | head -n1)
     [ -n "$WID" ] || fail "no window titled Hoofstorm"
     xdotool windowfocus --sync "$WID" || fail "cannot focus the window"
+}
+
+# build_helper NAME LIBRARIES...: builds tests/window/NAME.cpp into $SCRATCH/NAME.
+build_helper() {
+    local name=$1
+    shift
+    [ -x "$SCRATCH/$name" ] && return 0
+    c++ -O1 -o "$SCRATCH/$name" "$WINDOW_TESTS_DIR/$name.cpp" "$@" || fail "cannot build $name"
+}
+
+# count_frames SECONDS: sets FRAMES and LONGEST_GAP_MS to the frames presented into the window
+# in that time, as the X server saw them, and the longest pause between two.
+count_frames() {
+    local result
+    build_helper count_frames -lX11 -lXdamage
+    result=$("$SCRATCH/count_frames" "$WID" "$1") || fail "cannot count the frames"
+    FRAMES=$(awk '{ print $2 }' <<<"$result")
+    LONGEST_GAP_MS=$(awk '{ print $4 }' <<<"$result")
+}
+
+# start_other_window: another application's window, OTHER_WID, to give the focus to.
+start_other_window() {
+    build_helper other_window -lX11
+    "$SCRATCH/other_window" &
+    OTHER_PID=$!
+    OTHER_WID=$(timeout 10 xdotool search --sync --name '^Other$' | head -n1)
+    [ -n "$OTHER_WID" ] || fail "the other window did not open"
+}
+
+# window_geometry: the game window's size and place as "WIDTHxHEIGHT+X+Y".
+window_geometry() {
+    xwininfo -id "$WID" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^  Width/ { w = $NF } /^  Height/ { h = $NF } END { printf "%sx%s+%s+%s", w, h, x, y }'
+}
+
+# wait_for_geometry GEOMETRY SECONDS: polls until the window has that size and place.
+wait_for_geometry() {
+    local deadline=$((SECONDS + $2))
+    while [ $SECONDS -lt $deadline ]; do
+        [ "$(window_geometry)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "the window is $(window_geometry), not $1"
 }
 
 # The window's close button: a WM_DELETE_WINDOW request, as a window manager sends it.

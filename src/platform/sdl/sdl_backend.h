@@ -1,36 +1,108 @@
 // The SDL backend's own pieces, shared by its files and by the window benchmark (which drives
 // the backend without the game's entry routine).
+//
+// Two clocks: the wall clock runs always; the game's clock (platformNowNanos, which the tick
+// count, the retrace and the delays follow) stops while the game is paused.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
+
+#include "platform/sdl/window_layout.h"
 
 struct CommandLine;
 
 // ---- the window (sdl_window.cpp) ----
 
-// Starts SDL's video, opens the one window and its renderer, as the command line asks. On
-// failure prints SDL's reason to standard error and returns false.
+// Starts SDL's video and opens the one window as the command line and the settings file ask.
+// On failure prints SDL's reason to standard error and returns false.
 bool sdlStart(const CommandLine& options);
-// Closes the window and shuts SDL down; safe to call twice.
+// Writes what the settings file still has to take, closes the window and shuts SDL down;
+// safe to call twice.
 void sdlStop();
+SDL_Window* sdlWindow();
 
-// Shows the machine's screen (mode 13h through the DAC, or the text screen) when it differs
-// from the frame last shown and no frame has been shown yet in the current display refresh.
+// The window's own keys.
+void sdlToggleFullscreen();
+void sdlToggleIntegerScale();
+void sdlToggleAspect();
+
+// The size of the window's drawable in pixels (more than its size on a high-DPI screen), and
+// where a source picture of the given size goes in it.
+void sdlDrawableSize(int* width, int* height);
+PixelRect sdlPictureRect(int sourceWidth, int sourceHeight);
+bool sdlSmoothScaling();
+// A point in window coordinates as the mouse driver reports it, and whether it lies over the
+// picture of the current video mode.
+void sdlWindowPointToMouse(int windowX, int windowY, int* mouseX, int* mouseY, bool* overPicture);
+// In fullscreen the pointer stays over the picture: called with the picture's place whenever
+// a frame goes out.
+void sdlConfinePointer(const PixelRect& picture);
+// The window was moved, resized, or went to another display.
+void sdlWindowGeometryChanged();
+// One display refresh in nanoseconds, 0 when the display does not say.
+uint64_t sdlRefreshNanos();
+
+// ---- showing the screen (sdl_present.cpp) ----
+
+// Chooses how frames reach the window (a GPU renderer where the host really has one, the
+// window surface otherwise). Returns false, having said why, when neither works.
+bool sdlStartPresenting(SDL_Window* window);
+void sdlStopPresenting();
+// Shows the machine's screen (mode 13h through the DAC, or the text screen) and the notices
+// when any of them differ from what was last shown and the display can take a frame now.
 // Returns true when it presented.
-bool sdlPresentIfChanged(uint64_t nowNanos);
-// The moment a frame held back by the one-frame-per-refresh rule may go out, or UINT64_MAX
-// when nothing is waiting to be shown.
-uint64_t sdlPendingPresentNanos(uint64_t nowNanos);
-// The next present shows the screen even if it has not changed (after an expose or resize).
+bool sdlPresentIfDue();
+// When the window next has something to show by itself (a frame held back to the display's
+// refresh, a notice running out), in wall-clock nanoseconds; UINT64_MAX when nothing waits.
+uint64_t sdlPresentDueWall();
+// The next present draws everything even if nothing has changed (after an expose or resize).
 void sdlForceRedraw();
 // Frames presented since start.
 uint64_t sdlPresentCount();
-// The 4:3 rectangle the game fills inside the window, in window coordinates.
-void sdlGameRectInWindow(int* x, int* y, int* width, int* height);
+// A notice shown over the picture until the given wall-clock time ("Saved").
+void sdlShowNotice(const char* text, uint64_t untilWallNanos);
+void sdlShowPausedNotice(bool shown);
+
+// What a presenter is handed: the source picture and where and how it goes.
+struct NoticeToShow {
+    const char* text;
+    int line;
+};
+struct PresentedFrame {
+    const uint8_t* pixels;  // the source picture as colour indices, row after row
+    int width;
+    int height;
+    const uint32_t* colours;  // 256 colours, 0xFFRRGGBB
+    bool everything;          // draw all of it (and the bars); otherwise only `changed`
+    const PixelRect* changed;
+    int changedCount;
+    PixelRect picture;  // in drawable pixels
+    bool smooth;
+    int drawableWidth;
+    int drawableHeight;
+    const NoticeToShow* notices;
+    int noticeCount;
+    const uint8_t* font;  // for the notices; may be null
+};
+
+// The window surface: the picture scaled straight into it, only what changed sent on
+// (sdl_surface_presenter.cpp).
+void sdlSurfacePresent(SDL_Window* window, const PresentedFrame& frame);
+
+// A GPU renderer (sdl_renderer_presenter.cpp). Start returns false when SDL has none to offer,
+// or when the one it offers draws in software on the processor and `allowSoftware` is false.
+bool sdlRendererStart(SDL_Window* window, bool vsync, bool allowSoftware);
+void sdlRendererStop();
+bool sdlRendererActive();
+void sdlRendererPresent(const PresentedFrame& frame);
+void sdlRendererOutputSize(int* width, int* height);
+// The renderer lost its textures (a device reset): they are made again at the next present.
+void sdlRendererForgetTextures();
 
 // ---- the window's icon (sdl_icon.cpp) ----
 
-struct SDL_Window;
 // Gives the window the game's icon, compiled in from the build.
 void sdlSetWindowIcon(SDL_Window* window);
 
@@ -39,6 +111,16 @@ void sdlSetWindowIcon(SDL_Window* window);
 // When the program ends with a failure status and words on the text screen, keeps the window
 // showing them until a key, a click or the close button, at most a minute.
 void sdlHoldLastWords(int status);
+
+// ---- what the host offers (sdl_x11_host.cpp) ----
+
+enum class HostGpu { unknown, none, present };
+// Under X, whether the display has a GPU for this program to draw with: none on a virtual
+// frame buffer, over the network, or when the only OpenGL is a software one.
+HostGpu sdlX11HostGpu(SDL_Window* window);
+// Under X, whether a window manager is running that puts windows into fullscreen; without
+// one the window covers the screen by itself.
+bool sdlX11HasFullscreenManager(SDL_Window* window);
 
 // ---- X errors (sdl_x11_errors.cpp) ----
 
@@ -54,15 +136,67 @@ bool sdlWindowGone();
 // ---- events (sdl_events.cpp) ----
 
 // Handles every waiting host event: keys and text to the keyboard queue, the mouse to the
-// driver state (both in order through held_input.h, so the quickest click is seen), window
-// changes to a redraw; a close request ends the program with status 0. Hands on held-back
-// input that is due. Returns true when anything was handled.
+// driver state, the window's own keys and window changes to the window; a close request ends
+// the program with status 0. Returns true when at least one event was handled.
 bool sdlHandlePendingEvents();
-// Sleeps until the deadline or until a host event arrives (which it handles); the last
-// stretch is slept precisely. Returns true when an event ended the wait early.
-bool sdlWaitUntil(uint64_t deadlineNanos);
+// Sleeps until the wall-clock deadline (UINT64_MAX: no deadline) or until a host event
+// arrives (which it handles); the last stretch is slept precisely. Returns true when an
+// event ended the wait early.
+bool sdlWaitUntil(uint64_t wallDeadline);
+// Lets go of the mouse buttons as the game sees them (the window lost the pointer).
+void sdlReleaseMouseButtons();
+
+// ---- the window's own keys (sdl_window_keys.cpp) ----
+
+// Alt+Enter and F11 (fullscreen), F12 (screenshot), Pause, Alt+I (whole multiples), Alt+A
+// (aspect): acts on them and returns true, so that they never reach the game.
+bool sdlTakeWindowKey(const SDL_KeyboardEvent& key);
+
+// ---- pausing (sdl_pause.cpp) ----
+
+enum class PauseCause { focusLost, hidden, pauseKey };
+// Losing focus and being hidden pause the game only with auto-pause on (the default).
+void sdlSetAutoPause(bool on);
+void sdlPauseFor(PauseCause cause, bool on);
+void sdlTogglePauseKey();
+bool sdlPaused();
+// While paused: keeps the window answering and showing, with the game's clock stopped, and
+// uses no processor time between host events. Returns at once when not paused.
+void sdlWaitWhilePaused();
+
+// ---- screenshots (sdl_screenshot.cpp) ----
+
+// Saves the game's picture as PNG files in the screenshots folder beside the saves, says where
+// on standard error and shows "Saved".
+void sdlSaveScreenshot();
+
+// ---- the settings file (sdl_settings.cpp) ----
+
+struct WindowSettings;
+// Reads hoofstorm.ini (bad lines reported once on standard error and skipped).
+WindowSettings sdlLoadSettings();
+// What the window should remember from now on; written a moment later, when changes have
+// settled, or at sdlStop.
+void sdlRememberSettings(const WindowSettings& settings);
+const WindowSettings& sdlRememberedSettings();
+uint64_t sdlSettingsDueWall();
+void sdlWriteSettingsIfDue(bool evenIfNotDue);
+
+// ---- chores of the waits (sdl_waits.cpp) ----
+
+// Everything the window does by itself while the game waits (presenting, writing settings),
+// and when it next has to.
+void sdlWindowChores();
+uint64_t sdlWindowChoresDueWall();
 
 // ---- clock (sdl_clock.cpp) ----
 
-// Sleeps to the given point of the monotonic clock, precisely.
-void sdlSleepUntil(uint64_t deadlineNanos);
+// Monotonic wall-clock time since start.
+uint64_t sdlWallNanos();
+// Stops and restarts the game's clock (pause): a stopped stretch never happens for the game.
+void sdlStopGameClock();
+void sdlRunGameClock();
+// The wall-clock moment at which the game's clock will read `gameNanos` (UINT64_MAX stays).
+uint64_t sdlWallOfGameTime(uint64_t gameNanos);
+// Sleeps to the given wall-clock moment, precisely.
+void sdlSleepUntil(uint64_t wallNanos);

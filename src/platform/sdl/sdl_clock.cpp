@@ -1,5 +1,7 @@
 // The machine's clock: the host's monotonic clock, counted from program start so the tick
-// count begins near zero as it would after a fresh boot.
+// count begins near zero as it would after a fresh boot. The game's clock is that wall clock
+// less every stretch the game spent paused, so a pause never happens for the tick count, the
+// retrace or a delay: everything simply goes on where it stood.
 #include <cerrno>
 #include <ctime>
 
@@ -16,13 +18,35 @@ uint64_t monotonicNanos() {
 }
 
 const uint64_t programStart = monotonicNanos();
+uint64_t pausedNanos = 0;      // all the stopped stretches added up
+bool stopped = false;
+uint64_t stoppedAtWall = 0;
 
 }  // namespace
 
-uint64_t platformNowNanos() { return monotonicNanos() - programStart; }
+uint64_t sdlWallNanos() { return monotonicNanos() - programStart; }
 
-void sdlSleepUntil(uint64_t deadlineNanos) {
-    uint64_t absolute = deadlineNanos + programStart;
+uint64_t platformNowNanos() { return (stopped ? stoppedAtWall : sdlWallNanos()) - pausedNanos; }
+
+void sdlStopGameClock() {
+    if (stopped) return;
+    stoppedAtWall = sdlWallNanos();
+    stopped = true;
+}
+
+void sdlRunGameClock() {
+    if (!stopped) return;
+    pausedNanos += sdlWallNanos() - stoppedAtWall;
+    stopped = false;
+}
+
+uint64_t sdlWallOfGameTime(uint64_t gameNanos) {
+    if (gameNanos == UINT64_MAX || stopped) return UINT64_MAX;
+    return gameNanos + pausedNanos;
+}
+
+void sdlSleepUntil(uint64_t wallNanos) {
+    uint64_t absolute = wallNanos + programStart;
     timespec when{};
     when.tv_sec = static_cast<time_t>(absolute / 1000000000u);
     when.tv_nsec = static_cast<long>(absolute % 1000000000u);

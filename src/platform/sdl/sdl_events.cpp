@@ -1,19 +1,17 @@
 // Host events into the machine: typed characters and special keys become DOS key codes, the
-// pointer over the game becomes the mouse driver's position and buttons, and a close request
-// (or the window destroyed from outside) ends the program.
+// pointer over the picture becomes the mouse driver's position and buttons, the window's own
+// keys and changes go to the window, and a close request (or the window destroyed from
+// outside) ends the program.
 #include <SDL.h>
 
 #include <cstdint>
 
-#include "platform/held_input.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
 
-int mouseX = 320;
-int mouseY = 100;
 int buttonWord = 0;
 
 struct ExtendedKey {
@@ -21,7 +19,7 @@ struct ExtendedKey {
     uint8_t pcScanCode;
 };
 
-// Keys that DOS delivers as 0 followed by their PC scan code.
+// Keys that DOS delivers as 0 followed by their PC scan code. (F11 and F12 are the window's.)
 constexpr ExtendedKey kExtendedKeys[] = {
     {SDL_SCANCODE_UP, 0x48},     {SDL_SCANCODE_DOWN, 0x50},     {SDL_SCANCODE_LEFT, 0x4B},
     {SDL_SCANCODE_RIGHT, 0x4D},  {SDL_SCANCODE_HOME, 0x47},     {SDL_SCANCODE_END, 0x4F},
@@ -29,8 +27,7 @@ constexpr ExtendedKey kExtendedKeys[] = {
     {SDL_SCANCODE_DELETE, 0x53}, {SDL_SCANCODE_F1, 0x3B},       {SDL_SCANCODE_F2, 0x3C},
     {SDL_SCANCODE_F3, 0x3D},     {SDL_SCANCODE_F4, 0x3E},       {SDL_SCANCODE_F5, 0x3F},
     {SDL_SCANCODE_F6, 0x40},     {SDL_SCANCODE_F7, 0x41},       {SDL_SCANCODE_F8, 0x42},
-    {SDL_SCANCODE_F9, 0x43},     {SDL_SCANCODE_F10, 0x44},      {SDL_SCANCODE_F11, 0x85},
-    {SDL_SCANCODE_F12, 0x86},
+    {SDL_SCANCODE_F9, 0x43},     {SDL_SCANCODE_F10, 0x44},
 };
 
 // With Num Lock off the keypad is the cursor block.
@@ -42,20 +39,20 @@ constexpr ExtendedKey kKeypadCursorKeys[] = {
 };
 
 void pushExtended(uint8_t scanCode) {
-    hostKey(0);
-    hostKey(scanCode);
+    pcPushKey(0);
+    pcPushKey(scanCode);
 }
 
 // Printable characters arrive as text input, so they come out as the player's layout has
 // them; this handles only the keys that produce no text.
 void handleKeyDown(const SDL_KeyboardEvent& key) {
     switch (key.keysym.scancode) {
-        case SDL_SCANCODE_ESCAPE: hostKey(27); return;
+        case SDL_SCANCODE_ESCAPE: pcPushKey(27); return;
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_RETURN2:
-        case SDL_SCANCODE_KP_ENTER: hostKey(13); return;
-        case SDL_SCANCODE_BACKSPACE: hostKey(8); return;
-        case SDL_SCANCODE_TAB: hostKey(9); return;
+        case SDL_SCANCODE_KP_ENTER: pcPushKey(13); return;
+        case SDL_SCANCODE_BACKSPACE: pcPushKey(8); return;
+        case SDL_SCANCODE_TAB: pcPushKey(9); return;
         default: break;
     }
     for (const ExtendedKey& entry : kExtendedKeys)
@@ -69,23 +66,19 @@ void handleKeyDown(const SDL_KeyboardEvent& key) {
 void handleText(const char* text) {
     for (const char* p = text; *p != '\0'; ++p) {
         auto byte = static_cast<uint8_t>(*p);
-        if (byte >= 32 && byte < 127) hostKey(byte);
+        if (byte >= 32 && byte < 127) pcPushKey(byte);
     }
 }
 
 // Window coordinates into the driver's range: two units a pixel across, one down, measured
-// inside the 4:3 game rectangle. Over the game the host pointer stands in for the driver's:
-// hidden unless the program asked the driver to show its pointer (the game draws its own).
+// inside the picture. Over the picture the host pointer stands in for the driver's: hidden
+// unless the program asked the driver to show its pointer (the game draws its own).
 void handlePointer(int windowX, int windowY) {
-    int left, top, width, height;
-    sdlGameRectInWindow(&left, &top, &width, &height);
-    if (width <= 0 || height <= 0) return;
-    mouseX = (windowX - left) * 640 / width;
-    mouseY = (windowY - top) * 200 / height;
-    bool overGame = windowX >= left && windowX < left + width && windowY >= top &&
-                    windowY < top + height;
-    SDL_ShowCursor(overGame && !platformMousePointerShown() ? SDL_DISABLE : SDL_ENABLE);
-    hostMouse(mouseX, mouseY, buttonWord);
+    int x, y;
+    bool overPicture;
+    sdlWindowPointToMouse(windowX, windowY, &x, &y, &overPicture);
+    SDL_ShowCursor(overPicture && !platformMousePointerShown() ? SDL_DISABLE : SDL_ENABLE);
+    pcSetMousePosition(x, y);
 }
 
 int buttonBit(uint8_t button) {
@@ -94,33 +87,67 @@ int buttonBit(uint8_t button) {
     return 0;
 }
 
+// Each change of the buttons is shown to the game by a read of its own, so a click that comes
+// and goes between two of the game's looks at the mouse still counts; nothing else waits for it.
+void handleButton(const SDL_MouseButtonEvent& button, bool down) {
+    handlePointer(button.x, button.y);
+    if (sdlPaused()) return;  // a paused game takes no clicks
+    int bit = buttonBit(button.button);
+    buttonWord = down ? buttonWord | bit : buttonWord & ~bit;
+    pcQueueMouseButtons(buttonWord);
+}
+
+void handleWindowEvent(const SDL_WindowEvent& window) {
+    switch (window.event) {
+        case SDL_WINDOWEVENT_EXPOSED: sdlForceRedraw(); break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: sdlWindowGeometryChanged(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            sdlWindowGeometryChanged();
+            sdlForceRedraw();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // a release outside the window would be missed: let the buttons go now
+            sdlReleaseMouseButtons();
+            sdlPauseFor(PauseCause::focusLost, true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: sdlPauseFor(PauseCause::focusLost, false); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: sdlPauseFor(PauseCause::hidden, true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            sdlPauseFor(PauseCause::hidden, false);
+            sdlForceRedraw();
+            break;
+        default: break;
+    }
+}
+
+// A window key's own typed character (Alt+I types an "i" as well) goes with it.
+bool textOfWindowKeyDue = false;
+
 void handleEvent(const SDL_Event& event) {
+    bool textOfWindowKey = textOfWindowKeyDue;
+    textOfWindowKeyDue = false;
     switch (event.type) {
         case SDL_QUIT: platformExit(0);
-        case SDL_KEYDOWN: handleKeyDown(event.key); break;
-        case SDL_TEXTINPUT: handleText(event.text.text); break;
+        case SDL_KEYDOWN:
+            if (sdlTakeWindowKey(event.key)) textOfWindowKeyDue = true;
+            else if (!sdlPaused()) handleKeyDown(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            if (!textOfWindowKey && !sdlPaused()) handleText(event.text.text);
+            break;
         case SDL_MOUSEMOTION: handlePointer(event.motion.x, event.motion.y); break;
-        case SDL_MOUSEBUTTONDOWN:
-            buttonWord |= buttonBit(event.button.button);
-            handlePointer(event.button.x, event.button.y);
+        case SDL_MOUSEBUTTONDOWN: handleButton(event.button, true); break;
+        case SDL_MOUSEBUTTONUP: handleButton(event.button, false); break;
+        case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
+        case SDL_RENDER_DEVICE_RESET:
+            sdlRendererForgetTextures();
+            sdlForceRedraw();
             break;
-        case SDL_MOUSEBUTTONUP:
-            buttonWord &= ~buttonBit(event.button.button);
-            handlePointer(event.button.x, event.button.y);
-            break;
-        case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESTORED: sdlForceRedraw(); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    // a release outside the window would be missed: let the buttons go now
-                    buttonWord = 0;
-                    hostMouse(mouseX, mouseY, buttonWord);
-                    break;
-                default: break;
-            }
-            break;
+        case SDL_RENDER_TARGETS_RESET: sdlForceRedraw(); break;
         default: break;
     }
 }
@@ -128,7 +155,7 @@ void handleEvent(const SDL_Event& event) {
 }  // namespace
 
 bool sdlHandlePendingEvents() {
-    bool any = hostInputApplyDue();
+    bool any = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         handleEvent(event);
@@ -139,17 +166,26 @@ bool sdlHandlePendingEvents() {
     return any;
 }
 
-bool sdlWaitUntil(uint64_t deadlineNanos) {
-    constexpr uint64_t kPreciseStretch = 1000000;  // the last millisecond is slept exactly
+void sdlReleaseMouseButtons() {
+    buttonWord = 0;
+    pcQueueMouseButtons(0);
+}
+
+bool sdlWaitUntil(uint64_t wallDeadline) {
+    constexpr uint64_t kPreciseStretch = 2000000;  // the last two milliseconds are slept exactly
     for (;;) {
-        uint64_t now = platformNowNanos();
-        if (now >= deadlineNanos) return false;
-        uint64_t left = deadlineNanos - now;
-        if (left < 2 * kPreciseStretch) {
-            sdlSleepUntil(deadlineNanos);
+        uint64_t now = sdlWallNanos();
+        if (now >= wallDeadline) return false;
+        uint64_t left = wallDeadline - now;
+        if (left < kPreciseStretch + 1000000) {
+            // what came in meanwhile is in the machine by the deadline
+            sdlSleepUntil(wallDeadline);
+            sdlHandlePendingEvents();
             return false;
         }
-        int waitMs = static_cast<int>((left - kPreciseStretch) / 1000000u);
+        int waitMs = wallDeadline == UINT64_MAX
+                         ? -1
+                         : static_cast<int>((left - kPreciseStretch) / 1000000u);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
             handleEvent(event);

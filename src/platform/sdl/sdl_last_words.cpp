@@ -30,12 +30,12 @@ void sdlHoldLastWords(int status) {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
     sdlForceRedraw();
-    const uint64_t end = platformNowNanos() + kLongestHoldNanos;
+    const uint64_t end = sdlWallNanos() + kLongestHoldNanos;
     for (;;) {
-        uint64_t now = platformNowNanos();
-        sdlPresentIfChanged(now);
+        uint64_t now = sdlWallNanos();
+        sdlPresentIfDue();
         if (now >= end) return;
-        uint64_t wake = sdlPendingPresentNanos(now);
+        uint64_t wake = sdlPresentDueWall();
         if (wake > end) wake = end;
         int waitMs = wake > now ? static_cast<int>((wake - now + 999999) / 1000000) : 0;
         SDL_Event event;

@@ -1,186 +1,259 @@
-// The one window: the machine's screen drawn into a streaming texture and shown at 4:3,
-// letterboxed and scaled sharply. Mode 13h goes through the colour table; mode 3 is the 80 x 25
-// text screen drawn with the console font. A frame goes out only when the screen changed, and
-// at most once in each display refresh.
+// The one window: where it opens and how big (as it was left, or a whole multiple of 320 x 240
+// that suits the desktop), fullscreen and back, the scaling choices, and the mapping of the
+// pointer onto the picture. Drawing into it is the presenters' business.
 #include <SDL.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/command_line.h"
-#include "platform/pc_model.h"
 #include "platform/platform.h"
-#include "platform/screen_image.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/settings_file.h"
 
 namespace {
 
-constexpr int kWindowWidth = 640;
-constexpr int kWindowHeight = 480;
+constexpr int kMinimumWidth = 320;
+constexpr int kMinimumHeight = 240;
 
 SDL_Window* window = nullptr;
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* graphicsTexture = nullptr;
-SDL_Texture* textTexture = nullptr;
-bool sdlVideoStarted = false;
+bool videoStarted = false;
+bool fullscreen = false;
+// Under X without a window manager nobody puts the window into fullscreen: it covers the
+// screen by itself instead.
+bool ownFullscreen = false;
+SDL_Rect windowed{};  // the window's place and size when not fullscreen, in window coordinates
+ScaleChoice choice;
+uint64_t refreshNanos = 0;
+bool confined = false;
+SDL_Rect confinedTo{};
 
-uint64_t refreshNanos = 1000000000u / 60;
-uint64_t lastPresentSlot = 0;
-uint64_t presentCount = 0;
-bool redrawWanted = true;
-
-ShownScreen shown;
-uint32_t framePixels[kScreenImageMaxPixels];  // for a texture whose rows are spaced out
-
-uint32_t packArgb(uint8_t red, uint8_t green, uint8_t blue) {
-    return 0xFF000000u | static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 |
-           blue;
-}
-
-// The texture the current mode is shown through, filled with the screen as the player sees it.
-SDL_Texture* filledTexture() {
-    int mode = platformVideoMode();
-    SDL_Texture* texture = mode == kVideoModeGraphics ? graphicsTexture
-                           : mode == kVideoModeText   ? textTexture
-                                                      : nullptr;
-    if (texture == nullptr) return nullptr;
-    int width = 0;
-    int height = 0;
-    screenImageSize(&width, &height);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return nullptr;
-    if (pitch == width * 4) {
-        drawScreenImage(static_cast<uint32_t*>(pixels), packArgb);
-    } else {
-        drawScreenImage(framePixels, packArgb);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(static_cast<uint8_t*>(pixels) + y * pitch, framePixels + y * width,
-                        width * 4);
-    }
-    SDL_UnlockTexture(texture);
-    return texture;
-}
-
-// The largest 4:3 rectangle centred in a width x height area.
-SDL_Rect fourByThreeIn(int width, int height) {
-    SDL_Rect rect{0, 0, width, height};
-    if (width * 3 > height * 4) {
-        rect.w = height * 4 / 3;
-        rect.x = (width - rect.w) / 2;
-    } else {
-        rect.h = width * 3 / 4;
-        rect.y = (height - rect.h) / 2;
-    }
+SDL_Rect usableBoundsOf(int display) {
+    SDL_Rect rect{0, 0, 640, 480};
+    if (SDL_GetDisplayUsableBounds(display, &rect) != 0) SDL_GetDisplayBounds(display, &rect);
     return rect;
 }
 
-uint64_t displayRefreshNanos() {
-    SDL_DisplayMode mode{};
-    int display = SDL_GetWindowDisplayIndex(window);
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-        return 1000000000u / static_cast<uint64_t>(mode.refresh_rate);
-    return 1000000000u / 60;
+// A remembered place is used when its corner lies on a display that can hold its size.
+bool placeFits(const SDL_Rect& place) {
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect usable = usableBoundsOf(display);
+        SDL_Point corner{place.x, place.y};
+        if (SDL_PointInRect(&corner, &usable) && place.w <= usable.w && place.h <= usable.h)
+            return true;
+    }
+    return false;
 }
 
-SDL_Texture* makeTexture(int width, int height) {
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (texture != nullptr) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    return texture;
+SDL_Rect openingPlace(const WindowSettings& remembered) {
+    SDL_Rect usable = usableBoundsOf(0);
+    SDL_Rect place{0, 0, 0, 0};
+    if (remembered.width && remembered.height && *remembered.width <= usable.w &&
+        *remembered.height <= usable.h) {
+        place.w = *remembered.width;
+        place.h = *remembered.height;
+    } else {
+        openingWindowSize(usable.w, usable.h, &place.w, &place.h);
+    }
+    if (remembered.x && remembered.y) {
+        SDL_Rect there{*remembered.x, *remembered.y, place.w, place.h};
+        if (placeFits(there)) return there;
+    }
+    place.x = usable.x + (usable.w - place.w) / 2;
+    place.y = usable.y + (usable.h - place.h) / 2;
+    return place;
+}
+
+void readRefresh() {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window);
+    refreshNanos = 0;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        refreshNanos = 1000000000u / static_cast<uint64_t>(mode.refresh_rate);
+}
+
+void enterFullscreen() {
+    if (!ownFullscreen) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect bounds{0, 0, 640, 480};
+    SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+}
+
+void leaveFullscreen() {
+    if (confined) SDL_SetWindowMouseRect(window, nullptr);
+    confined = false;
+    if (!ownFullscreen) {
+        SDL_SetWindowFullscreen(window, 0);
+        return;
+    }
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, windowed.w, windowed.h);
+    SDL_SetWindowPosition(window, windowed.x, windowed.y);
+}
+
+void rememberChoices() {
+    WindowSettings settings = sdlRememberedSettings();
+    settings.fullscreen = fullscreen;
+    settings.integerScale = choice.integer;
+    settings.aspect = choice.aspect;
+    sdlRememberSettings(settings);
+}
+
+void sourceSize(int* width, int* height) {
+    bool text = platformVideoMode() == kVideoModeText;
+    *width = text ? kConsoleColumns * 8 : kScreenWidth;
+    *height = text ? kConsoleRows * 16 : kScreenHeight;
 }
 
 }  // namespace
 
-bool sdlStart(const CommandLine&) {
+bool sdlStart(const CommandLine& options) {
     sdlInstallXErrorHandlers();
+    // A fullscreen window that loses focus stays where it is; the game pauses instead.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "hoofstorm: cannot start SDL video: %s\n", SDL_GetError());
         return false;
     }
-    sdlVideoStarted = true;
-    window = SDL_CreateWindow("Hoofstorm", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              kWindowWidth, kWindowHeight, SDL_WINDOW_RESIZABLE);
+    videoStarted = true;
+    // Without a display SDL falls back to drivers that draw nowhere; a game nobody can see is
+    // no use to a player, so those run only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        (asked == nullptr || SDL_strcasecmp(asked, driver) != 0)) {
+        std::fprintf(stderr, "hoofstorm: cannot open the window: no display (DISPLAY and "
+                             "WAYLAND_DISPLAY are not set)\n");
+        sdlStop();
+        return false;
+    }
+
+    WindowSettings remembered = sdlLoadSettings();
+    fullscreen = options.fullscreen.value_or(remembered.fullscreen.value_or(false));
+    choice.integer = options.integerScale.value_or(remembered.integerScale.value_or(false));
+    choice.aspect = options.aspect.value_or(remembered.aspect.value_or(Aspect::fourByThree));
+    sdlSetAutoPause(options.autoPause);
+    windowed = openingPlace(remembered);
+
+    window = SDL_CreateWindow("Hoofstorm", windowed.x, windowed.y, windowed.w, windowed.h,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
         std::fprintf(stderr, "hoofstorm: cannot open the window: %s\n", SDL_GetError());
         sdlStop();
         return false;
     }
+    SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
+    if (!sdlStartPresenting(window)) {
+        sdlStop();
+        return false;
+    }
+    // The window is made and drawn into as it will be shown (a renderer may have made it anew).
     sdlSetWindowIcon(window);
     sdlWatchForWindowGone(window);
-    SDL_SetWindowMinimumSize(window, 320, 240);
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer == nullptr) {
-        std::fprintf(stderr, "hoofstorm: cannot draw into the window: %s\n", SDL_GetError());
-        sdlStop();
-        return false;
-    }
-    graphicsTexture = makeTexture(kScreenWidth, kScreenHeight);
-    textTexture = makeTexture(kTextScreenWidth, kTextScreenHeight);
-    if (graphicsTexture == nullptr || textTexture == nullptr) {
-        std::fprintf(stderr, "hoofstorm: cannot make the screen texture: %s\n", SDL_GetError());
-        sdlStop();
-        return false;
-    }
-    refreshNanos = displayRefreshNanos();
-    redrawWanted = true;
+
+    ownFullscreen = !sdlX11HasFullscreenManager(window);
+    if (fullscreen) enterFullscreen();
+    SDL_ShowWindow(window);
+    readRefresh();
+    sdlForceRedraw();
     return true;
 }
 
 void sdlStop() {
-    if (graphicsTexture != nullptr) SDL_DestroyTexture(graphicsTexture);
-    if (textTexture != nullptr) SDL_DestroyTexture(textTexture);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    sdlWriteSettingsIfDue(true);
+    sdlStopPresenting();
     if (window != nullptr) SDL_DestroyWindow(window);
-    graphicsTexture = textTexture = nullptr;
-    renderer = nullptr;
     window = nullptr;
-    if (sdlVideoStarted) SDL_Quit();
-    sdlVideoStarted = false;
+    confined = false;
+    if (videoStarted) SDL_Quit();
+    videoStarted = false;
 }
 
-bool sdlPresentIfChanged(uint64_t nowNanos) {
-    if (renderer == nullptr) return false;
-    if (!redrawWanted && !screenChangedSince(shown)) return false;
-    uint64_t slot = nowNanos / refreshNanos;
-    if (presentCount > 0 && slot == lastPresentSlot) return false;
+SDL_Window* sdlWindow() { return window; }
 
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-    SDL_Rect target = fourByThreeIn(outputWidth, outputHeight);
-    if (SDL_Texture* texture = filledTexture(); texture != nullptr)
-        SDL_RenderCopy(renderer, texture, nullptr, &target);
-    SDL_RenderPresent(renderer);
-
-    rememberScreen(&shown);
-    redrawWanted = false;
-    lastPresentSlot = slot;
-    ++presentCount;
-    return true;
+void sdlToggleFullscreen() {
+    if (window == nullptr) return;
+    fullscreen = !fullscreen;
+    if (fullscreen) enterFullscreen();
+    else leaveFullscreen();
+    rememberChoices();
+    sdlForceRedraw();
 }
 
-uint64_t sdlPendingPresentNanos(uint64_t nowNanos) {
-    if (renderer == nullptr || (!redrawWanted && !screenChangedSince(shown))) return UINT64_MAX;
-    uint64_t slot = nowNanos / refreshNanos;
-    if (presentCount == 0 || slot != lastPresentSlot) return nowNanos;
-    return (slot + 1) * refreshNanos;
+void sdlToggleIntegerScale() {
+    choice.integer = !choice.integer;
+    rememberChoices();
+    sdlForceRedraw();
 }
 
-void sdlForceRedraw() { redrawWanted = true; }
+void sdlToggleAspect() {
+    choice.aspect = choice.aspect == Aspect::square ? Aspect::fourByThree : Aspect::square;
+    rememberChoices();
+    sdlForceRedraw();
+}
 
-uint64_t sdlPresentCount() { return presentCount; }
+void sdlDrawableSize(int* width, int* height) {
+    *width = *height = 0;
+    if (sdlRendererActive()) sdlRendererOutputSize(width, height);
+    else if (window != nullptr) SDL_GetWindowSizeInPixels(window, width, height);
+}
 
-void sdlGameRectInWindow(int* x, int* y, int* width, int* height) {
-    int windowWidth = kWindowWidth;
-    int windowHeight = kWindowHeight;
+PixelRect sdlPictureRect(int sourceWidth, int sourceHeight) {
+    int width, height;
+    sdlDrawableSize(&width, &height);
+    return pictureRect(width, height, sourceWidth, sourceHeight, choice);
+}
+
+bool sdlSmoothScaling() { return !choice.integer; }
+
+void sdlWindowPointToMouse(int windowX, int windowY, int* mouseX, int* mouseY, bool* overPicture) {
+    int windowWidth = 1, windowHeight = 1, drawableWidth = 0, drawableHeight = 0;
     if (window != nullptr) SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-    SDL_Rect rect = fourByThreeIn(windowWidth, windowHeight);
-    *x = rect.x;
-    *y = rect.y;
-    *width = rect.w;
-    *height = rect.h;
+    sdlDrawableSize(&drawableWidth, &drawableHeight);
+    if (windowWidth <= 0 || windowHeight <= 0) windowWidth = windowHeight = 1;
+    int px = static_cast<int>(static_cast<int64_t>(windowX) * drawableWidth / windowWidth);
+    int py = static_cast<int>(static_cast<int64_t>(windowY) * drawableHeight / windowHeight);
+    int sourceWidth, sourceHeight;
+    sourceSize(&sourceWidth, &sourceHeight);
+    PixelRect picture = pictureRect(drawableWidth, drawableHeight, sourceWidth, sourceHeight, choice);
+    drawablePointToMouse(picture, px, py, mouseX, mouseY);
+    *overPicture = picture.contains(px, py);
 }
+
+void sdlConfinePointer(const PixelRect& picture) {
+    if (window == nullptr || !fullscreen) return;
+    int windowWidth, windowHeight, drawableWidth, drawableHeight;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    sdlDrawableSize(&drawableWidth, &drawableHeight);
+    if (drawableWidth <= 0 || drawableHeight <= 0) return;
+    SDL_Rect rect{picture.x * windowWidth / drawableWidth, picture.y * windowHeight / drawableHeight,
+                  picture.w * windowWidth / drawableWidth, picture.h * windowHeight / drawableHeight};
+    if (confined && SDL_RectEquals(&rect, &confinedTo)) return;
+    SDL_SetWindowMouseRect(window, &rect);
+    confined = true;
+    confinedTo = rect;
+}
+
+void sdlWindowGeometryChanged() {
+    if (window == nullptr) return;
+    readRefresh();
+    uint32_t flags = SDL_GetWindowFlags(window);
+    if (fullscreen || (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
+        return;
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    WindowSettings settings = sdlRememberedSettings();
+    settings.x = windowed.x;
+    settings.y = windowed.y;
+    settings.width = windowed.w;
+    settings.height = windowed.h;
+    if (!(settings == sdlRememberedSettings())) sdlRememberSettings(settings);
+}
+
+uint64_t sdlRefreshNanos() { return refreshNanos; }

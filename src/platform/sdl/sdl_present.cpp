@@ -1,0 +1,226 @@
+// What the window shows and when: the machine's screen (mode 13h through the colour table, or
+// the 80 x 25 text screen) and the window's notices, presented when any of them changed, as
+// soon as the display can take the frame (frame_pacing.h).
+//
+// The frames reach the window one of two ways, chosen once at start: a GPU renderer where the
+// host really has a GPU, otherwise straight into the window surface, the cheapest thing any
+// host can do (never a software OpenGL, which costs far more for the same picture).
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/pc_model.h"
+#include "platform/platform.h"
+#include "platform/png_file.h"
+#include "platform/screen_image.h"
+#include "platform/sdl/frame_pacing.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+SDL_Window* window = nullptr;
+bool useRenderer = false;
+bool redrawWanted = true;
+bool frameHeld = false;  // a changed frame waits for the display's next refresh
+FramePacer pacer;
+uint64_t presentCount = 0;
+
+// What the last presented frame showed, to tell whether anything has changed since.
+ShownScreen shown;
+bool shownPaused = false;
+const char* shownNotice = nullptr;
+
+// The notices: "Paused" while paused, and a brief one ("Saved") until its time runs out.
+bool pausedNotice = false;
+const char* briefNotice = nullptr;
+uint64_t briefNoticeUntil = 0;
+
+uint8_t textPicture[kTextScreenWidth * kTextScreenHeight];
+uint32_t colours[256];
+
+// Parts of the 320 x 200 screen that changed: bands of 8 rows, in steps of 16 pixels across.
+constexpr int kBandRows = 8;
+constexpr int kStepColumns = 16;
+constexpr int kMaxChanged = (kScreenHeight / kBandRows) * (kScreenWidth / kStepColumns / 2 + 1);
+PixelRect changed[kMaxChanged];
+
+bool noticesChanged() { return pausedNotice != shownPaused || briefNotice != shownNotice; }
+
+void rememberShown() {
+    rememberScreen(&shown);
+    shownPaused = pausedNotice;
+    shownNotice = briefNotice;
+}
+
+// The parts of video memory that differ from the frame last shown; -1 when there are too many
+// to list (everything is drawn then).
+int changedParts() {
+    int count = 0;
+    for (int top = 0; top < kScreenHeight; top += kBandRows) {
+        uint32_t steps = 0;
+        int first = -1, last = -1;
+        for (int y = top; y < top + kBandRows; ++y) {
+            const uint8_t* now = platformVideoRam + y * kScreenWidth;
+            const uint8_t* before = shown.videoRam + y * kScreenWidth;
+            if (std::memcmp(now, before, kScreenWidth) == 0) continue;
+            if (first < 0) first = y;
+            last = y;
+            for (int step = 0; step < kScreenWidth / kStepColumns; ++step)
+                if (std::memcmp(now + step * kStepColumns, before + step * kStepColumns,
+                                kStepColumns) != 0)
+                    steps |= 1u << step;
+        }
+        for (int step = 0; steps != 0 && step < kScreenWidth / kStepColumns;) {
+            if (!(steps & (1u << step))) {
+                ++step;
+                continue;
+            }
+            int end = step;
+            while (end < kScreenWidth / kStepColumns && (steps & (1u << end))) ++end;
+            if (count == kMaxChanged) return -1;
+            changed[count++] = {step * kStepColumns, first, (end - step) * kStepColumns,
+                                last - first + 1};
+            step = end;
+        }
+    }
+    return count;
+}
+
+void graphicsColours() {
+    const uint8_t* dac = platformDacTable();
+    for (int i = 0; i < 256; ++i) {
+        uint32_t rgb = 0;
+        for (int c = 0; c < 3; ++c) rgb = (rgb << 8) | dacTo8Bit(dac[i * 3 + c]);
+        colours[i] = 0xFF000000u | rgb;
+    }
+}
+
+void textColours() {
+    std::memset(colours, 0, sizeof colours);
+    for (int i = 0; i < 2; ++i)
+        colours[i] = 0xFF000000u | (dacTo8Bit(kTextScreenColours[i * 3]) << 16) |
+                     (dacTo8Bit(kTextScreenColours[i * 3 + 1]) << 8) |
+                     dacTo8Bit(kTextScreenColours[i * 3 + 2]);
+}
+
+}  // namespace
+
+bool sdlStartPresenting(SDL_Window* target) {
+    window = target;
+    // SDL's own knobs win: a renderer the player named is used as it is; "software" means the
+    // window surface.
+    const char* named = SDL_getenv("SDL_RENDER_DRIVER");
+    bool namedSoftware = named != nullptr && SDL_strcasecmp(named, "software") == 0;
+    bool namedOther = named != nullptr && *named != '\0' && !namedSoftware;
+    HostGpu gpu = sdlX11HostGpu(window);
+    useRenderer = false;
+    if (namedOther || (!namedSoftware && gpu != HostGpu::none)) {
+        // The display's refresh is known once the window is on it; vsync where it says one.
+        SDL_DisplayMode mode{};
+        bool refreshKnown = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window) < 0
+                                                          ? 0
+                                                          : SDL_GetWindowDisplayIndex(window),
+                                                      &mode) == 0 &&
+                            mode.refresh_rate > 0;
+        useRenderer = sdlRendererStart(window, refreshKnown, namedOther);
+    }
+    if (!useRenderer) {
+        // Straight into the window's own pixels (X's shared memory images), never through a
+        // texture of a software OpenGL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_GetWindowSurface(window) == nullptr) {
+            std::fprintf(stderr, "hoofstorm: cannot draw into the window: %s\n", SDL_GetError());
+            return false;
+        }
+    }
+    redrawWanted = true;
+    return true;
+}
+
+void sdlStopPresenting() {
+    if (useRenderer) sdlRendererStop();
+    useRenderer = false;
+    window = nullptr;
+}
+
+bool sdlPresentIfDue() {
+    if (window == nullptr) return false;
+    uint64_t now = sdlWallNanos();
+    if (briefNotice != nullptr && now >= briefNoticeUntil) briefNotice = nullptr;
+    bool screen = screenChangedSince(shown);
+    if (!redrawWanted && !screen && !noticesChanged()) {
+        frameHeld = false;
+        return false;
+    }
+    pacer.refreshNanos = sdlRefreshNanos();
+    if (!mayPresentNow(pacer, now)) {
+        frameHeld = true;
+        return false;
+    }
+
+    int mode = platformVideoMode();
+    bool everything = redrawWanted || mode != shown.mode;
+    PresentedFrame frame{};
+    if (mode == kVideoModeText) {
+        if (everything || screen) drawTextScreenIndices(textPicture, true);
+        textColours();
+        frame.pixels = textPicture;
+        frame.width = kTextScreenWidth;
+        frame.height = kTextScreenHeight;
+        everything = everything || screen;
+    } else {
+        if (everything || pcDacVersion() != shown.dacVersion) {
+            graphicsColours();
+            everything = true;
+        }
+        frame.pixels = platformVideoRam;
+        frame.width = kScreenWidth;
+        frame.height = kScreenHeight;
+        if (!everything) {
+            frame.changedCount = changedParts();
+            everything = frame.changedCount < 0;
+        }
+        frame.changed = changed;
+    }
+    if (everything) frame.changedCount = 0;
+    frame.everything = everything;
+    frame.colours = colours;
+    sdlDrawableSize(&frame.drawableWidth, &frame.drawableHeight);
+    frame.picture = sdlPictureRect(frame.width, frame.height);
+    frame.smooth = sdlSmoothScaling();
+    NoticeToShow notices[2];
+    if (pausedNotice) notices[frame.noticeCount++] = {"Paused", 0};
+    if (briefNotice != nullptr) notices[frame.noticeCount++] = {briefNotice, pausedNotice ? 1 : 0};
+    frame.notices = notices;
+    frame.font = platformConsoleFont();
+
+    if (useRenderer) sdlRendererPresent(frame);
+    else sdlSurfacePresent(window, frame);
+    sdlConfinePointer(frame.picture);
+
+    rememberShown();
+    redrawWanted = false;
+    frameHeld = false;
+    framePresented(pacer, now);
+    ++presentCount;
+    return true;
+}
+
+uint64_t sdlPresentDueWall() {
+    uint64_t due = briefNotice != nullptr ? briefNoticeUntil : UINT64_MAX;
+    if (frameHeld && heldFrameDue(pacer) < due) due = heldFrameDue(pacer);
+    return due;
+}
+
+void sdlForceRedraw() { redrawWanted = true; }
+
+uint64_t sdlPresentCount() { return presentCount; }
+
+void sdlShowNotice(const char* text, uint64_t untilWallNanos) {
+    briefNotice = text;
+    briefNoticeUntil = untilWallNanos;
+}
+
+void sdlShowPausedNotice(bool shownNow) { pausedNotice = shownNow; }

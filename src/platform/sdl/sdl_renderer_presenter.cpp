@@ -1,0 +1,148 @@
+// Frames through a GPU renderer: the 8-bit picture goes up as a small texture; the GPU blows
+// it up by whole multiples (nearest pixel) into a second texture and draws that smoothly at
+// the final size, or draws the small one by whole multiples only. The notices go on top.
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/sdl/notice_text.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* picture = nullptr;    // the source picture, at its own size
+SDL_Texture* enlarged = nullptr;   // blown up by whole multiples
+SDL_Texture* notices[2] = {};
+int pictureWidth = 0, pictureHeight = 0;
+int enlargedWidth = 0, enlargedHeight = 0;
+int noticeWidth[2] = {}, noticeHeight[2] = {};
+std::vector<uint32_t> noticePixels;
+
+void destroy(SDL_Texture*& texture) {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    texture = nullptr;
+}
+
+SDL_Texture* makeTexture(int access, int width, int height, SDL_ScaleMode scale) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, width, height);
+    if (texture != nullptr) SDL_SetTextureScaleMode(texture, scale);
+    return texture;
+}
+
+// A renderer of SDL's that draws on the processor after all: its own software one, or OpenGL
+// on Mesa's software rasterisers.
+bool drawsInSoftware() {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) || SDL_strcmp(info.name, "software") == 0) return true;
+    if (SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (name == nullptr) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (SDL_strstr(name, software) != nullptr) return true;
+    return false;
+}
+
+}  // namespace
+
+bool sdlRendererStart(SDL_Window* window, bool vsync, bool allowSoftware) {
+    uint32_t flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer = SDL_CreateRenderer(window, -1, flags);
+    if (renderer == nullptr) return false;
+    if (!allowSoftware && drawsInSoftware()) {
+        sdlRendererStop();
+        return false;
+    }
+    return true;
+}
+
+void sdlRendererStop() {
+    sdlRendererForgetTextures();
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+}
+
+bool sdlRendererActive() { return renderer != nullptr; }
+
+void sdlRendererOutputSize(int* width, int* height) {
+    *width = *height = 0;
+    if (renderer != nullptr) SDL_GetRendererOutputSize(renderer, width, height);
+}
+
+void sdlRendererForgetTextures() {
+    destroy(picture);
+    destroy(enlarged);
+    for (SDL_Texture*& texture : notices) destroy(texture);
+    pictureWidth = pictureHeight = enlargedWidth = enlargedHeight = 0;
+}
+
+void sdlRendererPresent(const PresentedFrame& frame) {
+    if (renderer == nullptr) return;
+    if (picture == nullptr || pictureWidth != frame.width || pictureHeight != frame.height) {
+        destroy(picture);
+        picture = makeTexture(SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height,
+                              SDL_ScaleModeNearest);
+        pictureWidth = frame.width;
+        pictureHeight = frame.height;
+    }
+    if (picture == nullptr) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(picture, nullptr, &pixels, &pitch) == 0) {
+        for (int y = 0; y < frame.height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+            const uint8_t* source = frame.pixels + y * frame.width;
+            for (int x = 0; x < frame.width; ++x) row[x] = frame.colours[source[x]];
+        }
+        SDL_UnlockTexture(picture);
+    }
+
+    SDL_Texture* shown = picture;
+    if (frame.smooth) {
+        int across = frame.picture.w / frame.width > 1 ? frame.picture.w / frame.width : 1;
+        int down = frame.picture.h / frame.height > 1 ? frame.picture.h / frame.height : 1;
+        int width = frame.width * across, height = frame.height * down;
+        if (enlarged == nullptr || enlargedWidth != width || enlargedHeight != height) {
+            destroy(enlarged);
+            enlarged = makeTexture(SDL_TEXTUREACCESS_TARGET, width, height, SDL_ScaleModeLinear);
+            enlargedWidth = width;
+            enlargedHeight = height;
+        }
+        if (enlarged != nullptr && SDL_SetRenderTarget(renderer, enlarged) == 0) {
+            SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer, nullptr);
+            shown = enlarged;
+        }
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_Rect target{frame.picture.x, frame.picture.y, frame.picture.w, frame.picture.h};
+    SDL_RenderCopy(renderer, shown, nullptr, &target);
+
+    for (int i = 0; i < frame.noticeCount && i < 2; ++i) {
+        PixelRect box = noticeBox(frame.picture, frame.notices[i].text, frame.notices[i].line);
+        if (notices[i] == nullptr || noticeWidth[i] != box.w || noticeHeight[i] != box.h) {
+            destroy(notices[i]);
+            notices[i] = makeTexture(SDL_TEXTUREACCESS_STREAMING, box.w, box.h, SDL_ScaleModeNearest);
+            if (notices[i] != nullptr) SDL_SetTextureBlendMode(notices[i], SDL_BLENDMODE_BLEND);
+            noticeWidth[i] = box.w;
+            noticeHeight[i] = box.h;
+        }
+        if (notices[i] == nullptr) continue;
+        noticePixels.assign(static_cast<size_t>(box.w) * box.h, 0);
+        PixelRect local{0, 0, box.w, box.h};
+        drawNotice(noticePixels.data(), box.w, box.w, box.h, local, frame.notices[i].text,
+                   frame.font, 0xFFFFFFFFu, 0x80000000u);
+        SDL_UpdateTexture(notices[i], nullptr, noticePixels.data(), box.w * 4);
+        SDL_Rect where{box.x, box.y, box.w, box.h};
+        SDL_RenderCopy(renderer, notices[i], nullptr, &where);
+    }
+    SDL_RenderPresent(renderer);
+}

@@ -1,0 +1,116 @@
+#include "platform/sdl/settings_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kLargestWindowSide = 16384;
+constexpr int kFarthestPosition = 32767;
+
+std::string trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::optional<bool> yesOrNo(const std::string& value) {
+    if (value == "yes") return true;
+    if (value == "no") return false;
+    return std::nullopt;
+}
+
+// A whole decimal number in [low, high] and nothing else.
+std::optional<int> number(const std::string& text, long low, long high) {
+    if (text.empty()) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high) return std::nullopt;
+    if (text[0] == '+' || text[0] == ' ') return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// "A<separator>B", each a number in its range.
+bool pair(const std::string& value, char separator, long low1, long high1, long low2, long high2,
+          std::optional<int>& first, std::optional<int>& second) {
+    size_t at = value.find(separator);
+    if (at == std::string::npos) return false;
+    std::optional<int> a = number(trimmed(value.substr(0, at)), low1, high1);
+    std::optional<int> b = number(trimmed(value.substr(at + 1)), low2, high2);
+    if (!a || !b) return false;
+    first = a;
+    second = b;
+    return true;
+}
+
+// Takes one `name = value` into `settings`; returns what is wrong with it, or "".
+std::string take(const std::string& name, const std::string& value, WindowSettings& settings) {
+    if (name == "fullscreen" || name == "integer") {
+        std::optional<bool> flag = yesOrNo(value);
+        if (!flag) return name + " is yes or no, not '" + value + "'";
+        (name == "fullscreen" ? settings.fullscreen : settings.integerScale) = flag;
+        return "";
+    }
+    if (name == "aspect") {
+        if (value == "4:3") settings.aspect = Aspect::fourByThree;
+        else if (value == "square") settings.aspect = Aspect::square;
+        else return "aspect is 4:3 or square, not '" + value + "'";
+        return "";
+    }
+    if (name == "size") {
+        if (!pair(value, 'x', 320, kLargestWindowSide, 240, kLargestWindowSide, settings.width,
+                  settings.height))
+            return "size is WIDTHxHEIGHT, at least 320x240, not '" + value + "'";
+        return "";
+    }
+    if (name == "position") {
+        if (!pair(value, ',', -kFarthestPosition, kFarthestPosition, -kFarthestPosition,
+                  kFarthestPosition, settings.x, settings.y))
+            return "position is X,Y, not '" + value + "'";
+        return "";
+    }
+    return "unknown setting '" + name + "'";
+}
+
+}  // namespace
+
+WindowSettings parseWindowSettings(const std::string& text, std::vector<SettingsProblem>& problems) {
+    WindowSettings settings;
+    size_t start = 0;
+    for (int lineNumber = 1; start < text.size(); ++lineNumber) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = trimmed(text.substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line[0] == '#' || line[0] == ';' || line == "[window]") continue;
+        if (line[0] == '[') {
+            problems.push_back({lineNumber, "unknown heading " + line});
+            continue;
+        }
+        size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            problems.push_back({lineNumber, "not a 'name = value' line"});
+            continue;
+        }
+        std::string what = take(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)),
+                                settings);
+        if (!what.empty()) problems.push_back({lineNumber, what});
+    }
+    return settings;
+}
+
+std::string formatWindowSettings(const WindowSettings& settings) {
+    std::string text = "# Hoofstorm's window, as it was left; written by the game.\n[window]\n";
+    if (settings.fullscreen) text += std::string("fullscreen = ") + (*settings.fullscreen ? "yes" : "no") + "\n";
+    if (settings.width && settings.height)
+        text += "size = " + std::to_string(*settings.width) + "x" + std::to_string(*settings.height) + "\n";
+    if (settings.x && settings.y)
+        text += "position = " + std::to_string(*settings.x) + "," + std::to_string(*settings.y) + "\n";
+    if (settings.integerScale)
+        text += std::string("integer = ") + (*settings.integerScale ? "yes" : "no") + "\n";
+    if (settings.aspect)
+        text += std::string("aspect = ") + (*settings.aspect == Aspect::square ? "square" : "4:3") + "\n";
+    return text;
+}

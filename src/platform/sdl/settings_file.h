@@ -1,0 +1,33 @@
+// The window's settings file, hoofstorm.ini: what the window remembers between runs (fullscreen,
+// its size and place, the scaling choices). A small text file of `name = value` lines under
+// a [window] heading; the game's own settings stay in ZOVI.DAT.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/command_line.h"
+
+struct WindowSettings {
+    std::optional<bool> fullscreen;
+    std::optional<int> width;  // the window's size when it is not fullscreen
+    std::optional<int> height;
+    std::optional<int> x;  // and its place on the desktop
+    std::optional<int> y;
+    std::optional<bool> integerScale;
+    std::optional<Aspect> aspect;
+    bool operator==(const WindowSettings&) const = default;
+};
+
+struct SettingsProblem {
+    int line;          // counted from 1
+    std::string what;  // one line, no newline
+};
+
+// Reads the file's text. Every line that cannot be used is listed in `problems` and skipped;
+// the rest still counts.
+WindowSettings parseWindowSettings(const std::string& text, std::vector<SettingsProblem>& problems);
+
+// The text of a file that reads back as `settings` (unset values left out).
+std::string formatWindowSettings(const WindowSettings& settings);

@@ -1,0 +1,60 @@
+#!/bin/bash
+# The GPU renderer's way of drawing, which a machine with a GPU takes: asked for here by name
+# (SDL_RENDER_DRIVER=opengl), so it runs on Mesa's software OpenGL under Xvfb. The menu looks
+# as the headless runner draws it, "Saved" shows over it after F12, and whole multiples (Alt+I)
+# and fullscreen (F11) put the picture where they should.
+#   renderer_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
+set -u
+[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
+GAME=$(realpath "$1")
+HEADLESS=$(realpath "$2")
+IMAGES=$(realpath "$3")
+source "$(dirname "$0")/window_lib.sh"
+start_display
+
+menu_references "$HEADLESS" "$IMAGES"
+REF="$SCRATCH/menu-reference"
+
+GAME_ENVIRONMENT="$GAME_ENVIRONMENT SDL_RENDER_DRIVER=opengl"
+start_game "$GAME" "$IMAGES"
+wait_for_output "press any key to begin HOOFSTORM!" 30
+find_window
+uses_software_gl || fail "the game did not draw through OpenGL although asked to"
+reach_menu "$REF"
+sleep 0.2
+game_shot "$SCRATCH/menu_window.png"
+difference=$(differing_pixels "$SCRATCH/menu_window.png" "$REF/menu.png")
+[ "$difference" -le 400 ] || fail "the renderer's menu differs from the headless frame in $difference pixels"
+echo "menu through the renderer: $difference of 64000 pixels differ from the headless frame"
+
+xdotool key F12 || fail "cannot press F12"
+sleep 0.3
+screen_is "$REF/menu.png" 400 && fail "no 'Saved' over the renderer's picture"
+wait_for_screen "$REF/menu.png" 5 400
+
+colour_at() { "$IMAGEMAGICK_CONVERT" "$SCRATCH/shot.png" -format "%[fx:round(p{$1,$2}.r*255+p{$1,$2}.g*255+p{$1,$2}.b*255)]" info:; }
+# expect_bars X Y W H: black outside the rectangle, picture inside (not black at its middle).
+expect_bars() {
+    local i
+    for i in $(seq 40); do
+        shot "$SCRATCH/shot.png"
+        { [ "$1" = 0 ] || [ "$(colour_at $(($1 - 2)) $(($2 + $4 / 2)))" = 0 ]; } &&
+            { [ "$2" = 0 ] || [ "$(colour_at $(($1 + $3 / 2)) $(($2 - 2)))" = 0 ]; } &&
+            [ "$(colour_at $(($1 + $3 / 2)) $(($2 + $4 / 2)))" != 0 ] && return 0
+        sleep 0.05
+    done
+    fail "the renderer's picture is not at ${3}x${4}+${1}+${2}"
+}
+xdotool key alt+i || fail "cannot press Alt+I"
+expect_bars 0 40 640 400  # 2 across and 2 down in 640 x 480
+xdotool key F11 || fail "cannot press F11"
+wait_for_geometry "1024x768+0+0" 5
+expect_bars 192 184 640 400  # 2 and 2 again: 4 down for 3 across is too tall
+xdotool key F11 alt+i || fail "cannot press F11 and Alt+I"
+wait_for_geometry "640x480+192+144" 5
+
+send_close_request
+wait_for_exit 10 || fail "the game is still running 10 s after the close request"
+[ "$GAME_STATUS" = "0" ] || fail "exit status $GAME_STATUS, not 0"
+grep -v "screenshot saved" "$SCRATCH/stderr.txt" | grep -q . && fail "the game wrote to standard error: $(cat "$SCRATCH/stderr.txt")"
+echo "PASS: the renderer draws the menu, the notice, whole multiples and fullscreen"

@@ -1,0 +1,96 @@
+#!/bin/bash
+# Pausing the real game in a level, as a player does: focus moved to another window stops it
+# (two pictures of the window 2 s apart are the same, deer and status line and all, and
+# "Paused" shows over the picture), focus back lets it go on where it was.
+#   window_pause_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
+set -u
+[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
+GAME=$(realpath "$1")
+HEADLESS=$(realpath "$2")
+IMAGES=$(realpath "$3")
+source "$(dirname "$0")/window_lib.sh"
+
+REST_Y=185  # the mouse rests below the deer's paths
+NEW_GAME_X=158
+NEW_GAME_Y=69
+
+start_display
+REF="$SCRATCH/reference"
+mkdir -p "$REF"
+cp "$IMAGES" "$REF/images.dat" || fail "no images.dat at $IMAGES"
+{
+    menu_reference_script
+    cat <<EOF2
+mouse $NEW_GAME_X $NEW_GAME_Y
+wait 100
+click left
+until picture 10
+wait 3000
+shot card.png
+mouse $REST_X $REST_Y
+click left
+until picture 15
+wait 2000
+shot field.png
+key 27
+until picture 11
+wait 3000
+click left
+until picture 2
+wait 1000
+EOF2
+    ending_reference_script
+} > "$REF/script.txt"
+run_reference_script "$HEADLESS" "$REF" intro1 intro2 menu card field
+
+start_game "$GAME" "$IMAGES"
+wait_for_output "press any key to begin HOOFSTORM!" 30
+find_window
+start_other_window
+xdotool windowfocus --sync "$WID" || fail "cannot focus the game"
+reach_menu "$REF"
+advance "$NEW_GAME_X" "$NEW_GAME_Y" "$REF/menu.png" "$REF/card.png"
+advance "$REST_X" "$REST_Y" "$REF/card.png" "$REF/field.png" 4000
+
+# brightness X Y W H FILE: the mean brightness of a part of a picture, 0 ... 1000.
+brightness() {
+    "$IMAGEMAGICK_CONVERT" "$5" -crop "$3x$4+$1+$2" +repage -colorspace Gray \
+        -format "%[fx:round(mean*1000)]" info:
+}
+# The notice's box lies in the middle of the 640 x 480 picture (264, 226, 112 x 28): a strip of
+# it above the letters.
+NOTICE="280 227 80 4"
+
+shot "$SCRATCH/running.png"
+xdotool windowfocus --sync "$OTHER_WID" || fail "cannot focus the other window"
+sleep 0.5
+shot "$SCRATCH/paused1.png"
+sleep 2
+shot "$SCRATCH/paused2.png"
+same=$(compare -metric AE "$SCRATCH/paused1.png" "$SCRATCH/paused2.png" null: 2>&1)
+[ "${same%% *}" = "0" ] || fail "the game went on without focus: $same pixels changed in 2 s"
+[ "$(brightness $NOTICE "$SCRATCH/paused1.png")" -lt \
+  $(($(brightness $NOTICE "$SCRATCH/running.png") * 6 / 10)) ] ||
+    fail "no 'Paused' over the picture"
+echo "focus elsewhere: the window stood still for 2 s under 'Paused'"
+
+xdotool windowfocus --sync "$WID" || fail "cannot focus the game again"
+moved=""
+for i in $(seq 50); do
+    sleep 0.1
+    shot "$SCRATCH/again.png"
+    changed=$(compare -metric AE "$SCRATCH/paused2.png" "$SCRATCH/again.png" null: 2>&1)
+    [ "${changed%% *}" != "0" ] && [ "$(brightness $NOTICE "$SCRATCH/again.png")" -ge \
+        $(($(brightness $NOTICE "$SCRATCH/running.png") * 8 / 10)) ] && { moved=1; break; }
+done
+[ -n "$moved" ] || fail "the game did not go on when the focus came back"
+# still the same level: the field, not the game-over picture
+game_shot "$SCRATCH/field_now.png"
+[ "$(differing_pixels "$SCRATCH/field_now.png" "$REF/field.png")" -le 4000 ] ||
+    fail "the level is no longer there after the pause"
+echo "focus back: the level goes on"
+
+send_close_request
+wait_for_exit 10 || fail "the game is still running 10 s after the close request"
+expect_clean_end
+echo "PASS: focus lost pauses a level, focus back resumes it"

@@ -1,0 +1,120 @@
+// The window's arithmetic: the size it opens at on common desktops, where the picture goes in
+// every scaling mode, and the pointer mapped onto the driver's range.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "platform/sdl/window_layout.h"
+
+namespace {
+
+struct OpeningCase {
+    int usableWidth, usableHeight;
+    int width, height;
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* out) {
+    *out << c.usableWidth << "x" << c.usableHeight;
+}
+
+class OpeningSize : public ::testing::TestWithParam<OpeningCase> {};
+
+TEST_P(OpeningSize, IsTheLargestMultipleOf320x240ThatSuitsTheDesktop) {
+    const OpeningCase& c = GetParam();
+    int width = 0, height = 0;
+    openingWindowSize(c.usableWidth, c.usableHeight, &width, &height);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, OpeningSize,
+    ::testing::Values(OpeningCase{1920, 1080, 1280, 960},  // a full HD screen
+                      OpeningCase{1920, 1053, 1280, 960},  // the same under a top bar
+                      OpeningCase{3840, 2160, 2560, 1920}, // 4K
+                      OpeningCase{2560, 1400, 1600, 1200},
+                      OpeningCase{1366, 740, 640, 480},    // a small laptop
+                      OpeningCase{1024, 768, 640, 480},
+                      OpeningCase{640, 480, 320, 240},     // too small for 2x: 1x
+                      OpeningCase{300, 200, 320, 240}));   // never below 320 x 240
+
+struct PlaceCase {
+    const char* what;
+    int drawableWidth, drawableHeight, sourceWidth, sourceHeight;
+    ScaleChoice choice;
+    PixelRect rect;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.what; }
+
+class PicturePlace : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PicturePlace, IsCentredAtItsShapeOrWholeMultiples) {
+    const PlaceCase& c = GetParam();
+    EXPECT_EQ(pictureRect(c.drawableWidth, c.drawableHeight, c.sourceWidth, c.sourceHeight, c.choice),
+              c.rect)
+        << c.what;
+}
+
+constexpr ScaleChoice kSmooth{false, Aspect::fourByThree};
+constexpr ScaleChoice kSmoothSquare{false, Aspect::square};
+constexpr ScaleChoice kWhole{true, Aspect::fourByThree};
+constexpr ScaleChoice kWholeSquare{true, Aspect::square};
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PicturePlace,
+    ::testing::Values(
+        PlaceCase{"4:3 fills a 4:3 window", 1280, 960, 320, 200, kSmooth, {0, 0, 1280, 960}},
+        PlaceCase{"4:3 on a wide screen", 1920, 1080, 320, 200, kSmooth, {240, 0, 1440, 1080}},
+        PlaceCase{"4:3 in a tall window", 640, 800, 320, 200, kSmooth, {0, 160, 640, 480}},
+        PlaceCase{"the text screen is 4:3 too", 1280, 960, 640, 400, kSmooth, {0, 0, 1280, 960}},
+        PlaceCase{"square pixels", 1280, 960, 320, 200, kSmoothSquare, {0, 80, 1280, 800}},
+        PlaceCase{"square on a wide screen", 1920, 1080, 320, 200, kSmoothSquare,
+                  {96, 0, 1728, 1080}},
+        PlaceCase{"whole multiples at 4:3: 3 across, 4 down", 1280, 960, 320, 200, kWhole,
+                  {160, 80, 960, 800}},
+        PlaceCase{"whole multiples at 4:3 fullscreen: 4 across, 5 down", 1920, 1080, 320, 200,
+                  kWhole, {320, 40, 1280, 1000}},
+        PlaceCase{"whole multiples at 4:3 on 4K: 8 across, 10 down", 3840, 2160, 320, 200,
+                  kWhole, {640, 80, 2560, 2000}},
+        PlaceCase{"whole multiples, square", 1280, 960, 320, 200, kWholeSquare,
+                  {0, 80, 1280, 800}},
+        PlaceCase{"whole multiples of the text screen", 1280, 960, 640, 400, kWhole,
+                  {0, 80, 1280, 800}},
+        PlaceCase{"no whole multiple fits: smooth instead", 320, 240, 640, 400, kWhole,
+                  {0, 0, 320, 240}},
+        PlaceCase{"an empty drawable", 0, 0, 320, 200, kSmooth, {0, 0, 0, 0}}));
+
+TEST(PointerMapping, CoversTheDriverRangeAcrossThePicture) {
+    PixelRect picture{240, 0, 1440, 1080};
+    int x = -1, y = -1;
+    drawablePointToMouse(picture, 240, 0, &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    drawablePointToMouse(picture, 240 + 1439, 1079, &x, &y);
+    EXPECT_EQ(x, 639);
+    EXPECT_EQ(y, 199);
+    drawablePointToMouse(picture, 240 + 720, 540, &x, &y);
+    EXPECT_EQ(x, 320);
+    EXPECT_EQ(y, 100);
+    // Outside the picture the values run past the range, for the driver to clamp.
+    drawablePointToMouse(picture, 0, 0, &x, &y);
+    EXPECT_LT(x, 0);
+    drawablePointToMouse(picture, 1919, 0, &x, &y);
+    EXPECT_GT(x, 639);
+}
+
+TEST(PointerMapping, EveryDriverPixelIsReachableInAWholeMultipleLayout) {
+    PixelRect picture = pictureRect(1280, 960, 320, 200, kWhole);
+    bool seen[640] = {};
+    for (int px = picture.x; px < picture.x + picture.w; ++px) {
+        int x, y;
+        drawablePointToMouse(picture, px, picture.y, &x, &y);
+        ASSERT_GE(x, 0);
+        ASSERT_LT(x, 640);
+        seen[x] = true;
+    }
+    for (int x = 0; x < 640; x += 2) EXPECT_TRUE(seen[x]) << x;  // every game pixel
+}
+
+}  // namespace

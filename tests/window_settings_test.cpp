@@ -1,0 +1,97 @@
+// The window's settings file: what it writes reads back the same, and a line that cannot be
+// used is named and skipped while the rest still counts.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/settings_file.h"
+
+namespace {
+
+TEST(WindowSettingsFile, WhatIsWrittenReadsBackTheSame) {
+    WindowSettings settings;
+    settings.fullscreen = true;
+    settings.width = 1280;
+    settings.height = 960;
+    settings.x = -1920;
+    settings.y = 40;
+    settings.integerScale = false;
+    settings.aspect = Aspect::square;
+    std::string text = formatWindowSettings(settings);
+    std::vector<SettingsProblem> problems;
+    EXPECT_EQ(parseWindowSettings(text, problems), settings) << text;
+    EXPECT_TRUE(problems.empty());
+
+    WindowSettings empty;
+    EXPECT_EQ(parseWindowSettings(formatWindowSettings(empty), problems), empty);
+    EXPECT_TRUE(problems.empty());
+}
+
+TEST(WindowSettingsFile, CommentsBlankLinesSpacesAndCarriageReturnsAreFine) {
+    std::vector<SettingsProblem> problems;
+    WindowSettings settings = parseWindowSettings(
+        "# mine\r\n\r\n; also a comment\n  [window]  \n fullscreen=yes\r\n"
+        "size =  640 x 480 \naspect= 4:3\n",
+        problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(settings.fullscreen, true);
+    EXPECT_EQ(settings.width, 640);
+    EXPECT_EQ(settings.height, 480);
+    EXPECT_EQ(settings.aspect, Aspect::fourByThree);
+    EXPECT_FALSE(settings.integerScale.has_value());
+    EXPECT_FALSE(settings.x.has_value());
+}
+
+struct BadLine {
+    const char* line;
+    const char* problemPart;
+};
+
+void PrintTo(const BadLine& c, std::ostream* out) { *out << c.line; }
+
+class BadSettingsLine : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(BadSettingsLine, IsNamedWithItsNumberAndSkipped) {
+    std::string text = std::string("[window]\nfullscreen = yes\n") + GetParam().line +
+                       "\ninteger = yes\n";
+    std::vector<SettingsProblem> problems;
+    WindowSettings settings = parseWindowSettings(text, problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].line, 3);
+    EXPECT_NE(problems[0].what.find(GetParam().problemPart), std::string::npos)
+        << problems[0].what;
+    EXPECT_EQ(problems[0].what.find('\n'), std::string::npos);
+    // the good lines around it still count
+    EXPECT_EQ(settings.fullscreen, true);
+    EXPECT_EQ(settings.integerScale, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BadSettingsLine,
+    ::testing::Values(BadLine{"fullscreen = maybe", "fullscreen is yes or no"},
+                      BadLine{"integer = 1", "integer is yes or no"},
+                      BadLine{"aspect = 16:9", "aspect is 4:3 or square"},
+                      BadLine{"size = 1280", "size is WIDTHxHEIGHT"},
+                      BadLine{"size = 100x100", "at least 320x240"},
+                      BadLine{"size = 1280x960x2", "size is WIDTHxHEIGHT"},
+                      BadLine{"size = 99999999999x960", "size is WIDTHxHEIGHT"},
+                      BadLine{"size = +1280x960", "size is WIDTHxHEIGHT"},
+                      BadLine{"position = 10", "position is X,Y"},
+                      BadLine{"position = 10,abc", "position is X,Y"},
+                      BadLine{"position = 40000,0", "position is X,Y"},
+                      BadLine{"volume = 11", "unknown setting 'volume'"},
+                      BadLine{"fullscreen", "not a 'name = value' line"},
+                      BadLine{"[sound]", "unknown heading [sound]"}));
+
+TEST(WindowSettingsFile, ABadValueLeavesTheSettingUnset) {
+    std::vector<SettingsProblem> problems;
+    WindowSettings settings = parseWindowSettings("size = 2x3\nposition = a,b\n", problems);
+    EXPECT_EQ(problems.size(), 2u);
+    EXPECT_FALSE(settings.width.has_value());
+    EXPECT_FALSE(settings.height.has_value());
+    EXPECT_FALSE(settings.x.has_value());
+}
+
+}  // namespace
