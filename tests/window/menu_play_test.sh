@@ -25,26 +25,7 @@ REF="$SCRATCH/reference"
 mkdir -p "$REF"
 cp "$IMAGES" "$REF/images.dat" || fail "no images.dat at $IMAGES"
 menu_reference_script > "$REF/script.txt"
-cat >> "$REF/script.txt" <<EOF
-mouse $NEW_GAME_X $NEW_GAME_Y
-wait 100
-click left
-until picture 10
-wait 3000
-shot card.png
-mouse $REST_X $REST_Y
-click left
-until picture 15
-wait 2000
-shot field.png
-key 27
-until picture 11
-wait 3000
-shot gameover.png
-click left
-until picture 2
-wait 3000
-EOF
+level_reference_script "$NEW_GAME_X" "$NEW_GAME_Y" >> "$REF/script.txt"
 ending_reference_script >> "$REF/script.txt"
 run_reference_script "$HEADLESS" "$REF" intro1 intro2 menu card field gameover ending1 ending2
 

@@ -306,6 +306,16 @@ menu_reference_script() {
         "click left" "until picture 2" "wait 3000" "shot menu.png"
 }
 
+# level_reference_script NEW_GAME_X NEW_GAME_Y: the runner's script from the main menu into
+# the first level and back: New Game, shooting card.png and field.png (the mouse at rest),
+# Escape, shooting gameover.png, a click back to the menu.
+level_reference_script() {
+    printf '%s\n' "mouse $1 $2" "wait 100" "click left" "until picture 10" "wait 3000" \
+        "shot card.png" "mouse $REST_X $REST_Y" "click left" "until picture 15" "wait 2000" \
+        "shot field.png" "key 27" "until picture 11" "wait 3000" "shot gameover.png" \
+        "click left" "until picture 2" "wait 3000"
+}
+
 # ending_reference_script: the runner's script from the main menu on: quit, shooting
 # ending1.png and ending2.png, and click until the program ends.
 ending_reference_script() {
