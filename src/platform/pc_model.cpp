@@ -247,7 +247,6 @@ void platformConsoleWriteError(const char* text) {
 }
 
 const char* platformConsoleCells() { return consoleCells; }
-
 int platformConsoleCursorRow() { return cursorRow; }
 int platformConsoleCursorColumn() { return cursorColumn; }
 void platformSetConsoleFont(const uint8_t* glyphs) { consoleFont = glyphs; }

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-
 // ---- provided by each backend ---------------------------------------------------------------
 
 // Monotonic time of the machine in nanoseconds (virtual in the headless backend).

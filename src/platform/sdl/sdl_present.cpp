@@ -119,10 +119,8 @@ bool sdlStartPresenting(SDL_Window* target) {
     if (namedOther || (!namedSoftware && gpu != HostGpu::none)) {
         // The display's refresh is known once the window is on it; vsync where it says one.
         SDL_DisplayMode mode{};
-        bool refreshKnown = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window) < 0
-                                                          ? 0
-                                                          : SDL_GetWindowDisplayIndex(window),
-                                                      &mode) == 0 &&
+        int display = SDL_GetWindowDisplayIndex(window);
+        bool refreshKnown = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 &&
                             mode.refresh_rate > 0;
         useRenderer = sdlRendererStart(window, refreshKnown, namedOther);
     }
