@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/held_input.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
 #include "platform/replay.h"
@@ -464,5 +463,4 @@ void pcReset() {
     pcSetSaveFolder("");
     pcSetDataFoldersTried({});
     pcSetSaveWrittenHook(nullptr);
-    hostInputReset();
 }

@@ -10,7 +10,6 @@
 
 #include <ctime>
 
-#include "platform/held_input.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
 #include "platform/web/web_backend.h"
@@ -61,31 +60,18 @@ void waitForGameTime(uint64_t target) {
     }
 }
 
-uint64_t earliest(uint64_t a, uint64_t b) { return a < b ? a : b; }
-
 }  // namespace
 
 uint64_t platformNowNanos() { return gameNow; }
 
 uint32_t platformClockSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
 
-void platformIdle() {
-    if (hostInputApplyDue()) {  // the game sees held-back input at once
-        webPresentIfChanged();
-        return;
-    }
-    uint64_t wake = pcNextWakeNanos(gameNow);
-    waitForGameTime(earliest(wake, hostInputDueNanos()));
-    hostInputApplyDue();
-}
+// Input that arrives while the page sleeps ends the wait, so the game sees it at once.
+void platformIdle() { waitForGameTime(pcNextWakeNanos(gameNow)); }
 
 void platformDelay(uint32_t ms) {
     uint64_t end = gameNow + static_cast<uint64_t>(ms) * kMilli;
-    for (;;) {
-        hostInputApplyDue();
-        if (gameNow >= end) break;
-        waitForGameTime(earliest(end, hostInputDueNanos()));
-    }
+    while (gameNow < end) waitForGameTime(end);
 }
 
 void webSetHidden(bool nowHidden) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/held_input.h"
+#include "platform/pc_model.h"
 #include "platform/platform.h"
 #include "platform/web/web_backend.h"
 
@@ -66,21 +66,21 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* key, void*) {
     if ((key->ctrlKey || key->altKey || key->metaKey) && !altGraph) return EM_FALSE;
     int character = typedCharacter(key->key);
     if (character >= 0) {
-        hostKey(static_cast<uint8_t>(character));
+        pcPushKey(static_cast<uint8_t>(character));
         webInputArrived();
         return EM_TRUE;
     }
     if (altGraph) return EM_FALSE;
     for (const PlainKey& entry : kPlainKeys)
         if (std::strcmp(entry.name, key->key) == 0) {
-            hostKey(entry.code);
+            pcPushKey(entry.code);
             webInputArrived();
             return EM_TRUE;
         }
     for (const ExtendedKey& entry : kExtendedKeys)
         if (std::strcmp(entry.name, key->key) == 0) {
-            hostKey(0);
-            hostKey(entry.pcScanCode);
+            pcPushKey(0);
+            pcPushKey(entry.pcScanCode);
             webInputArrived();
             return EM_TRUE;
         }
@@ -96,16 +96,20 @@ int buttonBit(unsigned short button) {
 void pointerAt(const EmscriptenMouseEvent* event) {
     mouseX = pageDriverX(static_cast<double>(event->clientX));
     mouseY = pageDriverY(static_cast<double>(event->clientY));
+    pcSetMousePosition(mouseX, mouseY);
 }
 
-void handOn() {
-    hostMouse(mouseX, mouseY, buttonWord);
+// Each change of the buttons is shown to the game by a read of its own, so a click that comes
+// and goes between two of the game's looks at the mouse still counts; nothing else waits for it.
+void buttonsNow(int buttons) {
+    buttonWord = buttons;
+    pcQueueMouseButtons(buttonWord);
     webInputArrived();
 }
 
 EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
     pointerAt(event);
-    handOn();
+    webInputArrived();
     return EM_FALSE;
 }
 
@@ -115,8 +119,7 @@ EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* event, void*) {
     int bit = buttonBit(event->button);
     if (bit == 0) return EM_FALSE;
     pointerAt(event);
-    buttonWord |= bit;
-    handOn();
+    buttonsNow(buttonWord | bit);
     return EM_TRUE;
 }
 
@@ -124,17 +127,13 @@ EM_BOOL onMouseUp(int, const EmscriptenMouseEvent* event, void*) {
     int bit = buttonBit(event->button);
     if (bit == 0 || (buttonWord & bit) == 0) return EM_FALSE;
     pointerAt(event);
-    buttonWord &= ~bit;
-    handOn();
+    buttonsNow(buttonWord & ~bit);
     return EM_FALSE;
 }
 
 // A release while the page is not in front would be missed: let the buttons go now.
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
-    if (buttonWord != 0) {
-        buttonWord = 0;
-        handOn();
-    }
+    if (buttonWord != 0) buttonsNow(0);
     return EM_FALSE;
 }
 
