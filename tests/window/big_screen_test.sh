@@ -3,10 +3,8 @@
 # that suits it, in the middle, with the picture filling it (a probe stands in for the game).
 #   big_screen_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
-IMAGES=$(realpath "$3")
-PROBE=$(realpath "$4")
 source "$(dirname "$0")/window_lib.sh"
+window_test_arguments "$@"
 start_display 3840x2160
 
 start_game "$PROBE" "$IMAGES"

@@ -6,10 +6,8 @@
 # it happen every time, and reports that it did.)
 #   closed_window_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
-GAME=$(realpath "$1")
-IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"
+window_test_arguments "$@"
 
 start_display
 c++ -shared -fPIC -O1 -o "$SCRATCH/hold_wakeup_messages.so" \

@@ -5,12 +5,10 @@
 # the leak check found nothing of ours and counted nothing of the host's libraries.
 #   default_environment_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
-GAME=$(realpath "$1")
-IMAGES=$(realpath "$3")
 GAME_ENVIRONMENT=""
 unset LSAN_OPTIONS ASAN_OPTIONS SDL_VIDEODRIVER SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
 source "$(dirname "$0")/window_lib.sh"
+window_test_arguments "$@"
 
 start_display
 start_game "$GAME" "$IMAGES"

@@ -8,10 +8,8 @@
 # or Pause again lets it run on; with --no-autopause it runs on without focus.
 #   frame_input_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
-IMAGES=$(realpath "$3")
-PROBE=$(realpath "$4")
 source "$(dirname "$0")/window_lib.sh"
+window_test_arguments "$@"
 start_display
 build_helper quick_click -lX11 -lXtst
 TICK_MS=8.3332

@@ -3,11 +3,9 @@
 # exactly the 64 x 64 icon the picture builder drew into the play folder.
 #   icon_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
-GAME=$(realpath "$1")
-IMAGES=$(realpath "$3")
-ICON="$(dirname "$IMAGES")/icons/hoofstorm-64.png"
 source "$(dirname "$0")/window_lib.sh"
+window_test_arguments "$@"
+ICON="$(dirname "$IMAGES")/icons/hoofstorm-64.png"
 
 command -v xprop >/dev/null 2>&1 || fail "xprop is missing (make deps installs it)"
 [ -s "$ICON" ] || fail "no icon at $ICON"

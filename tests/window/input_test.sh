@@ -6,11 +6,9 @@
 # frame to see, and the black bars of a window wider than 4:3.
 #   input_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
-IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"
+window_test_arguments "$@"
 
-PROBE=$(realpath "$4")
 start_display
 
 start_game "$PROBE" "$IMAGES"

@@ -9,10 +9,8 @@
 #   environment: HOOFSTORM_BUILD_DIR (the build to install), HOOFSTORM_CMAKE (cmake),
 #                or HOOFSTORM_INSTALLED_GAME (the installed program to check as it is)
 set -u
-[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
-HEADLESS=$(realpath "$2")
-IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"
+window_test_arguments "$@"
 
 start_display
 for tool in desktop-file-validate appstreamcli man identify cmp; do

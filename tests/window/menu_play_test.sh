@@ -7,11 +7,8 @@
 # recognised by the headless runner's frame of it rather than by waiting a guessed time.
 #   menu_play_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
-GAME=$(realpath "$1")
-HEADLESS=$(realpath "$2")
-IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"
+window_test_arguments "$@"
 
 # A point inside the New Game area, in the driver's units (the resting place of the mouse,
 # REST_X and REST_Y, comes with the window tests' library).

@@ -5,11 +5,8 @@
 # and fullscreen (F11) put the picture where they should.
 #   renderer_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
-GAME=$(realpath "$1")
-HEADLESS=$(realpath "$2")
-IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"
+window_test_arguments "$@"
 start_display
 
 menu_references "$HEADLESS" "$IMAGES"

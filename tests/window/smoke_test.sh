@@ -5,11 +5,8 @@
 # window's close button ending the program with status 0 and nothing left running.
 #   smoke_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
-GAME=$(realpath "$1")
-HEADLESS=$(realpath "$2")
-IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"
+window_test_arguments "$@"
 
 # A 1920 x 1080 screen: the window opens at 1280 x 960, the largest multiple of 320 x 240 that
 # suits it.

@@ -5,10 +5,8 @@
 # windowkill, as xkill does). The close button itself is the smoke test's.
 #   window_gone_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
-GAME=$(realpath "$1")
-IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"
+window_test_arguments "$@"
 
 start_display
 

@@ -7,11 +7,8 @@
 # Enter alone ends the code.
 #   window_keys_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
-GAME=$(realpath "$1")
-HEADLESS=$(realpath "$2")
-IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"
+window_test_arguments "$@"
 
 CODE_X=480  # inside "Level Code": the click point is (mouseX / 2 + 1, mouseY + 1)
 CODE_Y=69

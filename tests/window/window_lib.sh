@@ -11,6 +11,20 @@ OTHER_PID=""
 GAME_STATUS=""
 SCRATCH=""
 
+# window_test_arguments "$@": the four arguments CTest gives every window test, made absolute:
+# GAME (the window program), HEADLESS (the headless runner), IMAGES (the built images.dat) and
+# PROBE (the input probe, a stand-in for the game on the window backend).
+window_test_arguments() {
+    if [ $# -ne 4 ]; then
+        echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2
+        exit 2
+    fi
+    GAME=$(realpath "$1")
+    HEADLESS=$(realpath "$2")
+    IMAGES=$(realpath "$3")
+    PROBE=$(realpath "$4")
+}
+
 fail() {
     echo "FAIL: $*" >&2
     if [ -n "$SCRATCH" ] && [ -f "$SCRATCH/stdout.txt" ]; then

@@ -8,10 +8,8 @@
 # reported once and skipped, the command line winning over the file.
 #   window_modes_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
-IMAGES=$(realpath "$3")
-PROBE=$(realpath "$4")
 source "$(dirname "$0")/window_lib.sh"
+window_test_arguments "$@"
 start_display 1920x1080
 SETTINGS="$SCRATCH/config/hoofstorm/hoofstorm.ini"
 

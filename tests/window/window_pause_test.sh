@@ -4,11 +4,8 @@
 # "Paused" shows over the picture), focus back lets it go on where it was.
 #   window_pause_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
-[ $# -eq 4 ] || { echo "usage: $0 HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE" >&2; exit 2; }
-GAME=$(realpath "$1")
-HEADLESS=$(realpath "$2")
-IMAGES=$(realpath "$3")
 source "$(dirname "$0")/window_lib.sh"
+window_test_arguments "$@"
 
 REST_Y=185  # the mouse rests below the deer's paths
 NEW_GAME_X=158
