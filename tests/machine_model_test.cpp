@@ -2,6 +2,9 @@
 // interval timer, retrace, keyboard queue, mouse, and the virtual clock itself.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -14,6 +17,7 @@
 #include "platform/png_file.h"
 #include "support/machine.h"
 #include "support/png_reading.h"
+#include "support/runner_process.h"
 
 namespace {
 
@@ -184,6 +188,45 @@ TEST_F(MachineModel, StandardOutputCopyEndsALineWhereTheScreenIsClearedOrTheProg
     EXPECT_EQ(consoleRow(0), "prompt");
     EXPECT_EQ(platformConsoleCursorRow(), 0);
     EXPECT_EQ(platformConsoleCursorColumn(), 6);
+}
+
+// Standard output and standard error sent to the files `out` and `err` (the same one when they
+// are equal) while `steps` run; gives what each file then holds.
+std::pair<std::string, std::string> outputOf(const std::function<void()>& steps,
+                                             const std::string& out, const std::string& err) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    int savedOut = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
+    int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int errFile = err == out ? dup(outFile) : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(outFile, STDOUT_FILENO);
+    dup2(errFile, STDERR_FILENO);
+    close(outFile);
+    close(errFile);
+    steps();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedErr, STDERR_FILENO);
+    close(savedOut);
+    close(savedErr);
+    return {wholeFile(out), wholeFile(err)};
+}
+
+TEST_F(MachineModel, AWarningStandsOnALineOfItsOwnWhereItSharesTheTerminal) {
+    std::string folder = enterScratchDirectory();
+    auto steps = [] {
+        platformConsoleWrite("press a key!");
+        platformWarning("hoofstorm: the table was not saved");
+        platformConsoleWrite("more");
+    };
+    auto [together, same] = outputOf(steps, folder + "/both.txt", folder + "/both.txt");
+    EXPECT_EQ(together, "press a key!\nhoofstorm: the table was not saved\nmore");
+
+    // Apart, the console's copy stays exactly the console's text.
+    auto [out, err] = outputOf(steps, folder + "/out.txt", folder + "/err.txt");
+    EXPECT_EQ(out, "press a key!more");
+    EXPECT_EQ(err, "hoofstorm: the table was not saved\n");
 }
 
 // ---- far heap ----

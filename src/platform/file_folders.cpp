@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/pc_model.h"
+#include "platform/platform.h"
 
 // Where `cmake --install` puts the data, fixed when the program is built, and the way from the
 // installed program's folder to it, for an install moved elsewhere (--prefix at install time,
@@ -184,7 +185,6 @@ bool setUpFileFolders(const FolderOptions& options, std::string& error) {
     pcSetDataFolder(chosen.data);
     pcSetDataFoldersTried(chosen.dataTried);
     pcSetSaveFolder(chosen.save);
-    if (!chosen.saveWarning.empty())
-        std::fprintf(stderr, "hoofstorm: %s\n", chosen.saveWarning.c_str());
+    if (!chosen.saveWarning.empty()) platformWarning("hoofstorm: " + chosen.saveWarning);
     return true;
 }

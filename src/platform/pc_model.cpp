@@ -235,14 +235,27 @@ void pcFinishStdoutLine() {
     stdoutAtLineStart = true;
 }
 
+namespace {
+
+bool stderrIsStdout() {
+    struct stat out {}, err {};
+    return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
+           out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+}
+
+}  // namespace
+
 // Standard output already carries the console: where standard error is the very same file (a
 // terminal), the line is not shown twice.
 void platformConsoleWriteError(const char* text) {
     platformConsoleWrite(text);
-    struct stat out {}, err {};
-    bool sameFile = fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
-                    out.st_dev == err.st_dev && out.st_ino == err.st_ino;
-    if (!sameFile) std::fputs(text, stderr);
+    if (!stderrIsStdout()) std::fputs(text, stderr);
+}
+
+void platformWarning(const std::string& line) {
+    if (stderrIsStdout()) pcFinishStdoutLine();
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
 }
 
 const char* platformConsoleCells() { return consoleCells; }

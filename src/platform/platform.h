@@ -52,6 +52,11 @@ void platformConsolePutChar(char c);
 // A message the player must not miss: on the screen (and so on standard output) and on
 // standard error.
 void platformConsoleWriteError(const char* text);
+// A line for the player outside the game's own screens (a save that failed, a screenshot
+// taken): `line` and a line break on standard error. Where standard error is the terminal that
+// standard output is, the console's copy is ended first, so the line never lands in the middle
+// of one of the game's (the key prompt has none of its own).
+void platformWarning(const std::string& line);
 // The 80 x 25 characters (row after row) and the cursor, for a backend that draws them.
 const char* platformConsoleCells();
 int platformConsoleCursorRow();

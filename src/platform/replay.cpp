@@ -23,10 +23,7 @@ enum class Mode { off, recording, playing, ended };
 Mode mode = Mode::off;
 std::string program = "hoofstorm";
 
-void say(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
-}
+void say(const std::string& message) { platformWarning(program + ": " + message); }
 
 // ---- recording ----
 

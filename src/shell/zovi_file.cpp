@@ -26,7 +26,7 @@ void readRecord(std::FILE* file, ZoviFile* record) {
 
 // The game goes on with what it has in memory; the player learns that it was not kept.
 void reportNotSaved(const char* what, const std::string& why) {
-    std::fprintf(stderr, "hoofstorm: %s was not saved: %s\n", what, why.c_str());
+    platformWarning(std::string("hoofstorm: ") + what + " was not saved: " + why);
 }
 
 }  // namespace

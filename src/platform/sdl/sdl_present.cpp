@@ -129,7 +129,7 @@ bool sdlStartPresenting(SDL_Window* target) {
         // texture of a software OpenGL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_GetWindowSurface(window) == nullptr) {
-            std::fprintf(stderr, "hoofstorm: cannot draw into the window: %s\n", SDL_GetError());
+            platformWarning(std::string("hoofstorm: cannot draw into the window: ") + SDL_GetError());
             return false;
         }
     }

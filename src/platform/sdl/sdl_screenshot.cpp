@@ -90,11 +90,10 @@ void sdlSaveScreenshot() {
     bool saved = writePng(picture.c_str(), pixels, width, height, dac) &&
                  writeColourPng(fourByThree.c_str(), copyRgb.data(), kCopyWidth, kCopyHeight, false);
     if (saved) {
-        std::fprintf(stderr, "hoofstorm: screenshot saved as %s and %s\n", picture.c_str(),
-                     fourByThree.c_str());
+        platformWarning("hoofstorm: screenshot saved as " + picture + " and " + fourByThree);
     } else {
-        std::fprintf(stderr, "hoofstorm: cannot save a screenshot in %s: %s\n", folder.c_str(),
-                     std::strerror(errno));
+        platformWarning("hoofstorm: cannot save a screenshot in " + folder + ": " +
+                        std::strerror(errno));
         std::remove(picture.c_str());
     }
     sdlShowNotice(saved ? "Saved" : "Not saved", sdlWallNanos() + kNoticeNanos);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/settings_file.h"
 
@@ -110,8 +111,8 @@ WindowSettings sdlLoadSettings() {
     std::vector<SettingsProblem> problems;
     remembered = written = parseWindowSettings(text, problems);
     for (const SettingsProblem& problem : problems)
-        std::fprintf(stderr, "hoofstorm: %s:%d: %s; line skipped\n", path.c_str(), problem.line,
-                     problem.what.c_str());
+        platformWarning("hoofstorm: " + path + ":" + std::to_string(problem.line) + ": " +
+                        problem.what + "; line skipped");
     return remembered;
 }
 
@@ -133,8 +134,7 @@ void sdlWriteSettingsIfDue(bool evenIfNotDue) {
     if (writeSettings(remembered, why)) {
         written = remembered;
     } else if (!writeFailureReported) {
-        std::fprintf(stderr, "hoofstorm: cannot write %s: %s\n", settingsPath().c_str(),
-                     why.c_str());
+        platformWarning("hoofstorm: cannot write " + settingsPath() + ": " + why);
         writeFailureReported = true;
     }
 }
