@@ -19,12 +19,7 @@ start_display
 
 # ---- the headless runner's frames of the same screens, as references ----
 REF="$SCRATCH/reference"
-mkdir -p "$REF"
-cp "$IMAGES" "$REF/images.dat" || fail "no images.dat at $IMAGES"
-menu_reference_script > "$REF/script.txt"
-level_reference_script "$NEW_GAME_X" "$NEW_GAME_Y" >> "$REF/script.txt"
-ending_reference_script >> "$REF/script.txt"
-run_reference_script "$HEADLESS" "$REF" intro1 intro2 menu card field gameover ending1 ending2
+game_references "$HEADLESS" "$IMAGES" "$REF" "$NEW_GAME_X" "$NEW_GAME_Y"
 
 # ---- the real window ----
 start_game "$GAME" "$IMAGES"

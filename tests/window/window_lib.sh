@@ -350,6 +350,22 @@ run_reference_script() {
     done
 }
 
+# game_references HEADLESS IMAGES FOLDER NEW_GAME_X NEW_GAME_Y: the headless runner's frames of
+# a short game in FOLDER: intro1, intro2, menu, card, field, gameover, ending1 and ending2.png
+# (the three scripts above, one after another, with New Game clicked at NEW_GAME_X, NEW_GAME_Y).
+game_references() {
+    local headless=$1 images=$2 folder=$3
+    mkdir -p "$folder"
+    cp "$images" "$folder/images.dat" || fail "no images.dat at $images"
+    {
+        menu_reference_script
+        level_reference_script "$4" "$5"
+        ending_reference_script
+    } > "$folder/script.txt"
+    run_reference_script "$headless" "$folder" intro1 intro2 menu card field gameover ending1 \
+        ending2
+}
+
 # menu_references HEADLESS IMAGES: the headless runner's frames of the two intro slides and of
 # the main menu, with the mouse at rest, as $SCRATCH/menu-reference/{intro1,intro2,menu}.png.
 menu_references() {

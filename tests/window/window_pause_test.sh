@@ -13,14 +13,7 @@ NEW_GAME_Y=69
 
 start_display
 REF="$SCRATCH/reference"
-mkdir -p "$REF"
-cp "$IMAGES" "$REF/images.dat" || fail "no images.dat at $IMAGES"
-{
-    menu_reference_script
-    level_reference_script "$NEW_GAME_X" "$NEW_GAME_Y"
-    ending_reference_script
-} > "$REF/script.txt"
-run_reference_script "$HEADLESS" "$REF" intro1 intro2 menu card field gameover
+game_references "$HEADLESS" "$IMAGES" "$REF" "$NEW_GAME_X" "$NEW_GAME_Y"
 
 start_game "$GAME" "$IMAGES"
 wait_for_output "press any key to begin HOOFSTORM!" 30
