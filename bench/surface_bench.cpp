@@ -11,7 +11,7 @@
 
 #include "gfx/surface.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

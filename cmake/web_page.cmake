@@ -12,8 +12,8 @@ endforeach()
 
 # The machine model without the host's PNG writer, the window's command line and the replay
 # recorder (the page has its own replay-less stand-in, web_replays.cpp).
-file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
-list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/(png_file|command_line|replay|replay_file|sha256)\\.cpp$")
+file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS src/platform/machine/*.cpp src/platform/host/*.cpp)
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/(png_file|command_line)\\.cpp$")
 file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS
   src/common/*.cpp src/gfx/*.cpp src/input/*.cpp src/levels/*.cpp src/shell/*.cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)

@@ -8,7 +8,7 @@
 #include "fuzz_support.h"
 #include "gfx/picture.h"
 #include "gfx/picture_codec.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

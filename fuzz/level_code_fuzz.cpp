@@ -8,7 +8,7 @@
 #include "common/game_state.h"
 #include "common/screen_layout.h"
 #include "fuzz_support.h"
-#include "platform/pc_model.h"
+#include "platform/machine/pc_model.h"
 #include "shell/level_code.h"
 #include "shell/progression.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/replay_file.h"
+#include "platform/replay/replay_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr size_t kAnswerBytesMax = 1 << 20;

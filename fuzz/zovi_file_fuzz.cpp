@@ -12,7 +12,7 @@
 #include "common/screen_layout.h"
 #include "fuzz_support.h"
 #include "gfx/picture.h"
-#include "platform/pc_model.h"
+#include "platform/machine/pc_model.h"
 #include "shell/menu_screens.h"
 #include "shell/progression.h"
 #include "shell/zovi_file.h"

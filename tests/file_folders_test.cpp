@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_folders.h"
+#include "platform/host/file_folders.h"
 #include "support/as_player.h"
 #include "support/machine.h"
 

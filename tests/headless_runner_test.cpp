@@ -14,7 +14,7 @@
 
 #include "common/screen_layout.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "support/machine.h"
 #include "support/runner_process.h"
 

@@ -8,8 +8,8 @@
 #include "gfx/sprite.h"
 #include "input/input.h"
 #include "platform/headless/headless.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
 #include "support/machine.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "common/screen_layout.h"
 #include "gfx/picture.h"
 #include "levels/levels.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "support/levels_setup.h"
 
 namespace {

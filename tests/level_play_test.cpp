@@ -11,8 +11,8 @@
 #include "gfx/picture.h"
 #include "gfx/sprite.h"
 #include "levels/levels.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
 #include "support/levels_setup.h"
 
 namespace {

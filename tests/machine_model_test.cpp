@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
-#include "platform/png_file.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
+#include "platform/host/png_file.h"
 #include "support/machine.h"
 #include "support/png_reading.h"
 #include "support/runner_process.h"

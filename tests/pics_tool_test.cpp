@@ -14,8 +14,8 @@
 #include "common/picture_roles.h"
 #include "gfx/picture.h"
 #include "gfx/picture_codec.h"
-#include "platform/platform.h"
-#include "platform/png_file.h"
+#include "platform/machine/platform.h"
+#include "platform/host/png_file.h"
 #include "support/machine.h"
 #include "support/png_reading.h"
 

@@ -12,8 +12,8 @@
 #include "gfx/palette.h"
 #include "gfx/picture.h"
 #include "gfx/picture_codec.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
 #include "support/machine.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/replay_file.h"
+#include "platform/replay/replay_file.h"
 
 namespace {
 

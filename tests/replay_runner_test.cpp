@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
-#include "platform/replay_file.h"
-#include "platform/sha256.h"
+#include "platform/host/command_line.h"
+#include "platform/replay/replay_file.h"
+#include "platform/replay/sha256.h"
 #include "support/machine.h"
 #include "support/runner_process.h"
 

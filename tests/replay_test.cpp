@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
-#include "platform/replay.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
+#include "platform/replay/replay.h"
 #include "support/machine.h"
 #include "support/runner_process.h"
 

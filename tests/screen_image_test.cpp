@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/pc_model.h"
-#include "platform/platform.h"
-#include "platform/screen_image.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
+#include "platform/machine/screen_image.h"
 #include "support/machine.h"
 
 namespace {

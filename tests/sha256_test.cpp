@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/sha256.h"
+#include "platform/replay/sha256.h"
 #include "support/machine.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "gfx/sprite.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
 #include "support/machine.h"
 
 namespace {

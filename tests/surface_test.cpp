@@ -11,8 +11,8 @@
 
 #include "gfx/surface.h"
 #include "platform/headless/headless.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

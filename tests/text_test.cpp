@@ -11,7 +11,7 @@
 #include "gfx/font.h"
 #include "gfx/surface.h"
 #include "gfx/text.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "support/machine.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "common/random.h"
 #include "gfx/transitions.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "support/machine.h"
 #include "support/test_surfaces.h"
 

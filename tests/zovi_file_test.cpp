@@ -16,8 +16,8 @@
 
 #include "common/game_state.h"
 #include "gfx/surface.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
 #include "shell/zovi_file.h"
 #include "support/as_player.h"
 #include "support/machine.h"

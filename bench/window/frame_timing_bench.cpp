@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
-#include "platform/replay.h"
+#include "platform/host/command_line.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
+#include "platform/replay/replay.h"
 #include "platform/sdl/sdl_backend.h"
 #include "window_bench_support.h"
 

@@ -4,7 +4,7 @@
 
 #include "common/random.h"
 #include "gfx/transitions.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "input/input.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 uint8_t workPalette[768];
 

@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "gfx/surface.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 Picture picture{};
 int16_t lastLoadedPicture = -1;

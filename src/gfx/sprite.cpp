@@ -15,7 +15,7 @@
 #include "gfx/sprite.h"
 
 #include "gfx/surface.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 Sprite cursorSprite(160, 100, 17, 15, 0, 0, 0, 0, 0, 0);
 Sprite zoviSprite(0, 0, 37, 29, 0, 0, 0, 0, 0, 0);

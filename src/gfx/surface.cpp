@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 uint8_t* const screen = platformVideoRam;
 uint8_t* backBuffer = nullptr;

@@ -14,7 +14,7 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

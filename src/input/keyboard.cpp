@@ -3,7 +3,7 @@
 // reads. A scan code is no character: PageDown's is 81, a "Q", and Alt+]'s is 27, an Escape.
 // So every code read is tracked here, and the screens ask for whole keys instead of codes.
 #include "input/input.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 bool scanCodeDue = false;
 

@@ -1,6 +1,6 @@
 // The thin call into the mouse driver, and the state every screen reads from it each frame.
 #include "input/input.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 int16_t mouseX = 0;
 int16_t mouseY = 0;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "input/input.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 constexpr uint16_t kChannel0Port = 0x40;

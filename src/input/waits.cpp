@@ -1,6 +1,6 @@
 // The retrace wait of the fades and the wait for a click or a key between screens.
 #include "input/input.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 bool waitingForClickOrKey = false;
 

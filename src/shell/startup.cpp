@@ -9,7 +9,7 @@
 #include "gfx/surface.h"
 #include "gfx/text.h"
 #include "input/input.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "shell/menu.h"
 #include "shell/slides.h"
 #include "shell/zovi_file.h"

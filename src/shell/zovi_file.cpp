@@ -9,7 +9,7 @@
 
 #include "common/game_state.h"
 #include "gfx/surface.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

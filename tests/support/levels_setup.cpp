@@ -14,8 +14,8 @@
 #include "levels/level_framework.h"
 #include "levels/levels.h"
 #include "platform/headless/headless.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
 #include "support/machine.h"
 
 namespace {

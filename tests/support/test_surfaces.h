@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 constexpr int W = kScreenWidth;
 constexpr int H = kScreenHeight;

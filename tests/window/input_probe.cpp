@@ -11,7 +11,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "gfx/sprite.h"
 #include "input/input.h"
 #include "levels/levels.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

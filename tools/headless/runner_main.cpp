@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/file_folders.h"
+#include "platform/host/file_folders.h"
 #include "platform/headless/headless.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
-#include "platform/replay.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
+#include "platform/replay/replay.h"
 #include "runner_options.h"
 #include "script.h"
 #include "script_driver.h"

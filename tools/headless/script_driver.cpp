@@ -6,8 +6,8 @@
 #include "common/game_state.h"
 #include "gfx/picture.h"
 #include "platform/headless/headless.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
 #include "state_line.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "common/game_state.h"
 #include "gfx/picture.h"
-#include "platform/pc_model.h"
+#include "platform/machine/pc_model.h"
 
 std::string stateLine() {
     char line[160];

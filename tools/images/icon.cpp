@@ -9,7 +9,7 @@
 #include "canvas.h"
 #include "colour_plan.h"
 #include "dither.h"
-#include "platform/png_file.h"
+#include "platform/host/png_file.h"
 #include "sprite_art.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "gfx/picture_codec.h"
 #include "lettering.h"
 #include "pictures.h"
-#include "platform/png_file.h"
+#include "platform/host/png_file.h"
 #include "shapes.h"
 #include "sprite_art.h"
 

@@ -8,7 +8,7 @@
 #include "gfx/font.h"
 #include "gfx/picture_codec.h"
 #include "pics_commands.h"
-#include "platform/png_file.h"
+#include "platform/host/png_file.h"
 
 namespace {
 

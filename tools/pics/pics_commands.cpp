@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gfx/picture_codec.h"
-#include "platform/png_file.h"
+#include "platform/host/png_file.h"
 
 namespace fs = std::filesystem;
 

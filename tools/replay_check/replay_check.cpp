@@ -15,13 +15,13 @@
 
 #include "../headless/state_line.h"
 #include "frame_store.h"
-#include "platform/file_folders.h"
+#include "platform/host/file_folders.h"
 #include "platform/headless/headless.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
-#include "platform/png_file.h"
-#include "platform/replay.h"
-#include "platform/sha256.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
+#include "platform/host/png_file.h"
+#include "platform/replay/replay.h"
+#include "platform/replay/sha256.h"
 
 namespace {
 

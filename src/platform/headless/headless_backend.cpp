@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
-#include "platform/png_file.h"
-#include "platform/replay.h"
-#include "platform/screen_image.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
+#include "platform/host/png_file.h"
+#include "platform/replay/replay.h"
+#include "platform/machine/screen_image.h"
 
 namespace {
 

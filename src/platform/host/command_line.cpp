@@ -1,4 +1,4 @@
-#include "platform/command_line.h"
+#include "platform/host/command_line.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/file_folders.h"
+#include "platform/host/file_folders.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/pc_model.h"
-#include "platform/platform.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
 
 // Where `cmake --install` puts the data, fixed when the program is built, and the way from the
 // installed program's folder to it, for an install moved elsewhere (--prefix at install time,

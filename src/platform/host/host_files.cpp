@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc_model.h"
-#include "platform/platform.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

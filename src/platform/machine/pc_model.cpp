@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/pc_model.h"
-#include "platform/platform.h"
-#include "platform/replay.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
+#include "platform/replay/replay.h"
 
 uint8_t platformVideoRam[kScreenBytes];
 

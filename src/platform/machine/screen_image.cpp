@@ -1,9 +1,9 @@
-#include "platform/screen_image.h"
+#include "platform/machine/screen_image.h"
 
 #include <cstring>
 
-#include "platform/pc_model.h"
-#include "platform/png_file.h"
+#include "platform/machine/pc_model.h"
+#include "platform/host/png_file.h"
 
 namespace {
 

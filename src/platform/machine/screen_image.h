@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 constexpr int kTextScreenWidth = kConsoleColumns * 8;
 constexpr int kTextScreenHeight = kConsoleRows * 16;

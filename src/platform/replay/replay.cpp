@@ -1,7 +1,7 @@
 // The recording and playback of a run. A recording streams its tokens through zlib into the
 // file as the game goes, so it costs a frame next to nothing and holds the whole run however
 // long; a playback holds the whole checked file in memory and walks through it.
-#include "platform/replay.h"
+#include "platform/replay/replay.h"
 
 #include <stdlib.h>
 #include <zlib.h>
@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/command_line.h"
-#include "platform/file_folders.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
+#include "platform/host/command_line.h"
+#include "platform/host/file_folders.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/replay_file.h"
+#include "platform/replay/replay_file.h"
 
 // ---- the machine model's side --------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-#include "platform/replay_file.h"
+#include "platform/replay/replay_file.h"
 
 #include <zlib.h>
 

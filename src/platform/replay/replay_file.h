@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sha256.h"
+#include "platform/replay/sha256.h"
 
 constexpr char kReplayMagic[8] = {'H', 'O', 'O', 'F', 'R', 'P', 'L', 'Y'};
 constexpr uint16_t kReplayFormatVersion = 1;

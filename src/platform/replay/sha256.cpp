@@ -1,4 +1,4 @@
-#include "platform/sha256.h"
+#include "platform/replay/sha256.h"
 
 #include <cstdio>
 #include <cstring>

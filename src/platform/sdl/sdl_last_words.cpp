@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/pc_model.h"
-#include "platform/platform.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/command_line.h"
-#include "platform/file_folders.h"
-#include "platform/pc_model.h"
-#include "platform/platform.h"
-#include "platform/replay.h"
+#include "platform/host/command_line.h"
+#include "platform/host/file_folders.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
+#include "platform/replay/replay.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {

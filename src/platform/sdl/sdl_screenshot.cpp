@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc_model.h"
-#include "platform/platform.h"
-#include "platform/png_file.h"
-#include "platform/screen_image.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
+#include "platform/host/png_file.h"
+#include "platform/machine/screen_image.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_backend.h"
 

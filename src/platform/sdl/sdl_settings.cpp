@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/settings_file.h"
 

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/pc_model.h"
-#include "platform/platform.h"
-#include "platform/replay.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
+#include "platform/replay/replay.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/command_line.h"
-#include "platform/platform.h"
+#include "platform/host/command_line.h"
+#include "platform/machine/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/settings_file.h"
 

@@ -32,7 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/pc_model.h"
+#include "platform/machine/pc_model.h"
 #include "platform/sdl/sdl_backend.h"
 
 #if __has_include(<X11/Xlib.h>) && __has_include(<X11/Xproto.h>)

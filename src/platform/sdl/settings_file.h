@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
+#include "platform/host/command_line.h"
 
 struct WindowSettings {
     std::optional<bool> fullscreen;

@@ -3,7 +3,7 @@
 // pixels unless a name says otherwise.
 #pragma once
 
-#include "platform/command_line.h"
+#include "platform/host/command_line.h"
 
 struct PixelRect {
     int x = 0;

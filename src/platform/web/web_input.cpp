@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/pc_model.h"
-#include "platform/platform.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
 #include "platform/web/web_backend.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "platform/web/web_backend.h"
 
 namespace {

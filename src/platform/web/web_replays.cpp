@@ -3,7 +3,7 @@
 // find nothing running: every answer is the live one and nothing is written down.
 #include <cstdint>
 
-#include "platform/replay.h"
+#include "platform/replay/replay.h"
 
 bool replayGives(ReplayQuestion, uint32_t&) { return false; }
 void replayNote(ReplayQuestion, uint32_t) {}

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
-#include "platform/screen_image.h"
+#include "platform/machine/platform.h"
+#include "platform/machine/screen_image.h"
 #include "platform/web/web_backend.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // that is refused or full is told on the page and the game plays on with what it has in memory.
 #include <emscripten.h>
 
-#include "platform/pc_model.h"
+#include "platform/machine/pc_model.h"
 #include "platform/web/web_backend.h"
 
 namespace {

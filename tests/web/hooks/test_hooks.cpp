@@ -13,7 +13,7 @@
 #include "gfx/sprite.h"
 #include "input/input.h"
 #include "levels/levels.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "shell/zovi_file.h"
 
 namespace {
