@@ -10,8 +10,8 @@ foreach(file HOOFSTORM_IMAGES_DAT HOOFSTORM_FAVICON)
   endif()
 endforeach()
 
-# The machine model without the host's PNG writer, the window's command line and the replay
-# recorder (the page has its own replay-less stand-in, web_replays.cpp).
+# The machine model and the host's folders, without the PNG writer and the window's command
+# line. The page neither records nor plays back: nothing installs the machine's answer hooks.
 file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS src/platform/machine/*.cpp src/platform/host/*.cpp)
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/(png_file|command_line)\\.cpp$")
 file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS

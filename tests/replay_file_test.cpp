@@ -10,7 +10,7 @@
 
 namespace {
 
-using Q = ReplayQuestion;
+using Q = MachineQuestion;
 
 struct Answer {
     uint32_t tick;

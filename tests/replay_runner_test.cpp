@@ -247,8 +247,8 @@ TEST_F(ReplayRunner, AGameThatGoesAnotherWayStopsWithStatus3) {
     header.imagesPresent = sha256OfFile(HOOFSTORM_IMAGES_DAT, header.imagesSha256);
     ReplayEncoder encoder;
     std::vector<uint8_t> tokens;
-    encodeAnswer(encoder, 0, ReplayQuestion::timeOfDay, 5, tokens);
-    encodeAnswer(encoder, 0, ReplayQuestion::readKey, 13, tokens);
+    encodeAnswer(encoder, 0, MachineQuestion::timeOfDay, 5, tokens);
+    encodeAnswer(encoder, 0, MachineQuestion::readKey, 13, tokens);
     encodeEnd(encoder, 0, tokens);
     std::vector<uint8_t> file = replayFileBytes(header, tokens);
     fs::path replay = fs::path(root) / "other.hfr";

@@ -7,13 +7,27 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/machine/machine_answers.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
-#include "platform/replay/replay.h"
 
 uint8_t platformVideoRam[kScreenBytes];
 
 namespace {
+
+// ---- answers: the machine's own, unless its hooks answer instead ----
+const MachineAnswerHooks* answerHooks = nullptr;
+
+template <typename Live>
+uint32_t answerTheGame(MachineQuestion question, Live live) {
+    uint32_t given;
+    if (answerHooks != nullptr && answerHooks->answerInstead(question, given)) return given;
+    given = static_cast<uint32_t>(live());
+    if (answerHooks != nullptr) answerHooks->noteAnswer(question, given);
+    return given;
+}
+
+bool hostInputTaken() { return answerHooks != nullptr && answerHooks->hostInputTaken(); }
 
 int videoMode = kVideoModeText;
 
@@ -198,7 +212,7 @@ bool pcInRetrace() {
 
 bool platformInRetrace() {
     retracePolled = true;
-    return replayAnswer(ReplayQuestion::retrace, pcInRetrace) != 0;
+    return answerTheGame(MachineQuestion::retrace, pcInRetrace) != 0;
 }
 
 uint64_t pcNextRetraceEdgeNanos(uint64_t now) {
@@ -273,7 +287,7 @@ uint32_t pcTickCount() {
 
 uint32_t platformTickCount() {
     tickCountPolled = true;
-    return replayAnswer(ReplayQuestion::tickCount, pcTickCount);
+    return answerTheGame(MachineQuestion::tickCount, pcTickCount);
 }
 
 void platformSetTimerDivisor(uint16_t divisor) {
@@ -318,8 +332,8 @@ uint64_t pcTickDueNanos(uint32_t tick, uint64_t now) {
 uint64_t pcNextWakeNanos(uint64_t now) { return pcNextWakeNanos(now, PcPolls{true, true, true}); }
 
 uint64_t pcNextWakeNanos(uint64_t now, const PcPolls& polls) {
-    uint64_t replayDue = replayWakeNanos(now);
-    if (replayDue != UINT64_MAX) return replayDue;
+    uint64_t heldBackDue = answerHooks != nullptr ? answerHooks->nextDueNanos(now) : UINT64_MAX;
+    if (heldBackDue != UINT64_MAX) return heldBackDue;
     uint64_t tick = polls.ticks ? pcNextTickNanos(now) : UINT64_MAX;
     uint64_t edge = polls.retrace ? pcNextRetraceEdgeNanos(now) : UINT64_MAX;
     return tick < edge ? tick : edge;
@@ -329,7 +343,7 @@ uint64_t pcNextWakeNanos(uint64_t now, const PcPolls& polls) {
 
 void pcPushKey(uint8_t code) {
     // During a playback the keyboard is the viewer's, not the game's.
-    if (replayPlayingBack()) return replayViewerKey(code);
+    if (hostInputTaken()) return answerHooks->hostKey(code);
     if (keyCount == static_cast<int>(sizeof keyQueue)) return;
     keyQueue[(keyHead + keyCount) % sizeof keyQueue] = code;
     ++keyCount;
@@ -337,10 +351,12 @@ void pcPushKey(uint8_t code) {
 
 bool pcKeyWaiting() { return keyCount > 0; }
 
-bool platformKeyWaiting() { return replayAnswer(ReplayQuestion::keyWaiting, pcKeyWaiting) != 0; }
+bool platformKeyWaiting() {
+    return answerTheGame(MachineQuestion::keyWaiting, pcKeyWaiting) != 0;
+}
 
 uint8_t platformReadKey() {
-    return static_cast<uint8_t>(replayAnswer(ReplayQuestion::readKey, [] {
+    return static_cast<uint8_t>(answerTheGame(MachineQuestion::readKey, [] {
         while (keyCount == 0) platformIdle();
         uint8_t code = keyQueue[keyHead];
         keyHead = (keyHead + 1) % static_cast<int>(sizeof keyQueue);
@@ -363,7 +379,7 @@ void pcSetMouse(int x, int y, int buttons) {
 }
 
 void pcQueueMouseButtons(int buttons) {
-    if (replayPlayingBack()) return;  // the recording's clicks are the game's
+    if (hostInputTaken()) return;  // a playback's clicks are the recording's
     buttons &= 3;
     int latest = queuedButtonCount > 0 ? queuedButtons[queuedButtonCount - 1] : mouseButtonWord;
     if (buttons == latest) return;
@@ -395,7 +411,7 @@ bool pcMouseButtonsQueued() { return queuedButtonCount > 0; }
 
 void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons) {
     mousePolled = true;
-    uint32_t answer = replayAnswer(ReplayQuestion::mouse, [] {
+    uint32_t answer = answerTheGame(MachineQuestion::mouse, [] {
         if (queuedButtonCount > 0) {
             mouseButtonWord = queuedButtons[0];
             --queuedButtonCount;
@@ -411,7 +427,7 @@ void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons) {
 // ---- clock ----------------------------------------------------------------------------------
 
 uint32_t platformTimeOfDaySeconds() {
-    return replayAnswer(ReplayQuestion::timeOfDay, platformClockSeconds);
+    return answerTheGame(MachineQuestion::timeOfDay, platformClockSeconds);
 }
 
 // ---- far heap -------------------------------------------------------------------------------
@@ -452,8 +468,11 @@ uint32_t pcFarHeapHeld() { return farHeapHeld; }
 
 // ---- reset ----------------------------------------------------------------------------------
 
+void pcSetAnswerHooks(const MachineAnswerHooks* hooks) { answerHooks = hooks; }
+
 void pcReset() {
-    replayReset();
+    if (answerHooks != nullptr) answerHooks->machineResets();
+    answerHooks = nullptr;
     videoMode = kVideoModeText;
     std::memset(platformVideoRam, 0, sizeof platformVideoRam);
     std::memset(dac, 0, sizeof dac);

@@ -11,7 +11,7 @@
 // Monotonic time of the machine in nanoseconds (virtual in the headless backend).
 uint64_t platformNowNanos();
 // The host's date and time in seconds (set by the runner in the headless backend): what the
-// game's time of day reads, unless a replay answers.
+// game's time of day reads, unless the answer hooks answer instead (machine_answers.h).
 uint32_t platformClockSeconds();
 
 // ---- provided by the core for the backends ------------------------------------------------
@@ -48,7 +48,8 @@ uint64_t pcNextWakeNanos(uint64_t now);
 uint64_t pcNextWakeNanos(uint64_t now, const PcPolls& polls);
 
 // The machine as it stands, for backends and tools. The game's own questions (platform.h) go
-// through the replay layer; these never do, so looking never changes a recording.
+// through the answer hooks (machine_answers.h); these never do, so looking never changes a
+// recording.
 uint32_t pcTickCount();
 bool pcInRetrace();
 bool pcKeyWaiting();

@@ -14,6 +14,7 @@
 
 #include "platform/host/command_line.h"
 #include "platform/host/file_folders.h"
+#include "platform/machine/machine_answers.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 
@@ -168,7 +169,7 @@ bool tickReached() { return static_cast<int32_t>(pcTickCount() - cursor.mark) >=
 
 bool due(const ReplayItem& next) {
     if (!tickReached()) return false;
-    return next.kind != ReplayItemKind::answer || next.question != ReplayQuestion::retrace ||
+    return next.kind != ReplayItemKind::answer || next.question != MachineQuestion::retrace ||
            pcInRetrace() == (next.value != 0);
 }
 
@@ -186,9 +187,11 @@ std::string heldNext(const ReplayItem& next) {
 
 }  // namespace
 
-// ---- the machine model's side ----
+// ---- the machine model's side: its answer hooks ----
 
-bool replayGives(ReplayQuestion question, uint32_t& answer) {
+namespace {
+
+bool answerInstead(MachineQuestion question, uint32_t& answer) {
     if (mode != Mode::playing) return false;
     ReplayItem next = nextAnswer();
     if (next.kind == ReplayItemKind::end) {
@@ -204,13 +207,34 @@ bool replayGives(ReplayQuestion question, uint32_t& answer) {
     return true;
 }
 
-void replayNote(ReplayQuestion question, uint32_t answer) {
+void noteAnswer(MachineQuestion question, uint32_t answer) {
     if (mode != Mode::recording) return;
     // A tick count answer is the tick itself: the clock may have moved on since it was read.
-    uint32_t tick = question == ReplayQuestion::tickCount ? answer : pcTickCount();
+    uint32_t tick = question == MachineQuestion::tickCount ? answer : pcTickCount();
     encodeAnswer(recording.encoder, tick, question, answer, recording.tokens);
     if (recording.tokens.size() >= kTokensPerDeflate) deflateTokens(Z_NO_FLUSH);
 }
+
+void viewerKey(uint8_t code) {
+    if (mode == Mode::playing && code == 27) stopPlayback(0, "");
+}
+
+uint64_t nextDueNanos(uint64_t now) {
+    if (mode != Mode::playing) return UINT64_MAX;
+    ReplayItem next = nextAnswer();
+    if (!tickReached()) return pcTickDueNanos(cursor.mark, now);
+    if (!due(next)) return pcNextRetraceEdgeNanos(now);
+    return now;
+}
+
+bool playingBack() { return mode == Mode::playing; }
+
+void machineResets() { replayReset(); }
+
+constexpr MachineAnswerHooks kHooks{answerInstead, noteAnswer, nextDueNanos, playingBack,
+                                    viewerKey, machineResets};
+
+}  // namespace
 
 // ---- the backends' side ----
 
@@ -237,6 +261,7 @@ void replayStartRecording(const std::string& path, const char* programName) {
     }
     recording.deflaterOpen = true;
     mode = Mode::recording;
+    pcSetAnswerHooks(&kHooks);
     std::vector<uint8_t> header = encodeReplayHeader(headerNow());
     writeRecorded(header.data(), header.size());
 }
@@ -322,23 +347,12 @@ bool replayStartPlayback(bool force) {
     pcSetSaveFolder(saveFolder.string());
     cursor = replayCursor(loaded.answers);
     mode = Mode::playing;
+    pcSetAnswerHooks(&kHooks);
     return true;
 }
 
 bool replayRecording() { return mode == Mode::recording; }
 bool replayPlayingBack() { return mode == Mode::playing; }
-
-void replayViewerKey(uint8_t code) {
-    if (mode == Mode::playing && code == 27) stopPlayback(0, "");
-}
-
-uint64_t replayWakeNanos(uint64_t now) {
-    if (mode != Mode::playing) return UINT64_MAX;
-    ReplayItem next = nextAnswer();
-    if (!tickReached()) return pcTickDueNanos(cursor.mark, now);
-    if (!due(next)) return pcNextRetraceEdgeNanos(now);
-    return now;
-}
 
 void replayProgramExits(int status) {
     if (mode == Mode::recording) finishRecording(status);

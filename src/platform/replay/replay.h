@@ -2,34 +2,15 @@
 // time or input reaches the game (tick count, retrace bit, keyboard, mouse, time of day)
 // passes through here. Recording writes each answer down as the game gets it; playback gives
 // the game the recorded answer instead, at the recorded pace, so the game asks the same
-// questions in the same order and plays exactly as it did. Nothing here knows the game.
+// questions in the same order and plays exactly as it did. Nothing here knows the game; the
+// machine model knows nothing of this: starting a recording or a playback installs the
+// machine's answer hooks (machine_answers.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/replay/replay_file.h"
-
-// ---- the machine model's side --------------------------------------------------------------
-
-// During a playback: true, with the recorded answer in `answer`, once the machine's clock
-// has come as far as the recording's had when the question was asked. A question that the
-// recording does not hold next ends the program (status 3) with a message naming the tick;
-// the recording's end ends it with the recorded status. Otherwise false.
-bool replayGives(ReplayQuestion question, uint32_t& answer);
-// During a recording: writes down the answer the game is about to get.
-void replayNote(ReplayQuestion question, uint32_t answer);
-
-// The two together: the recorded answer during a playback (`live` is not called then),
-// otherwise what `live()` gives, written down during a recording.
-template <typename Live>
-uint32_t replayAnswer(ReplayQuestion question, Live live) {
-    uint32_t answer;
-    if (replayGives(question, answer)) return answer;
-    answer = static_cast<uint32_t>(live());
-    replayNote(question, answer);
-    return answer;
-}
 
 // ---- the backends' side ----------------------------------------------------------------------
 
@@ -48,14 +29,6 @@ bool replayStartPlayback(bool force);
 
 bool replayRecording();
 bool replayPlayingBack();
-
-// During a playback the keyboard is the viewer's: Escape stops the playback (status 0).
-void replayViewerKey(uint8_t code);
-
-// The moment the game's next answer is due during a playback: when the machine's tick count
-// reaches the recorded one, or the retrace bit shows the recorded state; `now` when it is due
-// already. UINT64_MAX when no playback runs.
-uint64_t replayWakeNanos(uint64_t now);
 
 // Every end of the program passes here. From platformExit, before the process ends: the
 // recording is closed with `status` as its end. (A playback's save folder goes when the

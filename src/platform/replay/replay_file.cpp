@@ -18,7 +18,7 @@ constexpr uint32_t kFlagRunMax = 16;
 constexpr uint8_t kMouseX = 1, kMouseY = 2, kMouseButtons = 4;
 
 uint8_t token(uint8_t kind, uint8_t low) { return static_cast<uint8_t>(kind << 5 | low); }
-uint8_t token(ReplayQuestion question, uint8_t low) {
+uint8_t token(MachineQuestion question, uint8_t low) {
     return token(static_cast<uint8_t>(question), low);
 }
 
@@ -37,19 +37,19 @@ int32_t unzigzag(uint32_t value) {
     return static_cast<int32_t>(value >> 1) ^ -static_cast<int32_t>(value & 1);
 }
 
-bool runs(ReplayQuestion question) {
-    return question == ReplayQuestion::tickCount || question == ReplayQuestion::retrace ||
-           question == ReplayQuestion::keyWaiting;
+bool runs(MachineQuestion question) {
+    return question == MachineQuestion::tickCount || question == MachineQuestion::retrace ||
+           question == MachineQuestion::keyWaiting;
 }
 
-uint32_t runMax(ReplayQuestion question) {
-    return question == ReplayQuestion::tickCount ? kTickRunMax : kFlagRunMax;
+uint32_t runMax(MachineQuestion question) {
+    return question == MachineQuestion::tickCount ? kTickRunMax : kFlagRunMax;
 }
 
 void closeRun(ReplayEncoder& encoder, std::vector<uint8_t>& out) {
     if (!encoder.runOpen) return;
     auto count = static_cast<uint8_t>(encoder.runLength - 1);
-    if (encoder.runQuestion == ReplayQuestion::tickCount)
+    if (encoder.runQuestion == MachineQuestion::tickCount)
         out.push_back(token(encoder.runQuestion, count));
     else
         out.push_back(token(encoder.runQuestion,
@@ -63,7 +63,7 @@ void putMouse(ReplayEncoder& encoder, uint32_t answer, std::vector<uint8_t>& out
     bool buttons = mouseButtonsOf(answer) != mouseButtonsOf(encoder.mouse);
     uint8_t changed = static_cast<uint8_t>((dx != 0 ? kMouseX : 0) | (dy != 0 ? kMouseY : 0) |
                                            (buttons ? kMouseButtons : 0));
-    out.push_back(token(ReplayQuestion::mouse, changed));
+    out.push_back(token(MachineQuestion::mouse, changed));
     if (dx != 0) putNumber(zigzag(dx), out);
     if (dy != 0) putNumber(zigzag(dy), out);
     if (buttons) out.push_back(static_cast<uint8_t>(mouseButtonsOf(answer)));
@@ -132,14 +132,14 @@ bool readMouse(ReplayCursor& cursor, uint8_t changed, std::string& error) {
 
 }  // namespace
 
-const char* replayQuestionName(ReplayQuestion question) {
+const char* replayQuestionName(MachineQuestion question) {
     switch (question) {
-        case ReplayQuestion::tickCount: return "the tick count";
-        case ReplayQuestion::retrace: return "the retrace bit";
-        case ReplayQuestion::keyWaiting: return "the key status";
-        case ReplayQuestion::readKey: return "a key";
-        case ReplayQuestion::mouse: return "the mouse";
-        case ReplayQuestion::timeOfDay: return "the time of day";
+        case MachineQuestion::tickCount: return "the tick count";
+        case MachineQuestion::retrace: return "the retrace bit";
+        case MachineQuestion::keyWaiting: return "the key status";
+        case MachineQuestion::readKey: return "a key";
+        case MachineQuestion::mouse: return "the mouse";
+        case MachineQuestion::timeOfDay: return "the time of day";
     }
     return "an unknown question";
 }
@@ -164,7 +164,7 @@ std::vector<uint8_t> encodeReplayHeader(const ReplayHeader& header) {
     return out;
 }
 
-void encodeAnswer(ReplayEncoder& encoder, uint32_t tick, ReplayQuestion question,
+void encodeAnswer(ReplayEncoder& encoder, uint32_t tick, MachineQuestion question,
                   uint32_t answer, std::vector<uint8_t>& out) {
     if (tick != encoder.mark) {
         closeRun(encoder, out);
@@ -178,7 +178,7 @@ void encodeAnswer(ReplayEncoder& encoder, uint32_t tick, ReplayQuestion question
         encoder.mark = tick;
     }
     if (runs(question)) {
-        if (question != ReplayQuestion::tickCount) answer = answer != 0 ? 1 : 0;
+        if (question != MachineQuestion::tickCount) answer = answer != 0 ? 1 : 0;
         if (encoder.runOpen && encoder.runQuestion == question && encoder.runAnswer == answer &&
             encoder.runLength < runMax(question)) {
             ++encoder.runLength;
@@ -193,12 +193,12 @@ void encodeAnswer(ReplayEncoder& encoder, uint32_t tick, ReplayQuestion question
     }
     closeRun(encoder, out);
     switch (question) {
-        case ReplayQuestion::readKey:
+        case MachineQuestion::readKey:
             out.push_back(token(question, 0));
             out.push_back(static_cast<uint8_t>(answer));
             break;
-        case ReplayQuestion::mouse: putMouse(encoder, answer, out); break;
-        case ReplayQuestion::timeOfDay:
+        case MachineQuestion::mouse: putMouse(encoder, answer, out); break;
+        case MachineQuestion::timeOfDay:
             out.push_back(token(question, 0));
             for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(answer >> (8 * i)));
             break;
@@ -224,7 +224,7 @@ bool nextReplayItem(ReplayCursor& cursor, ReplayItem& item, std::string& error) 
         --cursor.runLeft;
         item.kind = ReplayItemKind::answer;
         item.question = cursor.runQuestion;
-        item.value = cursor.runQuestion == ReplayQuestion::tickCount ? cursor.mark
+        item.value = cursor.runQuestion == MachineQuestion::tickCount ? cursor.mark
                                                                      : cursor.runAnswer;
         return true;
     }
@@ -263,11 +263,11 @@ bool nextReplayItem(ReplayCursor& cursor, ReplayItem& item, std::string& error) 
             item.value = cursor.mark;
             return true;
         }
-        case static_cast<uint8_t>(ReplayQuestion::tickCount):
-        case static_cast<uint8_t>(ReplayQuestion::retrace):
-        case static_cast<uint8_t>(ReplayQuestion::keyWaiting): {
-            auto question = static_cast<ReplayQuestion>(kind);
-            bool tick = question == ReplayQuestion::tickCount;
+        case static_cast<uint8_t>(MachineQuestion::tickCount):
+        case static_cast<uint8_t>(MachineQuestion::retrace):
+        case static_cast<uint8_t>(MachineQuestion::keyWaiting): {
+            auto question = static_cast<MachineQuestion>(kind);
+            bool tick = question == MachineQuestion::tickCount;
             cursor.runQuestion = question;
             cursor.runAnswer = tick ? 0 : low >> 4;
             cursor.runLeft = tick ? low : low & 15;
@@ -276,7 +276,7 @@ bool nextReplayItem(ReplayCursor& cursor, ReplayItem& item, std::string& error) 
             item.value = tick ? cursor.mark : cursor.runAnswer;
             return true;
         }
-        case static_cast<uint8_t>(ReplayQuestion::readKey): {
+        case static_cast<uint8_t>(MachineQuestion::readKey): {
             uint8_t code;
             if (low != 0 || !takeByte(cursor, code)) {
                 error = low != 0 ? "a key answer has unknown flags"
@@ -284,17 +284,17 @@ bool nextReplayItem(ReplayCursor& cursor, ReplayItem& item, std::string& error) 
                 return false;
             }
             item.kind = ReplayItemKind::answer;
-            item.question = ReplayQuestion::readKey;
+            item.question = MachineQuestion::readKey;
             item.value = code;
             return true;
         }
-        case static_cast<uint8_t>(ReplayQuestion::mouse):
+        case static_cast<uint8_t>(MachineQuestion::mouse):
             if (!readMouse(cursor, low, error)) return false;
             item.kind = ReplayItemKind::answer;
-            item.question = ReplayQuestion::mouse;
+            item.question = MachineQuestion::mouse;
             item.value = cursor.mouse;
             return true;
-        case static_cast<uint8_t>(ReplayQuestion::timeOfDay): {
+        case static_cast<uint8_t>(MachineQuestion::timeOfDay): {
             uint32_t seconds = 0;
             for (int i = 0; i < 4; ++i) {
                 uint8_t byte;
@@ -306,7 +306,7 @@ bool nextReplayItem(ReplayCursor& cursor, ReplayItem& item, std::string& error) 
                 seconds |= static_cast<uint32_t>(byte) << (8 * i);
             }
             item.kind = ReplayItemKind::answer;
-            item.question = ReplayQuestion::timeOfDay;
+            item.question = MachineQuestion::timeOfDay;
             item.value = seconds;
             return true;
         }

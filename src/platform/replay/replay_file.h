@@ -1,7 +1,7 @@
 // The replay file: a header (what the run started from), the answers the game was given (a
 // zlib stream of small tokens) and a CRC-32 of everything before it. This part is pure data:
 // it builds and takes apart the bytes and keeps no state of its own. The layout is described
-// in replay-format.md at the top of the source tree.
+// in docs/replay-format.md.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/machine_answers.h"
 #include "platform/replay/sha256.h"
 
 constexpr char kReplayMagic[8] = {'H', 'O', 'O', 'F', 'R', 'P', 'L', 'Y'};
@@ -20,26 +21,9 @@ constexpr size_t kReplaySaveBytesMax = 65535;
 constexpr size_t kReplayFileBytesMax = 64u << 20;
 constexpr size_t kReplayAnswerBytesMax = 256u << 20;
 
-// Each way the outside world reaches the game. The numbers are the token kinds of the file.
-enum class ReplayQuestion : uint8_t {
-    tickCount = 2,   // the BIOS tick count
-    retrace = 3,     // the vertical-retrace bit
-    keyWaiting = 4,  // is a key code waiting?
-    readKey = 5,     // the next key code
-    mouse = 6,       // the mouse driver's position and buttons
-    timeOfDay = 7,   // the date and time in seconds
-};
 // "the tick count", "the mouse", ... for messages.
-const char* replayQuestionName(ReplayQuestion question);
+const char* replayQuestionName(MachineQuestion question);
 
-// A mouse answer in one number: x (0 ... 639), y (0 ... 199), buttons (0 ... 3).
-constexpr uint32_t packMouse(int x, int y, int buttons) {
-    return static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 10 |
-           static_cast<uint32_t>(buttons) << 18;
-}
-constexpr int mouseXOf(uint32_t packed) { return static_cast<int>(packed & 1023); }
-constexpr int mouseYOf(uint32_t packed) { return static_cast<int>(packed >> 10 & 255); }
-constexpr int mouseButtonsOf(uint32_t packed) { return static_cast<int>(packed >> 18 & 3); }
 // Where the mouse driver stands after a reset, the base of the first mouse answer.
 constexpr uint32_t kMouseAtStart = packMouse(320, 100, 0);
 
@@ -62,13 +46,13 @@ struct ReplayEncoder {
     uint32_t mark = 0;
     uint32_t mouse = kMouseAtStart;
     bool runOpen = false;
-    ReplayQuestion runQuestion = ReplayQuestion::tickCount;
+    MachineQuestion runQuestion = MachineQuestion::tickCount;
     uint32_t runAnswer = 0;
     uint32_t runLength = 0;
 };
 
 // One answer, given while the tick count stood at `tick` (a tick count answer is `tick`).
-void encodeAnswer(ReplayEncoder& encoder, uint32_t tick, ReplayQuestion question,
+void encodeAnswer(ReplayEncoder& encoder, uint32_t tick, MachineQuestion question,
                   uint32_t answer, std::vector<uint8_t>& out);
 // The program ended with `status`: the last token.
 void encodeEnd(ReplayEncoder& encoder, int status, std::vector<uint8_t>& out);
@@ -79,7 +63,7 @@ enum class ReplayItemKind { mark, answer, end };
 
 struct ReplayItem {
     ReplayItemKind kind = ReplayItemKind::end;
-    ReplayQuestion question = ReplayQuestion::tickCount;  // answer: what was asked
+    MachineQuestion question = MachineQuestion::tickCount;  // answer: what was asked
     uint32_t value = 0;  // mark: the tick count now; answer: the answer; end: the exit status
 };
 
@@ -90,7 +74,7 @@ struct ReplayCursor {
     size_t position = 0;
     uint32_t mark = 0;
     uint32_t mouse = kMouseAtStart;
-    ReplayQuestion runQuestion = ReplayQuestion::tickCount;
+    MachineQuestion runQuestion = MachineQuestion::tickCount;
     uint32_t runAnswer = 0;
     uint32_t runLeft = 0;  // answers of the current run still to come
     bool ended = false;
