@@ -1,5 +1,14 @@
 // The SDL backend's own pieces, shared by its files and by the window benchmark (which drives
-// the backend without the game's entry routine).
+// the backend without the game's entry routine). This header is the one place they share.
+//
+// The files call one way, in the order of the sections below: each calls only those after
+// it (and the machine model, the replay layer and the host's services):
+//
+//   main, exit -> waits -> last words, events -> window keys -> screenshots, window
+//     -> settings, pause -> present -> view -> presenters -> icon, X host, X errors, clock
+//
+// (The close button, seen by the events, ends the program through platformExit, which the
+// game may call too; it lives in sdl_exit.cpp, which no file of the backend calls directly.)
 //
 // Two clocks: the wall clock runs always; the game's clock (platformNowNanos, which the tick
 // count, the retrace and the delays follow) stops while the game is paused.
@@ -13,6 +22,45 @@
 
 struct CommandLine;
 
+// ---- the waits (sdl_waits.cpp) ----
+
+// Everything the window does by itself while the game waits (presenting, writing settings),
+// and when it next has to.
+void sdlWindowChores();
+uint64_t sdlWindowChoresDueWall();
+// While paused: keeps the window answering and showing, with the game's clock stopped, and
+// uses no processor time between host events. Returns at once when not paused.
+void sdlWaitWhilePaused();
+
+// ---- the last words (sdl_last_words.cpp) ----
+
+// When the program ends with a failure status and words on the text screen, keeps the window
+// showing them until a key, a click or the close button, at most a minute.
+void sdlHoldLastWords(int status);
+
+// ---- events (sdl_events.cpp) ----
+
+// Handles every waiting host event: keys and text to the keyboard queue, the mouse to the
+// driver state, the window's own keys and window changes to the window; a close request ends
+// the program with status 0. Returns true when at least one event was handled.
+bool sdlHandlePendingEvents();
+// Sleeps until the wall-clock deadline (UINT64_MAX: no deadline) or until a host event
+// arrives (which it handles); the last stretch is slept precisely. Returns true when an
+// event ended the wait early.
+bool sdlWaitUntil(uint64_t wallDeadline);
+
+// ---- the window's own keys (sdl_window_keys.cpp) ----
+
+// Alt+Enter and F11 (fullscreen), F12 (screenshot), Pause, Alt+I (whole multiples), Alt+A
+// (aspect): acts on them and returns true, so that they never reach the game.
+bool sdlTakeWindowKey(const SDL_KeyboardEvent& key);
+
+// ---- screenshots (sdl_screenshot.cpp) ----
+
+// Saves the game's picture as PNG files in the screenshots folder beside the saves, says where
+// on standard error and shows "Saved".
+void sdlSaveScreenshot();
+
 // ---- the window (sdl_window.cpp) ----
 
 // Starts SDL's video and opens the one window as the command line and the settings file ask.
@@ -21,28 +69,35 @@ bool sdlStart(const CommandLine& options);
 // Writes what the settings file still has to take, closes the window and shuts SDL down;
 // safe to call twice.
 void sdlStop();
-SDL_Window* sdlWindow();
 
 // The window's own keys.
 void sdlToggleFullscreen();
 void sdlToggleIntegerScale();
 void sdlToggleAspect();
 
-// The size of the window's drawable in pixels (more than its size on a high-DPI screen), and
-// where a source picture of the given size goes in it.
-void sdlDrawableSize(int* width, int* height);
-PixelRect sdlPictureRect(int sourceWidth, int sourceHeight);
-bool sdlSmoothScaling();
-// A point in window coordinates as the mouse driver reports it, and whether it lies over the
-// picture of the current video mode.
-void sdlWindowPointToMouse(int windowX, int windowY, int* mouseX, int* mouseY, bool* overPicture);
-// In fullscreen the pointer stays over the picture: called with the picture's place whenever
-// a frame goes out.
-void sdlConfinePointer(const PixelRect& picture);
 // The window was moved, resized, or went to another display.
 void sdlWindowGeometryChanged();
-// One display refresh in nanoseconds, 0 when the display does not say.
-uint64_t sdlRefreshNanos();
+
+// ---- the settings file (sdl_settings.cpp) ----
+
+struct WindowSettings;
+// Reads hoofstorm.ini (bad lines reported once on standard error and skipped).
+WindowSettings sdlLoadSettings();
+// What the window should remember from now on; written a moment later, when changes have
+// settled, or at sdlStop.
+void sdlRememberSettings(const WindowSettings& settings);
+const WindowSettings& sdlRememberedSettings();
+uint64_t sdlSettingsDueWall();
+void sdlWriteSettingsIfDue(bool evenIfNotDue);
+
+// ---- pausing (sdl_pause.cpp) ----
+
+enum class PauseCause { focusLost, hidden, pauseKey };
+// Losing focus and being hidden pause the game only with auto-pause on (the default).
+void sdlSetAutoPause(bool on);
+void sdlPauseFor(PauseCause cause, bool on);
+void sdlTogglePauseKey();
+bool sdlPaused();
 
 // ---- showing the screen (sdl_present.cpp) ----
 
@@ -64,6 +119,33 @@ uint64_t sdlPresentCount();
 // A notice shown over the picture until the given wall-clock time ("Saved").
 void sdlShowNotice(const char* text, uint64_t untilWallNanos);
 void sdlShowPausedNotice(bool shown);
+
+// ---- the view of the picture (sdl_view.cpp) ----
+
+// What the window hands down: itself (null when it closes), whether it is fullscreen (the
+// pointer is kept over the picture then), and the scaling choices.
+void sdlViewAttach(SDL_Window* window);
+SDL_Window* sdlWindow();
+void sdlViewSetFullscreen(bool on);
+void sdlViewSetChoice(const ScaleChoice& choice);
+// Reads the display's refresh again (the window moved to another display).
+void sdlViewReadRefresh();
+
+// The size of the window's drawable in pixels (more than its size on a high-DPI screen), and
+// where a source picture of the given size goes in it.
+void sdlDrawableSize(int* width, int* height);
+PixelRect sdlPictureRect(int sourceWidth, int sourceHeight);
+bool sdlSmoothScaling();
+// A point in window coordinates as the mouse driver reports it, and whether it lies over the
+// picture of the current video mode.
+void sdlWindowPointToMouse(int windowX, int windowY, int* mouseX, int* mouseY, bool* overPicture);
+// In fullscreen the pointer stays over the picture: called with the picture's place whenever
+// a frame goes out.
+void sdlConfinePointer(const PixelRect& picture);
+// One display refresh in nanoseconds, 0 when the display does not say.
+uint64_t sdlRefreshNanos();
+
+// ---- the presenters (sdl_surface_presenter.cpp, sdl_renderer_presenter.cpp) ----
 
 // What a presenter is handed: the source picture and where and how it goes.
 struct NoticeToShow {
@@ -106,12 +188,6 @@ void sdlRendererForgetTextures();
 // Gives the window the game's icon, compiled in from the build.
 void sdlSetWindowIcon(SDL_Window* window);
 
-// ---- the end (sdl_last_words.cpp) ----
-
-// When the program ends with a failure status and words on the text screen, keeps the window
-// showing them until a key, a click or the close button, at most a minute.
-void sdlHoldLastWords(int status);
-
 // ---- what the host offers (sdl_x11_host.cpp) ----
 
 enum class HostGpu { unknown, none, present };
@@ -132,62 +208,6 @@ void sdlInstallXErrorHandlers();
 void sdlWatchForWindowGone(SDL_Window* window);
 // True once the X server has said the game's window no longer exists.
 bool sdlWindowGone();
-
-// ---- events (sdl_events.cpp) ----
-
-// Handles every waiting host event: keys and text to the keyboard queue, the mouse to the
-// driver state, the window's own keys and window changes to the window; a close request ends
-// the program with status 0. Returns true when at least one event was handled.
-bool sdlHandlePendingEvents();
-// Sleeps until the wall-clock deadline (UINT64_MAX: no deadline) or until a host event
-// arrives (which it handles); the last stretch is slept precisely. Returns true when an
-// event ended the wait early.
-bool sdlWaitUntil(uint64_t wallDeadline);
-// Lets go of the mouse buttons as the game sees them (the window lost the pointer).
-void sdlReleaseMouseButtons();
-
-// ---- the window's own keys (sdl_window_keys.cpp) ----
-
-// Alt+Enter and F11 (fullscreen), F12 (screenshot), Pause, Alt+I (whole multiples), Alt+A
-// (aspect): acts on them and returns true, so that they never reach the game.
-bool sdlTakeWindowKey(const SDL_KeyboardEvent& key);
-
-// ---- pausing (sdl_pause.cpp) ----
-
-enum class PauseCause { focusLost, hidden, pauseKey };
-// Losing focus and being hidden pause the game only with auto-pause on (the default).
-void sdlSetAutoPause(bool on);
-void sdlPauseFor(PauseCause cause, bool on);
-void sdlTogglePauseKey();
-bool sdlPaused();
-// While paused: keeps the window answering and showing, with the game's clock stopped, and
-// uses no processor time between host events. Returns at once when not paused.
-void sdlWaitWhilePaused();
-
-// ---- screenshots (sdl_screenshot.cpp) ----
-
-// Saves the game's picture as PNG files in the screenshots folder beside the saves, says where
-// on standard error and shows "Saved".
-void sdlSaveScreenshot();
-
-// ---- the settings file (sdl_settings.cpp) ----
-
-struct WindowSettings;
-// Reads hoofstorm.ini (bad lines reported once on standard error and skipped).
-WindowSettings sdlLoadSettings();
-// What the window should remember from now on; written a moment later, when changes have
-// settled, or at sdlStop.
-void sdlRememberSettings(const WindowSettings& settings);
-const WindowSettings& sdlRememberedSettings();
-uint64_t sdlSettingsDueWall();
-void sdlWriteSettingsIfDue(bool evenIfNotDue);
-
-// ---- chores of the waits (sdl_waits.cpp) ----
-
-// Everything the window does by itself while the game waits (presenting, writing settings),
-// and when it next has to.
-void sdlWindowChores();
-uint64_t sdlWindowChoresDueWall();
 
 // ---- clock (sdl_clock.cpp) ----
 

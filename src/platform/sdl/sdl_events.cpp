@@ -14,6 +14,13 @@ namespace {
 
 int buttonWord = 0;
 
+// Lets go of the buttons as the game sees them: when the window loses the pointer, and when
+// a pause begins (a release made meanwhile would be missed).
+void releaseMouseButtons() {
+    buttonWord = 0;
+    pcQueueMouseButtons(0);
+}
+
 struct ExtendedKey {
     SDL_Scancode scancode;
     uint8_t pcScanCode;
@@ -108,7 +115,7 @@ void handleWindowEvent(const SDL_WindowEvent& window) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // a release outside the window would be missed: let the buttons go now
-            sdlReleaseMouseButtons();
+            releaseMouseButtons();
             sdlPauseFor(PauseCause::focusLost, true);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: sdlPauseFor(PauseCause::focusLost, false); break;
@@ -128,6 +135,7 @@ void handleWindowEvent(const SDL_WindowEvent& window) {
 bool textOfWindowKeyDue = false;
 
 void handleEvent(const SDL_Event& event) {
+    bool pausedBefore = sdlPaused();
     bool textOfWindowKey = textOfWindowKeyDue;
     textOfWindowKeyDue = false;
     switch (event.type) {
@@ -150,6 +158,7 @@ void handleEvent(const SDL_Event& event) {
         case SDL_RENDER_TARGETS_RESET: sdlForceRedraw(); break;
         default: break;
     }
+    if (!pausedBefore && sdlPaused()) releaseMouseButtons();
 }
 
 }  // namespace
@@ -164,11 +173,6 @@ bool sdlHandlePendingEvents() {
     // Destroyed by another program: as good as closed.
     if (sdlWindowGone()) platformExit(0);
     return any;
-}
-
-void sdlReleaseMouseButtons() {
-    buttonWord = 0;
-    pcQueueMouseButtons(0);
 }
 
 bool sdlWaitUntil(uint64_t wallDeadline) {

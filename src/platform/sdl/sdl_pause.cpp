@@ -1,7 +1,8 @@
 // Pausing: when the window loses focus or is hidden (unless auto-pause is off), and on the
 // Pause key. The game's clock stops, so every screen, level and transition simply waits and
 // goes on exactly where it was; meanwhile the window only answers its events, shows "Paused"
-// over the picture and sleeps between them.
+// over the picture and sleeps between them (sdl_waits.cpp). The events let go of the mouse
+// buttons when a pause begins.
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -26,12 +27,8 @@ void sdlPauseFor(PauseCause cause, bool on) {
     causes[static_cast<int>(cause)] = on;
     bool after = anyCause();
     if (after == before) return;
-    if (after) {
-        sdlStopGameClock();
-        sdlReleaseMouseButtons();
-    } else {
-        sdlRunGameClock();
-    }
+    if (after) sdlStopGameClock();
+    else sdlRunGameClock();
     sdlShowPausedNotice(after);
 }
 
@@ -40,10 +37,3 @@ void sdlTogglePauseKey() {
 }
 
 bool sdlPaused() { return anyCause(); }
-
-void sdlWaitWhilePaused() {
-    while (sdlPaused()) {
-        sdlWindowChores();
-        sdlWaitUntil(sdlWindowChoresDueWall());
-    }
-}

@@ -6,12 +6,8 @@
 // during a playback, the moment the recording's next answer is due); a game waiting for a key
 // or a click (the text prompt, a picture held until the player answers) sleeps until a host
 // event comes.
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
-#include "platform/replay/replay.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -26,6 +22,13 @@ void sdlWindowChores() {
 }
 
 uint64_t sdlWindowChoresDueWall() { return earliest(sdlPresentDueWall(), sdlSettingsDueWall()); }
+
+void sdlWaitWhilePaused() {
+    while (sdlPaused()) {
+        sdlWindowChores();
+        sdlWaitUntil(sdlWindowChoresDueWall());
+    }
+}
 
 void platformIdle() {
     bool input = sdlHandlePendingEvents();
@@ -50,15 +53,4 @@ void platformDelay(uint32_t ms) {
         if (platformNowNanos() >= end) return;
         sdlWaitUntil(earliest(sdlWallOfGameTime(end), sdlWindowChoresDueWall()));
     }
-}
-
-// The game never idles in the middle of a file write, so leaving from inside a wait (the
-// window's close button) loses nothing already saved.
-void platformExit(int status) {
-    replayProgramExits(status);
-    pcFinishStdoutLine();
-    std::fflush(stdout);
-    sdlHoldLastWords(status);
-    sdlStop();
-    std::exit(status);
 }

@@ -1,6 +1,6 @@
 // The one window: where it opens and how big (as it was left, or a whole multiple of 320 x 240
-// that suits the desktop), fullscreen and back, the scaling choices, and the mapping of the
-// pointer onto the picture. Drawing into it is the presenters' business.
+// that suits the desktop), fullscreen and back, and the scaling choices, which it hands to the
+// view (sdl_view.cpp). Drawing into it is the presenters' business.
 #include <SDL.h>
 
 #include <cstdint>
@@ -24,9 +24,6 @@ bool fullscreen = false;
 bool ownFullscreen = false;
 SDL_Rect windowed{};  // the window's place and size when not fullscreen, in window coordinates
 ScaleChoice choice;
-uint64_t refreshNanos = 0;
-bool confined = false;
-SDL_Rect confinedTo{};
 
 SDL_Rect usableBoundsOf(int display) {
     SDL_Rect rect{0, 0, 640, 480};
@@ -64,13 +61,6 @@ SDL_Rect openingPlace(const WindowSettings& remembered) {
     return place;
 }
 
-void readRefresh() {
-    SDL_DisplayMode mode{};
-    int display = SDL_GetWindowDisplayIndex(window);
-    refreshNanos = 0;
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-        refreshNanos = 1000000000u / static_cast<uint64_t>(mode.refresh_rate);
-}
 
 void enterFullscreen() {
     if (!ownFullscreen) {
@@ -86,8 +76,6 @@ void enterFullscreen() {
 }
 
 void leaveFullscreen() {
-    if (confined) SDL_SetWindowMouseRect(window, nullptr);
-    confined = false;
     if (!ownFullscreen) {
         SDL_SetWindowFullscreen(window, 0);
         return;
@@ -105,11 +93,6 @@ void rememberChoices() {
     sdlRememberSettings(settings);
 }
 
-void sourceSize(int* width, int* height) {
-    bool text = platformVideoMode() == kVideoModeText;
-    *width = text ? kConsoleColumns * 8 : kScreenWidth;
-    *height = text ? kConsoleRows * 16 : kScreenHeight;
-}
 
 }  // namespace
 
@@ -138,6 +121,8 @@ bool sdlStart(const CommandLine& options) {
     fullscreen = options.fullscreen.value_or(remembered.fullscreen.value_or(false));
     choice.integer = options.integerScale.value_or(remembered.integerScale.value_or(false));
     choice.aspect = options.aspect.value_or(remembered.aspect.value_or(Aspect::fourByThree));
+    sdlViewSetChoice(choice);
+    sdlViewSetFullscreen(fullscreen);
     sdlSetAutoPause(options.autoPause);
     windowed = openingPlace(remembered);
 
@@ -149,6 +134,7 @@ bool sdlStart(const CommandLine& options) {
         return false;
     }
     SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
+    sdlViewAttach(window);
     if (!sdlStartPresenting(window)) {
         sdlStop();
         return false;
@@ -160,7 +146,7 @@ bool sdlStart(const CommandLine& options) {
     ownFullscreen = !sdlX11HasFullscreenManager(window);
     if (fullscreen) enterFullscreen();
     SDL_ShowWindow(window);
-    readRefresh();
+    sdlViewReadRefresh();
     sdlForceRedraw();
     return true;
 }
@@ -168,18 +154,17 @@ bool sdlStart(const CommandLine& options) {
 void sdlStop() {
     sdlWriteSettingsIfDue(true);
     sdlStopPresenting();
+    sdlViewAttach(nullptr);
     if (window != nullptr) SDL_DestroyWindow(window);
     window = nullptr;
-    confined = false;
     if (videoStarted) SDL_Quit();
     videoStarted = false;
 }
 
-SDL_Window* sdlWindow() { return window; }
-
 void sdlToggleFullscreen() {
     if (window == nullptr) return;
     fullscreen = !fullscreen;
+    sdlViewSetFullscreen(fullscreen);
     if (fullscreen) enterFullscreen();
     else leaveFullscreen();
     rememberChoices();
@@ -188,61 +173,25 @@ void sdlToggleFullscreen() {
 
 void sdlToggleIntegerScale() {
     choice.integer = !choice.integer;
+    sdlViewSetChoice(choice);
     rememberChoices();
     sdlForceRedraw();
 }
 
 void sdlToggleAspect() {
     choice.aspect = choice.aspect == Aspect::square ? Aspect::fourByThree : Aspect::square;
+    sdlViewSetChoice(choice);
     rememberChoices();
     sdlForceRedraw();
 }
 
-void sdlDrawableSize(int* width, int* height) {
-    *width = *height = 0;
-    if (sdlRendererActive()) sdlRendererOutputSize(width, height);
-    else if (window != nullptr) SDL_GetWindowSizeInPixels(window, width, height);
-}
 
-PixelRect sdlPictureRect(int sourceWidth, int sourceHeight) {
-    int width, height;
-    sdlDrawableSize(&width, &height);
-    return pictureRect(width, height, sourceWidth, sourceHeight, choice);
-}
 
-bool sdlSmoothScaling() { return !choice.integer; }
 
-void sdlWindowPointToMouse(int windowX, int windowY, int* mouseX, int* mouseY, bool* overPicture) {
-    int windowWidth = 1, windowHeight = 1, drawableWidth = 0, drawableHeight = 0;
-    if (window != nullptr) SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-    sdlDrawableSize(&drawableWidth, &drawableHeight);
-    if (windowWidth <= 0 || windowHeight <= 0) windowWidth = windowHeight = 1;
-    int px = static_cast<int>(static_cast<int64_t>(windowX) * drawableWidth / windowWidth);
-    int py = static_cast<int>(static_cast<int64_t>(windowY) * drawableHeight / windowHeight);
-    int sourceWidth, sourceHeight;
-    sourceSize(&sourceWidth, &sourceHeight);
-    PixelRect picture = pictureRect(drawableWidth, drawableHeight, sourceWidth, sourceHeight, choice);
-    drawablePointToMouse(picture, px, py, mouseX, mouseY);
-    *overPicture = picture.contains(px, py);
-}
-
-void sdlConfinePointer(const PixelRect& picture) {
-    if (window == nullptr || !fullscreen) return;
-    int windowWidth, windowHeight, drawableWidth, drawableHeight;
-    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-    sdlDrawableSize(&drawableWidth, &drawableHeight);
-    if (drawableWidth <= 0 || drawableHeight <= 0) return;
-    SDL_Rect rect{picture.x * windowWidth / drawableWidth, picture.y * windowHeight / drawableHeight,
-                  picture.w * windowWidth / drawableWidth, picture.h * windowHeight / drawableHeight};
-    if (confined && SDL_RectEquals(&rect, &confinedTo)) return;
-    SDL_SetWindowMouseRect(window, &rect);
-    confined = true;
-    confinedTo = rect;
-}
 
 void sdlWindowGeometryChanged() {
     if (window == nullptr) return;
-    readRefresh();
+    sdlViewReadRefresh();
     uint32_t flags = SDL_GetWindowFlags(window);
     if (fullscreen || (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
         return;
@@ -255,5 +204,3 @@ void sdlWindowGeometryChanged() {
     settings.height = windowed.h;
     if (!(settings == sdlRememberedSettings())) sdlRememberSettings(settings);
 }
-
-uint64_t sdlRefreshNanos() { return refreshNanos; }

@@ -1,0 +1,21 @@
+// The end of the program, from wherever it comes: the game's own exit, a fatal message, the
+// window's close button seen inside a wait. A recording is closed, the last words on the text
+// screen are held, the window's settings written and the window closed.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
+#include "platform/replay/replay.h"
+#include "platform/sdl/sdl_backend.h"
+
+// The game never idles in the middle of a file write, so leaving from inside a wait (the
+// window's close button) loses nothing already saved.
+void platformExit(int status) {
+    replayProgramExits(status);
+    pcFinishStdoutLine();
+    std::fflush(stdout);
+    sdlHoldLastWords(status);
+    sdlStop();
+    std::exit(status);
+}
