@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/machine/screen_image.h"  // dacTo8Bit
+
 // Returns true when the whole file was written; on failure nothing is left at `path`.
 bool writePng(const char* path, const uint8_t* indices, int width, int height,
               const uint8_t* dacColours);
@@ -13,8 +15,3 @@ bool writePng(const char* path, const uint8_t* indices, int width, int height,
 // alpha. Returns true when the whole file was written; on failure nothing is left at `path`.
 bool writeColourPng(const char* path, const uint8_t* pixels, int width, int height,
                     bool withAlpha);
-
-// Scales one 6-bit DAC component to 8 bits (0 -> 0, 63 -> 255).
-constexpr uint8_t dacTo8Bit(uint8_t component) {
-    return static_cast<uint8_t>((component << 2) | (component >> 4));
-}

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/machine/pc_model.h"
-#include "platform/host/png_file.h"
 
 namespace {
 

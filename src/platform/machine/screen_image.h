@@ -8,6 +8,11 @@
 
 #include "platform/machine/platform.h"
 
+// Scales one 6-bit DAC component to 8 bits (0 -> 0, 63 -> 255).
+constexpr uint8_t dacTo8Bit(uint8_t component) {
+    return static_cast<uint8_t>((component << 2) | (component >> 4));
+}
+
 constexpr int kTextScreenWidth = kConsoleColumns * 8;
 constexpr int kTextScreenHeight = kConsoleRows * 16;
 constexpr int kScreenImageMaxPixels = kTextScreenWidth * kTextScreenHeight;
