@@ -8,6 +8,7 @@
 #            run in a window under Xvfb, then removed again.
 # make web: build the browser page into build-web/; make serve-web: serve it on 127.0.0.1.
 # make refresh-replays: record the replay suite's games anew and write their expected digests.
+# make docs-screenshots: draw README's two pictures anew with the headless runner.
 # make fuzz: build the fuzz targets with Clang and libFuzzer, run each for FUZZ_SECONDS
 #            (default 60), and keep the new corpus entries, minimised, in fuzz/corpus/.
 
@@ -39,7 +40,7 @@ FUZZ_CLANG ?= clang++-14
 
 .PHONY: play test bench web serve-web deps-play deps-test deps-web deps-node deps-package \
         deps-package-check build-play build build-sanitize install package package-check \
-        refresh-replays fuzz clean \
+        refresh-replays docs-screenshots fuzz clean \
         _install-debian-node
 
 # Installs what is missing of $(1), quietly: one line says what, the package manager's own
@@ -195,6 +196,13 @@ bench: build
 
 refresh-replays: build
 	bash tests/replays/refresh.sh $(BUILD)
+
+# The pictures at the top of README, drawn anew by the headless runner from their script.
+docs-screenshots: build-play
+	@tmp=$$(mktemp -d) && cp $(BUILD)/play/images.dat "$$tmp/" && \
+	$(BUILD)/hoofstorm-headless --dir "$$tmp" --script docs/images/screenshots.script \
+	  --max-seconds 120 >/dev/null && cp "$$tmp/menu.png" "$$tmp/level.png" docs/images/; \
+	status=$$?; rm -rf "$$tmp"; exit $$status
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD) $(WEBBUILD) $(PACKAGE_BUILD) $(FUZZBUILD)
