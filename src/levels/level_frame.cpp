@@ -9,6 +9,7 @@
 #include "input/input.h"
 #include "levels/level_framework.h"
 #include "levels/levels.h"
+#include "platform/machine/platform.h"
 
 const LevelRules* currentRules = &kLevel1Rules;
 Sprite* levelDeer[2] = {&zoviSprite, nullptr};
@@ -103,11 +104,13 @@ void runLevelFrame() {
 
 void runFrameLoop() {
     levelInPlay = true;
+    platformSetPlayInProgress(true);
     while (levelOver == 0) {
         runLevelFrame();
         waitTicks(1);
     }
     levelInPlay = false;
+    platformSetPlayInProgress(false);
 }
 
 int16_t levelResult() {

@@ -133,6 +133,7 @@ int queuedButtonCount = 0;
 
 // ---- what the game watches ----
 bool tickCountPolled = false;
+bool playInProgress = false;  // a level being played, as the game says
 bool retracePolled = false;
 bool mousePolled = false;
 
@@ -495,4 +496,8 @@ void pcReset() {
     pcSetSaveFolder("");
     pcSetDataFoldersTried({});
     pcSetSaveWrittenHook(nullptr);
+    playInProgress = false;
 }
+
+void platformSetPlayInProgress(bool inProgress) { playInProgress = inProgress; }
+bool platformPlayInProgress() { return playInProgress; }

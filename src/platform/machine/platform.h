@@ -136,6 +136,11 @@ void platformIdle();
 // Ends the program with the given status (static objects are destroyed as at a normal exit).
 [[noreturn]] void platformExit(int status);
 
+// The game says when play is under way that leaving now would lose (a level being played), so
+// a host that can ask before it is closed (the browser page) asks then and only then.
+void platformSetPlayInProgress(bool inProgress);
+bool platformPlayInProgress();
+
 // ---- the game ------------------------------------------------------------------------------
 
 // The game's entry routine, which the backend's main calls once it has set itself up.

@@ -23,6 +23,11 @@ EM_JS(void, pageGameEnded, (int status), { Module.page.gameEnded(status); });
 
 }  // namespace
 
+// Whether leaving the page now would lose play under way: the page asks before it goes then.
+extern "C" EMSCRIPTEN_KEEPALIVE int hoofstormPlayInProgress() {
+    return platformPlayInProgress() ? 1 : 0;
+}
+
 void platformExit(int status) { endProgram(status); }
 
 int main() {
