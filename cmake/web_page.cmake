@@ -38,6 +38,8 @@ set(WEB_LINK_OPTIONS
 # Each file and the name the page knows it by.
 set(WEB_PAGE_FILES
   ${CMAKE_SOURCE_DIR}/src/platform/web/index.html index.html
+  ${CMAKE_SOURCE_DIR}/src/platform/web/touch.js touch.js
+  ${CMAKE_SOURCE_DIR}/src/platform/web/touch.css touch.css
   ${HOOFSTORM_IMAGES_DAT} images.dat
   ${HOOFSTORM_FAVICON} favicon.png)
 

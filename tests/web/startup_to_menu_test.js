@@ -2,7 +2,8 @@
 // a key, the two intro pictures clicked through, and the menu, each the frame the headless
 // runner shows for the same input. On the way: the picture at 4:3 in the dark border, a whole
 // multiple of 320 x 240 when one fits, and sharp at every size (no colour on the page that the
-// game's frame does not have); the browser's pointer hidden over the picture.
+// game's frame does not have); the browser's pointer hidden over the picture, and no touch
+// buttons where there is no touch screen.
 'use strict';
 const { browserTest, check, until } = require('./lib/harness');
 const { runnerShots } = require('./lib/runner');
@@ -83,6 +84,8 @@ browserTest('startup_to_menu', async t => {
     selector => getComputedStyle(document.querySelector(selector)).cursor));
   check(pointers[0] === 'none' && pointers[1] !== 'none' && pointers[2] !== 'none',
         `the pointer over the picture, the border and the bar: ${pointers.join(', ')}`);
+  // Without a touch screen there are no on-screen buttons for fingers.
+  check(!await page.isVisible('#controls'), 'the touch buttons are shown on a page without touch');
 
   // Taller than wide, and smaller than 320 x 240: still 4:3, centred and sharp.
   await page.setViewportSize({ width: 1000, height: 1100 });

@@ -1,6 +1,9 @@
 // The page's input into the machine: typed characters and the keys the game knows become DOS
 // key codes, the pointer over the game picture becomes the mouse driver's position and
-// buttons, and the page's visibility pauses the clock. Keys that are the browser's own (its
+// buttons, and the page's visibility pauses the clock. A touch screen (the page's touch.js)
+// comes in through the calls at the end: a finger on the picture is the left button where it
+// touches, on the text screen a key; the on-screen buttons are keys and the right button; the
+// device's own keyboard types characters as a real one does. Keys that are the browser's own (its
 // shortcuts with Ctrl, Alt or Meta, and the function keys: F5 reloads, F11 is full screen,
 // F12 the developer tools) are left to the browser; the game has no use for them.
 #include <emscripten.h>
@@ -142,7 +145,51 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     return EM_FALSE;
 }
 
+// A finger that went down on the text screen was a key, so lifting it is no release.
+bool touchWasKey = false;
+
 }  // namespace
+
+extern "C" {
+
+// A finger on the picture (phase 0 down, 1 moved, 2 lifted or taken by the browser) at the
+// page's coordinates. The text screen has nothing to click: a touch there answers it as a key
+// would, with Space.
+EMSCRIPTEN_KEEPALIVE void hoofstormTouch(int phase, double clientX, double clientY) {
+    if (phase == 0) {
+        touchWasKey = platformVideoMode() == kVideoModeText;
+        if (touchWasKey) {
+            pcPushKey(' ');
+            webInputArrived();
+            return;
+        }
+    }
+    if (touchWasKey) return;
+    mouseX = pageDriverX(clientX);
+    mouseY = pageDriverY(clientY);
+    pcSetMousePosition(mouseX, mouseY);
+    if (phase == 0)
+        buttonsNow(buttonWord | 1);
+    else if (phase == 2 && (buttonWord & 1) != 0)
+        buttonsNow(buttonWord & ~1);
+    else
+        webInputArrived();
+}
+
+// A key of the page's own (an on-screen button, a character from the device's keyboard): one
+// DOS code.
+EMSCRIPTEN_KEEPALIVE void hoofstormKey(int code) {
+    pcPushKey(static_cast<uint8_t>(code));
+    webInputArrived();
+}
+
+// The on-screen right button: pressed and let go where the pointer is.
+EMSCRIPTEN_KEEPALIVE void hoofstormRightClick() {
+    buttonsNow(buttonWord | 2);
+    buttonsNow(buttonWord & ~2);
+}
+
+}  // extern "C"
 
 void webStartInput() {
     const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;

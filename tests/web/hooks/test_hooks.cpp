@@ -37,6 +37,7 @@ struct TestView {
     int32_t deerRunning;       // 1 when the two below are a running deer's
     int32_t deerCentreX, deerCentreY, deerStepX, deerStepY;
     int32_t tick;              // the timer's tick count
+    int32_t crosshair;         // the crosshair's frame, 0 ... 3
 };
 TestView view;
 
@@ -60,6 +61,7 @@ EMSCRIPTEN_KEEPALIVE const TestView* hoofstormTestView() {
     view.deerStepX = deer != nullptr ? deer->stepX : 0;
     view.deerStepY = deer != nullptr ? deer->stepY : 0;
     view.tick = static_cast<int32_t>(platformTickCount());
+    view.crosshair = cursorSprite.frame;
     return &view;
 }
 
@@ -75,6 +77,12 @@ EMSCRIPTEN_KEEPALIVE const ClickArea* hoofstormTestSpeedArea(int speed) {
     return &kSpeedBoxes[speed - 1].area;
 }
 EMSCRIPTEN_KEEPALIVE const ClickArea* hoofstormTestOptionsExitArea() { return &kOptionsExitArea; }
+
+// Where the high-score table's first name is written: x, then y.
+EMSCRIPTEN_KEEPALIVE const int32_t* hoofstormTestHighScoreNameAt() {
+    static const int32_t at[2] = {kHighScoreNameX, kHighScoreTop};
+    return at;
+}
 
 // Deletes ZOVI.DAT from the page's file system, as a player might delete the file.
 EMSCRIPTEN_KEEPALIVE int hoofstormTestRemoveSave() {

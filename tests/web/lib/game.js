@@ -9,7 +9,7 @@ const { gameBox, gameScreen, differingShare, readText, MOST_DIFFERING } =
 // The fields of the test view, in the order tests/web/hooks/test_hooks.cpp keeps them.
 const VIEW_FIELDS = ['speed', 'picture', 'waitingForInput', 'levelInPlay', 'level', 'hits',
                      'zoviLeft', 'score', 'deerRunning', 'deerCentreX', 'deerCentreY',
-                     'deerStepX', 'deerStepY', 'tick'];
+                     'deerStepX', 'deerStepY', 'tick', 'crosshair'];
 
 async function untilGameStarted(page) {
   await until('the game to start', () => page.evaluate(() => !!(window.Module &&
@@ -84,6 +84,15 @@ async function menuClick(page, px, py) {
   await page.mouse.click(point.x, point.y);
 }
 
+// A finger's tap on driver units (mx, my), and on a menu screen's click point (px, py).
+async function tapAt(page, mx, my) {
+  const point = await pagePoint(page, mx, my);
+  await page.touchscreen.tap(point.x, point.y);
+}
+async function menuTap(page, px, py) {
+  await tapAt(page, 2 * (px - 1), py - 1);
+}
+
 // Clicks where the pointer is.
 async function clickHere(page) {
   await page.mouse.down();
@@ -147,5 +156,5 @@ async function toTheMenu(page, reference) {
 }
 
 module.exports = { TO_THE_MENU, untilPrompt, toTheMenu, untilGameStarted, openGame, view, font,
-                   menuAreas, speedArea, centre, pagePoint, menuClick, clickHere, untilWaiting,
-                   untilShows };
+                   menuAreas, speedArea, centre, pagePoint, menuClick, clickHere, tapAt, menuTap,
+                   untilWaiting, untilShows };

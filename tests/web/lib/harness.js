@@ -28,7 +28,7 @@ function chromiumPath() {
 
 // Types a static server says; nothing else, no special headers.
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
-                '.wasm': 'application/wasm' };
+                '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png' };
 
 // Serves `folder` on 127.0.0.1 at a free port; counts the bytes of every answer.
 function serve(folder) {
@@ -65,11 +65,13 @@ const CHROMIUM_ARGS = ['--disable-background-networking', '--disable-component-u
 const VIEWPORT = { width: 1280, height: 800 };
 
 // A browser with a profile folder of its own, so its IndexedDB outlives the browser: closing
-// and launching again on the same folder is a browser restart.
+// and launching again on the same folder is a browser restart. `options.device`: one of
+// playwright's devices (a phone, a tablet) to emulate, touch screen and all.
 async function launchBrowser(profileFolder, options = {}) {
+  const { defaultBrowserType, ...device } = options.device || {};
   return chromium.launchPersistentContext(profileFolder, {
-    executablePath: chromiumPath(), headless: true, args: CHROMIUM_ARGS,
-    viewport: options.viewport || VIEWPORT,
+    executablePath: chromiumPath(), headless: true, args: CHROMIUM_ARGS, ...device,
+    viewport: options.viewport || device.viewport || VIEWPORT,
   });
 }
 
