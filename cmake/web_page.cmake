@@ -13,7 +13,7 @@ endforeach()
 # The machine model and the host's folders, without the PNG writer and the window's command
 # line. The page neither records nor plays back: nothing installs the machine's answer hooks.
 file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS src/platform/machine/*.cpp src/platform/host/*.cpp)
-list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/(png_file|command_line)\\.cpp$")
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/(png_file|command_line|options)\\.cpp$")
 file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS
   src/common/*.cpp src/gfx/*.cpp src/input/*.cpp src/levels/*.cpp src/shell/*.cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)

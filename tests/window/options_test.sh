@@ -47,9 +47,11 @@ hoofstorm --fullscreen --window --integer --no-integer --aspect square --aspect=
 [ "$STATUS" = 1 ] && grep -q "cannot start SDL video" err.txt ||
     complain "the window options should pass the parser (status $STATUS)"
 
-hoofstorm --help
-[ "$STATUS" = 0 ] && [ "$(head -n1 out.txt)" = "usage: hoofstorm [options]" ] &&
-    grep -q -- "--save-dir DIR" out.txt && [ ! -s err.txt ] || complain "--help"
+for help in --help -h; do
+    hoofstorm $help
+    [ "$STATUS" = 0 ] && [ "$(head -n1 out.txt)" = "usage: hoofstorm [options]" ] &&
+        grep -q -- "--save-dir DIR" out.txt && [ ! -s err.txt ] || complain "$help"
+done
 for option in --fullscreen --window --integer --no-integer "--aspect 4:3|square" --no-autopause \
               Alt+Enter F11 F12 Pause Alt+I Alt+A hoofstorm.ini; do
     grep -qF -- "$option" out.txt || complain "--help does not mention $option"

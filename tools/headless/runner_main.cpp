@@ -37,9 +37,13 @@ std::string fromCaller(const std::string& path) {
 int main(int argc, char** argv) {
     RunnerOptions options;
     std::string error;
-    if (!parseRunnerOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kRunnerUsage);
-        return 2;
+    switch (parseRunnerOptions(argc, argv, options, error)) {
+        case OptionsRead::help: std::fputs(runnerHelp().c_str(), stdout); return 0;
+        case OptionsRead::version: std::fputs(versionLine(kProgram).c_str(), stdout); return 0;
+        case OptionsRead::bad:
+            std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kRunnerUsage);
+            return 2;
+        case OptionsRead::run: break;
     }
     bool replaying = !options.replayPath.empty();
     // The whole script is read and checked before the program starts.

@@ -1,7 +1,8 @@
 #include "runner_options.h"
 
 #include <charconv>
-#include <cstring>
+
+#include "platform/host/options.h"
 
 const char* const kRunnerUsage =
     "usage: hoofstorm-headless [--seed N] [--script FILE] [--dir DIR] [--data DIR]\n"
@@ -11,81 +12,74 @@ const char* const kRunnerUsage =
 namespace {
 
 // A whole decimal number from `low` to `high`; no sign, no spaces, nothing after it.
-bool readNumber(const char* text, uint64_t low, uint64_t high, uint64_t& value) {
-    const char* end = text + std::strlen(text);
-    if (text == end || *text < '0' || *text > '9') return false;
-    auto [stop, fault] = std::from_chars(text, end, value);
+bool readNumber(const std::string& text, uint64_t low, uint64_t high, uint64_t& value) {
+    const char* end = text.data() + text.size();
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    auto [stop, fault] = std::from_chars(text.data(), end, value);
     return fault == std::errc() && stop == end && value >= low && value <= high;
 }
 
+void readSeed(RunnerOptions& options, const std::string& value, std::string& error) {
+    uint64_t number = 0;
+    if (!readNumber(value, 0, UINT32_MAX, number)) {
+        error = "--seed expects a number from 0 to 4294967295, not '" + value + "'";
+        return;
+    }
+    options.seed = static_cast<uint32_t>(number);
+    options.seedGiven = true;
+}
+
+// A day of virtual time is far beyond any game; the bound keeps nanoseconds in range.
+void readMaxSeconds(RunnerOptions& options, const std::string& value, std::string& error) {
+    if (!readNumber(value, 1, 86400, options.maxSeconds))
+        error = "--max-seconds expects a number of seconds from 1 to 86400, not '" + value + "'";
+}
+
+const Option<RunnerOptions> kOptions[] = {
+    {"--seed", "N", "the time of day the game sees at its start (default 19940501)", readSeed},
+    {"--script", "FILE", "feed the game from a script of input and state lines",
+     textInto(&RunnerOptions::scriptPath)},
+    {"--dir", "DIR", "run in DIR instead of the current folder",
+     textInto(&RunnerOptions::directory)},
+    {"--data", "DIR", "look for images.dat in DIR first", textInto(&RunnerOptions::dataFolder)},
+    {"--save-dir", "DIR", "keep ZOVI.DAT in DIR", textInto(&RunnerOptions::saveFolder)},
+    {"--max-seconds", "S", "stop after S seconds of virtual time with status 124 (default 3600)",
+     readMaxSeconds},
+    {"--record", "FILE", "record the whole run as a replay", textInto(&RunnerOptions::recordPath)},
+    {"--replay", "FILE", "play a recorded run instead of taking input",
+     textInto(&RunnerOptions::replayPath)},
+    {"--force", nullptr, "with --replay: play even when images.dat differs from the\nrecording's",
+     setTo(&RunnerOptions::force, true)},
+};
+
+const ProgramHelp kProgramHelp = {
+    kRunnerUsage,
+    "Runs Hoofstorm in virtual time, without a window: its console text goes to standard\n"
+    "output, its exit status is the program's.",
+    "Status 124: the time limit came first; 2: a bad command line, script or replay;\n"
+    "3: a replay and the game parted ways.\n",
+};
+
 }  // namespace
 
-bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options,
-                        std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string name = argv[i];
-        if (name == "--force") {
-            options.force = true;
-            continue;
-        }
-        bool known = name == "--seed" || name == "--script" || name == "--dir" ||
-                     name == "--data" || name == "--save-dir" || name == "--max-seconds" ||
-                     name == "--record" || name == "--replay";
-        if (!known) {
-            error = "unknown argument '" + name + "'";
-            return false;
-        }
-        if (i + 1 == argc) {
-            error = name + " needs a value";
-            return false;
-        }
-        const char* value = argv[++i];
-        uint64_t number = 0;
-        if (name == "--seed") {
-            if (!readNumber(value, 0, UINT32_MAX, number)) {
-                error = "--seed expects a number from 0 to 4294967295, not '" +
-                        std::string(value) + "'";
-                return false;
-            }
-            options.seed = static_cast<uint32_t>(number);
-            options.seedGiven = true;
-        } else if (name == "--max-seconds") {
-            // A day of virtual time is far beyond any game; the bound keeps nanoseconds in range.
-            if (!readNumber(value, 1, 86400, number)) {
-                error = "--max-seconds expects a number of seconds from 1 to 86400, not '" +
-                        std::string(value) + "'";
-                return false;
-            }
-            options.maxSeconds = number;
-        } else if (*value == '\0') {
-            error = name + " needs a value";
-            return false;
-        } else if (name == "--script") {
-            options.scriptPath = value;
-        } else if (name == "--data") {
-            options.dataFolder = value;
-        } else if (name == "--save-dir") {
-            options.saveFolder = value;
-        } else if (name == "--record") {
-            options.recordPath = value;
-        } else if (name == "--replay") {
-            options.replayPath = value;
-        } else {
-            options.directory = value;
-        }
-    }
+OptionsRead parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options,
+                               std::string& error) {
+    OptionsRead read = readOptions(argc, argv, kOptions, options, nullptr, error);
+    if (read != OptionsRead::run) return read;
     bool replaying = !options.replayPath.empty();
     if (replaying && !options.recordPath.empty()) {
         error = "--record and --replay cannot be used together";
-        return false;
+        return OptionsRead::bad;
     }
     if (options.force && !replaying) {
         error = "--force only goes with --replay";
-        return false;
+        return OptionsRead::bad;
     }
     if (options.seedGiven && replaying) {
         error = "--seed cannot go with --replay: the recording holds the time of day";
-        return false;
+        return OptionsRead::bad;
     }
-    return true;
+    return OptionsRead::run;
 }
+
+std::string runnerHelp() { return optionsHelp(kProgramHelp, kOptions); }

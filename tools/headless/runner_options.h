@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host/options.h"
+
 // The date and time the game sees when no seed is given, so that plain runs repeat exactly.
 constexpr uint32_t kDefaultSeed = 19940501;
 constexpr uint64_t kDefaultMaxSeconds = 3600;
@@ -25,7 +27,9 @@ struct RunnerOptions {
 
 extern const char* const kRunnerUsage;
 
-// Fills `options` from the arguments; false with a message in `error` for an unknown option,
+// Fills `options` from the arguments; `bad` with a message in `error` for an unknown option,
 // a missing value, a value that is not a number in range, or options that do not go together.
-bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options,
-                        std::string& error);
+OptionsRead parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options,
+                               std::string& error);
+// What --help prints.
+std::string runnerHelp();

@@ -7,33 +7,60 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "canvas.h"
 #include "gfx/picture_codec.h"
 #include "icon.h"
 #include "pictures.h"
+#include "platform/host/options.h"
 #include "previews.h"
 #include "text_margins.h"
 
+namespace {
+
+constexpr const char* kProgram = "hoofstorm-build-images";
+constexpr const char* kUsage =
+    "usage: hoofstorm-build-images OUT [--png DIR] [--icons DIR] [--window-icon FILE]\n";
+
+struct Outputs {
+    std::string pngDir;
+    std::string iconDir;
+    std::string windowIcon;
+};
+
+const Option<Outputs> kOptions[] = {
+    {"--png", "DIR", "every picture as a PNG too, with previews for checking the art",
+     textInto(&Outputs::pngDir)},
+    {"--icons", "DIR", "the game's icon at every size it ships at", textInto(&Outputs::iconDir)},
+    {"--window-icon", "FILE", "the window's icon as bytes for the SDL backend",
+     textInto(&Outputs::windowIcon)},
+};
+
+const ProgramHelp kProgramHelp = {
+    kUsage, "Draws the game's pictures and writes them as the archive OUT (images.dat).", ""};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    const char* out = nullptr;
-    const char* pngDir = nullptr;
-    const char* iconDir = nullptr;
-    const char* windowIcon = nullptr;
-    bool usable = true;
-    for (int i = 1; i < argc; ++i) {
-        const bool valued = i + 1 < argc;
-        if (std::strcmp(argv[i], "--png") == 0 && valued) pngDir = argv[++i];
-        else if (std::strcmp(argv[i], "--icons") == 0 && valued) iconDir = argv[++i];
-        else if (std::strcmp(argv[i], "--window-icon") == 0 && valued) windowIcon = argv[++i];
-        else if (out == nullptr && argv[i][0] != '-') out = argv[i];
-        else usable = false;
+    Outputs outputs;
+    std::vector<std::string> operands;
+    std::string error;
+    OptionsRead read = readOptions(argc, argv, kOptions, outputs, &operands, error);
+    if (read == OptionsRead::help) {
+        std::fputs(optionsHelp(kProgramHelp, kOptions).c_str(), stdout);
+        return 0;
     }
-    if (out == nullptr || !usable) {
-        std::fprintf(stderr, "usage: hoofstorm-build-images OUT [--png DIR] [--icons DIR] "
-                             "[--window-icon FILE]\n");
+    if (read == OptionsRead::version) {
+        std::fputs(versionLine(kProgram).c_str(), stdout);
+        return 0;
+    }
+    if (read == OptionsRead::run && operands.size() != 1) error = "needs one OUT file";
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kUsage);
         return 2;
     }
+    const char* out = operands[0].c_str();
 
     auto entries = std::make_unique<ArchiveEntry[]>(kPictureCount);
     bool marginsHold = true;
@@ -49,13 +76,12 @@ int main(int argc, char** argv) {
     }
     if (!marginsHold) return 1;
 
-    std::string error;
     if (!writeArchive(out, entries.get(), kPictureCount, &error)) {
         std::fprintf(stderr, "%s: %s\n", out, error.c_str());
         return 1;
     }
-    if (pngDir != nullptr && !writePreviews(pngDir, entries.get())) return 1;
-    if (iconDir != nullptr && !writeIconFiles(iconDir)) return 1;
-    if (windowIcon != nullptr && !writeWindowIconInclude(windowIcon)) return 1;
+    if (!outputs.pngDir.empty() && !writePreviews(outputs.pngDir.c_str(), entries.get())) return 1;
+    if (!outputs.iconDir.empty() && !writeIconFiles(outputs.iconDir)) return 1;
+    if (!outputs.windowIcon.empty() && !writeWindowIconInclude(outputs.windowIcon)) return 1;
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/headless/headless.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
+#include "platform/host/options.h"
 #include "platform/host/png_file.h"
 #include "platform/replay/replay.h"
 #include "platform/replay/sha256.h"
@@ -93,24 +95,45 @@ uint64_t watch(uint64_t now) {
     return pcTickDueNanos(nextCheckpoint, now);
 }
 
-bool parseOptions(int argc, char** argv, Options& options) {
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        if (argument == "--write") {
-            options.write = true;
-        } else if ((argument == "--data" || argument == "--diffs") && i + 1 < argc) {
-            (argument == "--data" ? options.data : options.diffs) = argv[++i];
-        } else if (argument.rfind("--", 0) == 0) {
-            return false;
-        } else {
-            positional.push_back(argument);
+const Option<Options> kOptions[] = {
+    {"--data", "DIR", "the folder of images.dat to play with", textInto(&Options::data)},
+    {"--write", nullptr, "write the run down as the expected one instead of comparing",
+     setTo(&Options::write, true)},
+    {"--diffs", "DIR", "where the frames of a difference go (default: here)",
+     textInto(&Options::diffs)},
+};
+
+const ProgramHelp kProgramHelp = {
+    kUsage,
+    "Plays a recorded game in virtual time and compares its digests every 512 ticks with\n"
+    "EXPECTED.digests (or writes them, with EXPECTED.frames).",
+    "Status 0: as expected (or written); 1: a difference; 2: a bad command line or replay.\n",
+};
+
+// The command line read into `options`; a status to end with when there is nothing to play.
+std::optional<int> parseOptions(int argc, char** argv, Options& options) {
+    std::vector<std::string> operands;
+    std::string error;
+    OptionsRead read = readOptions(argc, argv, kOptions, options, &operands, error);
+    if (read == OptionsRead::help) {
+        std::fputs(optionsHelp(kProgramHelp, kOptions).c_str(), stdout);
+        return 0;
+    }
+    if (read == OptionsRead::version) {
+        std::fputs(versionLine(kProgram).c_str(), stdout);
+        return 0;
+    }
+    if (read == OptionsRead::run) {
+        if (options.data.empty()) error = "--data is needed";
+        else if (operands.size() != 2) error = "needs a REPLAY and an EXPECTED";
+        else {
+            options.replay = operands[0];
+            options.expected = operands[1];
+            return std::nullopt;
         }
     }
-    if (positional.size() != 2 || options.data.empty()) return false;
-    options.replay = positional[0];
-    options.expected = positional[1];
-    return true;
+    std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kUsage);
+    return 2;
 }
 
 std::vector<std::string> readDigestLines(const std::string& path) {
@@ -200,10 +223,7 @@ bool compareWithExpected(const Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parseOptions(argc, argv, options)) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (std::optional<int> status = parseOptions(argc, argv, options)) return *status;
     // The game's console text is not the judge's to show: only its own lines are printed.
     std::fflush(stdout);
     if (std::freopen("/dev/null", "w", stdout) == nullptr) return 2;

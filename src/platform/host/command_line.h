@@ -28,8 +28,9 @@ enum class CommandLineAction { run, help, version, bad };
 CommandLineAction parseCommandLine(int argc, const char* const* argv, CommandLine& options,
                                    std::string& error);
 
-// "usage: hoofstorm [options]\n", and the whole help text for --help.
+// "usage: hoofstorm [options]\n", and the whole help text for --help (made from the table of
+// options in command_line.cpp: adding an option there is one entry).
 extern const char* const kUsageLine;
-extern const char* const kHelpText;
+extern const std::string kHelpText;
 // The game's version, as --version prints it and replays record it.
 extern const char* const kGameVersion;

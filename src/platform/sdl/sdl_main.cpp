@@ -5,6 +5,7 @@
 
 #include "platform/host/command_line.h"
 #include "platform/host/file_folders.h"
+#include "platform/host/options.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "platform/replay/replay.h"
@@ -24,8 +25,10 @@ int main(int argc, char** argv) {
     CommandLine options;
     std::string error;
     switch (parseCommandLine(argc, argv, options, error)) {
-        case CommandLineAction::help: std::fputs(kHelpText, stdout); return 0;
-        case CommandLineAction::version: std::printf("hoofstorm %s\n", kGameVersion); return 0;
+        case CommandLineAction::help: std::fputs(kHelpText.c_str(), stdout); return 0;
+        case CommandLineAction::version:
+            std::fputs(versionLine("hoofstorm").c_str(), stdout);
+            return 0;
         case CommandLineAction::bad: return refuseCommandLine(error);
         case CommandLineAction::run: break;
     }

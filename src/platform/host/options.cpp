@@ -1,0 +1,112 @@
+#include "platform/host/options.h"
+
+#include <algorithm>
+
+#include "platform/host/command_line.h"
+
+namespace {
+
+// The options every program has, before its own.
+constexpr OptionName kHelpOption = {"--help", nullptr, "show this text and exit"};
+constexpr OptionName kVersionOption = {"--version", nullptr, "show the version and exit"};
+
+// Where the help of an option starts: the option and its value stand in the columns before.
+constexpr size_t kHelpColumn = 22;
+
+bool isHelp(const std::string& name) { return name == "--help" || name == "-h"; }
+
+}  // namespace
+
+OptionsRead readOptionsFrom(int argc, const char* const* argv, size_t count,
+                            const std::function<OptionName(size_t)>& describe,
+                            const std::function<void(size_t, const std::string&, std::string&)>& apply,
+                            std::vector<std::string>* operands, std::string& error) {
+    bool help = false;
+    bool version = false;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        bool looksLikeOption = argument.size() > 1 && argument[0] == '-';
+        if (operands != nullptr && (optionsEnded || !looksLikeOption)) {
+            operands->push_back(argument);
+            continue;
+        }
+        if (operands != nullptr && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string name = argument;
+        std::string value;
+        bool inlineValue = false;
+        size_t equals = argument.find('=');
+        if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+            inlineValue = true;
+        }
+        bool builtIn = isHelp(name) || name == kVersionOption.name;
+        size_t index = count;
+        for (size_t k = 0; k < count && !builtIn; ++k)
+            if (name == describe(k).name) index = k;
+        if (!builtIn && index == count) {
+            error = "unknown option '" + argument + "'";
+            return OptionsRead::bad;
+        }
+        bool takesValue = !builtIn && describe(index).value != nullptr;
+        if (!takesValue && inlineValue) {
+            error = name + " takes no value";
+            return OptionsRead::bad;
+        }
+        if (takesValue && !inlineValue) {
+            if (i + 1 == argc) {
+                error = name + " needs a value";
+                return OptionsRead::bad;
+            }
+            value = argv[++i];
+        }
+        if (takesValue && value.empty()) {
+            error = name + " needs a value";
+            return OptionsRead::bad;
+        }
+        if (isHelp(name)) {
+            help = true;
+        } else if (name == kVersionOption.name) {
+            version = true;
+        } else {
+            std::string fault;
+            apply(index, value, fault);
+            if (!fault.empty()) {
+                error = fault;
+                return OptionsRead::bad;
+            }
+        }
+    }
+    if (help) return OptionsRead::help;
+    if (version) return OptionsRead::version;
+    return OptionsRead::run;
+}
+
+std::string optionsHelpFrom(const ProgramHelp& program, size_t count,
+                            const std::function<OptionName(size_t)>& describe) {
+    std::string text = std::string(program.usage) + program.about + "\n\n";
+    auto list = [&text](const OptionName& option) {
+        std::string left = std::string("  ") + option.name;
+        if (option.value != nullptr) left += std::string(" ") + option.value;
+        left.resize(std::max(left.size() + 1, kHelpColumn), ' ');
+        text += left;
+        for (const char* c = option.help; *c != '\0'; ++c) {
+            text += *c;
+            if (*c == '\n') text.append(kHelpColumn, ' ');
+        }
+        text += '\n';
+    };
+    list({"-h, --help", nullptr, kHelpOption.help});
+    list(kVersionOption);
+    for (size_t i = 0; i < count; ++i) list(describe(i));
+    if (*program.after != '\0') text += std::string("\n") + program.after;
+    return text;
+}
+
+std::string versionLine(const char* program) {
+    return std::string(program) + " " + kGameVersion + "\n";
+}
