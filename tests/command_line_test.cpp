@@ -38,6 +38,8 @@ TEST(CommandLine, NoArgumentsRunsWithEverythingAsRemembered) {
     EXPECT_TRUE(parsed.options.recordFile.empty());
     EXPECT_TRUE(parsed.options.replayFile.empty());
     EXPECT_FALSE(parsed.options.force);
+    EXPECT_TRUE(parsed.options.keepRun);  // every run kept unless told
+    EXPECT_FALSE(parsed.options.listReplays);
 }
 
 TEST(CommandLine, EveryOptionReachesItsSetting) {
@@ -61,6 +63,10 @@ TEST(CommandLine, EveryOptionReachesItsSetting) {
     EXPECT_EQ(other.options.integerScale, false);
     EXPECT_EQ(other.options.aspect, Aspect::fourByThree);
     EXPECT_EQ(other.options.recordFile, "out.hsr");
+
+    EXPECT_FALSE(parse({"--no-record"}).options.keepRun);
+    EXPECT_TRUE(parse({"--list-replays"}).options.listReplays);
+    EXPECT_EQ(parse({"--replay", "last"}).options.replayFile, "last");
 }
 
 TEST(CommandLine, HelpAndVersionWinOverRunningButNotOverAMistake) {
@@ -109,6 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--integer", "2"}, "unknown option '2'"},
                       BadCase{{"--FULLSCREEN"}, "unknown option '--FULLSCREEN'"},
                       BadCase{{"--record", "a", "--replay", "b"}, "cannot be used together"},
-                      BadCase{{"--force"}, "--force only goes with --replay"}));
+                      BadCase{{"--force"}, "--force only goes with --replay"},
+                      BadCase{{"--record", "a", "--no-record"}, "cannot be used together"},
+                      BadCase{{"--no-record=1"}, "--no-record takes no value"},
+                      BadCase{{"--list-replays", "--replay", "best"}, "--list-replays goes with"},
+                      BadCase{{"--list-replays", "--record", "a"}, "--list-replays goes with"}));
 
 }  // namespace

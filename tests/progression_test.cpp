@@ -309,6 +309,38 @@ TEST_F(GameOverTest, AGameRunsLevelsCodeScreensAndTheBonusLevelInOrder) {
     ZoviFile after = readTable();
     EXPECT_EQ(uint32_t{after.scores[0]}, score);
     EXPECT_STREQ(after.names[0], "Winner");
+    // What the run came to, as a host's list of kept runs shows it: level 5 reached (the bonus
+    // level between 3 and 4 does not count as a level), the score, a place in the table.
+    GameRunSummary run = gameRunSummary();
+    EXPECT_EQ(run.bestScore, score);
+    EXPECT_EQ(run.levelReached, 5);
+    EXPECT_EQ(run.speed, 2);
+    EXPECT_TRUE(run.placedInTable);
+}
+
+// A run of several games: the best score and the furthest level of any of them, whichever
+// game came last; a place in the table stays once earned.
+TEST_F(GameOverTest, TheRunSummaryKeepsTheBestOfItsGames) {
+    EXPECT_EQ(gameRunSummary().levelReached, 0);  // no game begun
+    writeTable({1000, 900, 800, 700, 600, 500, 400, 300});
+    score = 120;
+    level = 7;
+    pushKeys(" ");
+    gameOver();
+    GameRunSummary first = gameRunSummary();
+    EXPECT_EQ(first.bestScore, 120u);
+    EXPECT_EQ(first.levelReached, 7);
+    EXPECT_FALSE(first.placedInTable);
+    score = 2000;
+    level = 2;
+    pushKeys(" Dee\r");
+    gameOver();
+    score = 0;  // a new game begun from the menu
+    level = 1;
+    GameRunSummary run = gameRunSummary();
+    EXPECT_EQ(run.bestScore, 2000u);
+    EXPECT_EQ(run.levelReached, 7);
+    EXPECT_TRUE(run.placedInTable);
 }
 
 }  // namespace

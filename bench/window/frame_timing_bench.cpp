@@ -2,6 +2,7 @@
 //
 //   frame_timing_bench [seconds per run]     (default 8)
 //   frame_timing_bench --bare WIDTH HEIGHT FRAMES_PER_SECOND SECONDS
+//   frame_timing_bench --keeping [seconds per run]   (2b alone)
 //
 // 1. The tick wait through the window backend, in this process, at each of the four speeds:
 //    the mean frame period against 1,193,182 / divisor, the jitter, how late the waits end,
@@ -13,6 +14,9 @@
 //    a bare SDL loop (--bare, as a child of its own) presenting as many frames a second of the
 //    same size on SDL's cheapest path, the window surface: the 320 x 200 8-bit frame converted
 //    and scaled by SDL's blits and the whole window updated.
+// 2b. What keeping every run costs: the game at speed 4 in the first level as it starts by
+//    default (the run recorded into its replays folder) and with --no-record, twice each in
+//    turns: its processor time and the pacing of the frames it presents.
 // 3. The game on still screens (the key prompt, a picture waiting for a click, the menu), and
 //    its start: the time to its first frame and the memory it holds in a level.
 #include <SDL.h>
@@ -258,6 +262,66 @@ void gameInLevels(const std::string& self, double seconds) {
                 pausedCpu[0], pausedCpu[1], pausedCpu[2], pausedCpu[3]);
 }
 
+// The frames presented into the window until the deadline: their mean period and its spread.
+struct Pacing {
+    int frames = 0;
+    double meanMs = 0;
+    double jitterMs = 0;
+    double worstMs = 0;
+};
+
+Pacing framePacing(WindowWatch* watch, double seconds) {
+    std::vector<uint64_t> arrivals;
+    uint64_t deadline = wallNanos() + static_cast<uint64_t>(seconds * 1e9);
+    for (uint64_t at; (at = nextFrame(watch, deadline)) != 0;) arrivals.push_back(at);
+    Pacing pacing;
+    pacing.frames = static_cast<int>(arrivals.size());
+    if (arrivals.size() < 3) return pacing;
+    std::vector<double> periods;
+    for (size_t i = 1; i < arrivals.size(); ++i)
+        periods.push_back(static_cast<double>(arrivals[i] - arrivals[i - 1]) / 1e6);
+    double sum = 0;
+    for (double p : periods) sum += p;
+    pacing.meanMs = sum / static_cast<double>(periods.size());
+    double squares = 0;
+    for (double p : periods) squares += (p - pacing.meanMs) * (p - pacing.meanMs);
+    pacing.jitterMs = std::sqrt(squares / static_cast<double>(periods.size()));
+    pacing.worstMs = *std::max_element(periods.begin(), periods.end());
+    return pacing;
+}
+
+void keepingEveryRun(double seconds) {
+    std::printf("\nKeeping every run, speed 4, in the first level (%.0f s each, in turns):\n",
+                seconds);
+    std::printf("  run              | CPU of a core | frames/s | frame period  jitter  worst\n");
+    for (int round = 0; round < 2; ++round) {
+        for (bool keeping : {true, false}) {
+            PrivateDisplay display;
+            if (!startDisplay(1920, 1080, display)) return;
+            GameRun run;
+            WindowWatch* watch = nullptr;
+            std::vector<std::string> arguments;
+            if (!keeping) arguments.push_back("--no-record");
+            const char* label = keeping ? "kept (default)" : "--no-record";
+            if (startGame(HOOFSTORM_GAME_EXE, HOOFSTORM_IMAGES_DAT, 4, display, run, arguments) &&
+                (watch = watchWindow(display, "Hoofstorm", 20)) != nullptr && driveIntoLevel(watch)) {
+                uint64_t cpu0 = processCpuNanos(run.pid), wall0 = wallNanos();
+                Pacing pacing = framePacing(watch, seconds);
+                double wall = static_cast<double>(wallNanos() - wall0);
+                double cpu = 100.0 * static_cast<double>(processCpuNanos(run.pid) - cpu0) / wall;
+                std::printf("  %-16s | %10.2f %% | %8.1f | %9.3f ms %6.3f ms %6.2f ms\n", label,
+                            cpu, pacing.frames / (wall / 1e9), pacing.meanMs, pacing.jitterMs,
+                            pacing.worstMs);
+            } else {
+                std::printf("  %-16s | the game did not reach the level\n", label);
+            }
+            unwatch(watch);
+            stopGame(run);
+            stopDisplay(display);
+        }
+    }
+}
+
 void stillScreensAndStart(double seconds) {
     std::printf("\nStill screens and start-up (%.0f s each):\n", seconds);
     for (int speed : {2, 4}) {
@@ -347,6 +411,10 @@ int bare(int width, int height, double framesPerSecond, double seconds) {
 int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "--bare") == 0)
         return bare(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]), std::atof(argv[5]));
+    if (argc >= 2 && std::strcmp(argv[1], "--keeping") == 0) {
+        keepingEveryRun(argc > 2 ? std::atof(argv[2]) : 8.0);
+        return 0;
+    }
     double seconds = argc > 1 ? std::atof(argv[1]) : 8.0;
     if (seconds <= 0 || argc > 2) {
         std::fprintf(stderr, "usage: %s [seconds per run]\n", argv[0]);
@@ -360,6 +428,7 @@ int main(int argc, char** argv) {
     std::printf("The tick wait through the window backend (%.0f s each), 1280 x 960 window:\n", seconds);
     backendPacing(seconds);
     gameInLevels(self, seconds);
+    keepingEveryRun(seconds);
     stillScreensAndStart(seconds);
     return 0;
 }

@@ -171,7 +171,8 @@ void stopDisplay(PrivateDisplay& display) {
 // ---- the game ----
 
 bool startGame(const std::string& game, const std::string& imagesDat, int speed,
-               const PrivateDisplay& display, GameRun& run) {
+               const PrivateDisplay& display, GameRun& run,
+               const std::vector<std::string>& arguments) {
     char folder[] = "/tmp/hoofstorm-bench.XXXXXX";
     if (mkdtemp(folder) == nullptr) return false;
     run.folder = folder;
@@ -186,7 +187,7 @@ bool startGame(const std::string& game, const std::string& imagesDat, int speed,
     zovi << record;
     zovi.close();
     run.startedAt = wallNanos();
-    run.pid = startProcess(game, {}, run.folder,
+    run.pid = startProcess(game, arguments, run.folder,
                            {"DISPLAY=" + display.name, "HOME=" + run.folder,
                             "XDG_CONFIG_HOME=" + run.folder + "/config"});
     return run.pid > 0;

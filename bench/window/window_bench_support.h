@@ -45,7 +45,8 @@ struct GameRun {
 // HOME and XDG_CONFIG_HOME inside the scratch folder, so no settings of the machine's are
 // read or written) in its environment.
 bool startGame(const std::string& game, const std::string& imagesDat, int speed,
-               const PrivateDisplay& display, GameRun& run);
+               const PrivateDisplay& display, GameRun& run,
+               const std::vector<std::string>& arguments = {});
 void stopGame(GameRun& run);
 
 // ---- watching and driving the window ----

@@ -14,6 +14,7 @@
 #include "gfx/transitions.h"
 #include "input/input.h"
 #include "levels/levels.h"
+#include "platform/machine/platform.h"
 #include "shell/level_code.h"
 #include "shell/zovi_file.h"
 
@@ -49,7 +50,25 @@ void copyName(char* destination, const char* source) {
     if (length < kEntry) destination[length] = '\0';
 }
 
+// The run so far, for gameRunSummary: games that have ended, and the one in play.
+GameRunSummary runSoFar;
+
+void noteGameReached() {
+    if (score > runSoFar.bestScore) runSoFar.bestScore = score;
+    // The bonus level (900) sits between levels 3 and 4; the level after it counts.
+    if (level != kBonusLevel && level > runSoFar.levelReached) runSoFar.levelReached = level;
+}
+
 }  // namespace
+
+void forgetRunSoFar() { runSoFar = GameRunSummary{}; }
+
+GameRunSummary gameRunSummary() {
+    noteGameReached();
+    GameRunSummary summary = runSoFar;
+    summary.speed = gameSpeed;
+    return summary;
+}
 
 int16_t playLevel(int16_t levelNumber) {
     if (levelNumber >= 7 && levelNumber <= kLastLevel) return runMoreZovi();
@@ -93,7 +112,9 @@ void gameOver() {
     ZoviFile table;
     readZoviFile(&table);
     int place = placeInTable(table, score);
+    noteGameReached();
     if (place >= 0) {
+        runSoFar.placedInTable = true;
         char name[30];
         loadPicture(&picture, kPictureNameEntry, 1);
         cornerWipe(0, 0, 319, 199, kWipeSteps, static_cast<int16_t>(random(4)), picture.pixels,

@@ -8,6 +8,7 @@
 #include "common/game_state.h"
 #include "input/input.h"
 #include "platform/headless/headless.h"
+#include "shell/progression.h"
 
 void resetMachine(uint64_t timeLimitSeconds) {
     headlessReset();
@@ -21,6 +22,7 @@ void resetMachine(uint64_t timeLimitSeconds) {
     mouseX = mouseY = mouseButtons = 0;
     clickArmed = 1;
     scanCodeDue = false;
+    forgetRunSoFar();
 }
 
 namespace {

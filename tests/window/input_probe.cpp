@@ -45,6 +45,9 @@ void reportKeys() {
 
 }  // namespace
 
+// The probe plays no game: a kept run of it has no score.
+GameRunSummary gameRunSummary() { return GameRunSummary{}; }
+
 int gameMain() {
     platformSetVideoMode(kVideoModeGraphics);
     std::memset(platformVideoRam, 15, kScreenBytes);  // white in the default colours

@@ -95,6 +95,8 @@ extra|unknown option 'extra'
 --save-dir a-file/saves|--save-dir: cannot make the folder 'a-file/saves'
 --force|--force only goes with --replay
 --record a.hsr --replay b.hsr|--record and --replay cannot be used together
+--record a.hsr --no-record|--record and --no-record cannot be used together
+--list-replays --replay last|--list-replays goes with neither --record nor --replay
 EOF_CASES
 
 [ ! -e ZOVI.DAT ] && [ ! -e data-home ] || complain "a refused command line left a save behind"

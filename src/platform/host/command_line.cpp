@@ -32,8 +32,18 @@ const Option<CommandLine> kOptions[] = {
      "show the picture at 4:3 (as on a monitor of the time) or with\nsquare pixels", readAspect},
     {"--no-autopause", nullptr, "keep playing when the window loses focus",
      setTo(&CommandLine::autoPause, false)},
-    {"--record", "FILE", "record the whole run as a replay", textInto(&CommandLine::recordFile)},
-    {"--replay", "FILE", "play a recorded run back", textInto(&CommandLine::replayFile)},
+    {"--record", "FILE", "record the whole run as a replay into FILE",
+     textInto(&CommandLine::recordFile)},
+    {"--no-record", nullptr,
+     "keep no replay of this run (every run is kept in the replays\nfolder beside the saves "
+     "otherwise)",
+     setTo(&CommandLine::keepRun, false)},
+    {"--replay", "FILE",
+     "play a recorded run back; 'last' and 'best' play the newest\nkept run and the one with "
+     "the highest score",
+     textInto(&CommandLine::replayFile)},
+    {"--list-replays", nullptr, "print the kept runs, newest first, and exit",
+     setTo(&CommandLine::listReplays, true)},
     {"--force", nullptr, "with --replay: play even when images.dat differs from the\nrecording's",
      setTo(&CommandLine::force, true)},
 };
@@ -56,6 +66,14 @@ CommandLineAction parseCommandLine(int argc, const char* const* argv, CommandLin
     if (read == OptionsRead::bad) return CommandLineAction::bad;
     if (!options.recordFile.empty() && !options.replayFile.empty()) {
         error = "--record and --replay cannot be used together";
+        return CommandLineAction::bad;
+    }
+    if (!options.keepRun && !options.recordFile.empty()) {
+        error = "--record and --no-record cannot be used together";
+        return CommandLineAction::bad;
+    }
+    if (options.listReplays && (!options.recordFile.empty() || !options.replayFile.empty())) {
+        error = "--list-replays goes with neither --record nor --replay";
         return CommandLineAction::bad;
     }
     if (options.force && options.replayFile.empty()) {

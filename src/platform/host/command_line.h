@@ -17,7 +17,9 @@ struct CommandLine {
     std::optional<Aspect> aspect;       // --aspect 4:3|square
     bool autoPause = true;              // --no-autopause: keep running without focus
     std::string recordFile;             // --record FILE: write a replay of the whole run
-    std::string replayFile;             // --replay FILE: show a recorded run
+    bool keepRun = true;                // --no-record: keep no replay of this run
+    std::string replayFile;             // --replay FILE|last|best: show a recorded run
+    bool listReplays = false;           // --list-replays: print the kept runs and exit
     bool force = false;                 // --force: replay even with another images.dat
 };
 

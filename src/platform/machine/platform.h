@@ -145,3 +145,15 @@ bool platformPlayInProgress();
 
 // The game's entry routine, which the backend's main calls once it has set itself up.
 int gameMain();
+
+// What the run has come to so far, for a host that keeps a list of the runs it recorded: the
+// best score of its games, the furthest level any of them reached (21: all twenty won; 0: no
+// game begun), the speed setting, and whether a score of it earned a place in the high-score
+// table. The game keeps these as it goes; asking changes nothing.
+struct GameRunSummary {
+    uint32_t bestScore = 0;
+    int levelReached = 0;
+    int speed = 0;
+    bool placedInTable = false;
+};
+GameRunSummary gameRunSummary();

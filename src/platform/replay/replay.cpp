@@ -41,6 +41,7 @@ struct Recording {
     uint8_t out[16384];
 };
 Recording recording;
+void (*closedHook)(const std::string& path) = nullptr;
 
 void stopRecording() {
     if (recording.deflaterOpen) deflateEnd(&recording.deflater);
@@ -104,7 +105,11 @@ void finishRecording(int status) {
         recordingFailed(errno != 0 ? errno : EIO);
         return;
     }
+    std::string path = recording.path;
     stopRecording();
+    void (*hook)(const std::string&) = closedHook;
+    closedHook = nullptr;
+    if (hook != nullptr) hook(path);
 }
 
 // What the run starts from: the archive's digest and the save file's bytes.
@@ -237,6 +242,8 @@ constexpr MachineAnswerHooks kHooks{answerInstead, noteAnswer, nextDueNanos, pla
 }  // namespace
 
 // ---- the backends' side ----
+
+void replaySetClosedHook(void (*hook)(const std::string& path)) { closedHook = hook; }
 
 void replayStartRecording(const std::string& path, const char* programName) {
     replayReset();
@@ -379,6 +386,7 @@ int replayGameReturned(int status) {
 
 void replayReset() {
     if (mode == Mode::recording) stopRecording();
+    closedHook = nullptr;
     mode = Mode::off;
     removeSaveFolder();
     loaded = Replay{};

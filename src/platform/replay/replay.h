@@ -18,6 +18,9 @@
 // the data and save folders now in force). When the file cannot be written the reason goes to
 // standard error, prefixed with `program`, and the game goes on without a recording.
 void replayStartRecording(const std::string& path, const char* program);
+// Called once, after the recording now running has been closed whole (its end and checksum on
+// disk); not called when it could not be written. Null: nothing is called.
+void replaySetClosedHook(void (*hook)(const std::string& path));
 
 // Reads and checks a whole replay. On a refusal (unreadable, foreign, damaged, truncated) the
 // message goes to standard error and the result is false: the caller exits with status 2.

@@ -8,6 +8,7 @@
 #include "platform/host/options.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
+#include "platform/replay/kept_replays.h"
 #include "platform/replay/replay.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -18,6 +19,9 @@ int refuseCommandLine(const std::string& error) {
     std::fprintf(stderr, "hoofstorm: %s\n%s", error.c_str(), kUsageLine);
     return 2;
 }
+
+// How many runs the window keeps besides those that placed in the high-score table.
+constexpr size_t kKeptRunsNewest = 50;
 
 }  // namespace
 
@@ -34,12 +38,25 @@ int main(int argc, char** argv) {
     }
     if (!setUpFileFolders({options.dataFolder, options.saveFolder}, error))
         return refuseCommandLine(error);
+    if (options.listReplays) {
+        printKeptReplays(stdout);
+        return 0;
+    }
+    // 'last' and 'best' name kept runs; a file of that name is ./last.
+    if ((options.replayFile == "last" || options.replayFile == "best") &&
+        !findKeptReplay(options.replayFile, options.replayFile, error)) {
+        std::fprintf(stderr, "hoofstorm: %s\n", error.c_str());
+        return 2;
+    }
     // A replay that cannot be played is refused before any window opens.
     if (!options.replayFile.empty() &&
         !(replayLoad(options.replayFile, "hoofstorm") && replayStartPlayback(options.force)))
         return 2;
     if (!sdlStart(options)) return 1;
-    if (!options.recordFile.empty()) replayStartRecording(options.recordFile, "hoofstorm");
+    if (!options.recordFile.empty())
+        replayStartRecording(options.recordFile, "hoofstorm");
+    else if (options.replayFile.empty() && options.keepRun)
+        keepThisRun("hoofstorm", kKeptRunsNewest, gameRunSummary);
     int status = replayGameReturned(gameMain());
     pcFinishStdoutLine();
     std::fflush(stdout);

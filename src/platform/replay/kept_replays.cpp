@@ -1,0 +1,303 @@
+#include "platform/replay/kept_replays.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/machine/pc_model.h"
+#include "platform/replay/replay.h"
+
+namespace {
+
+constexpr const char* kIndexHeading =
+    "# Hoofstorm's kept replays, oldest first: started, score, level, speed, seconds, "
+    "in the high-score table, file\n";
+constexpr const char* kLockName = ".index.lock";
+constexpr uint32_t kLevelsWon = 21;
+
+bool readWhole(const std::string& text, uint64_t high, uint64_t& value) {
+    if (text.empty() || text.size() > 10) return false;
+    auto [stop, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return fault == std::errc() && stop == text.data() + text.size() && value <= high;
+}
+
+bool plainName(const std::string& name) {
+    return !name.empty() && name.front() != '.' && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+// "2026-12-26 00:37:05": digits where digits go.
+bool readStarted(const std::string& text) {
+    const char* shape = "dddd-dd-dd dd:dd:dd";
+    if (text.size() != std::strlen(shape)) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (shape[i] == 'd' ? (text[i] < '0' || text[i] > '9') : text[i] != shape[i]) return false;
+    return true;
+}
+
+std::string levelText(int level) {
+    if (level >= static_cast<int>(kLevelsWon)) return "won";
+    if (level <= 0) return "-";
+    return std::to_string(level);
+}
+
+std::string lengthText(uint32_t seconds) {
+    char text[32];
+    if (seconds >= 3600)
+        std::snprintf(text, sizeof text, "%u:%02u:%02u", seconds / 3600, seconds / 60 % 60,
+                      seconds % 60);
+    else
+        std::snprintf(text, sizeof text, "%u:%02u", seconds / 60, seconds % 60);
+    return text;
+}
+
+// ---- the run being kept ----
+
+std::string program = "hoofstorm";
+size_t keptNewest = 50;
+GameRunSummary (*summaryOf)() = nullptr;
+uint64_t startedNanos = 0;
+std::string startedText;
+
+void say(const std::string& message) { platformWarning(program + ": " + message); }
+
+bool makeFolder(const std::string& folder) {
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        std::string part = folder.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) return true;
+    }
+}
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+bool exists(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
+}
+
+std::string readIndexText(const std::string& folder) {
+    std::ifstream in(inFolder(folder, kKeptReplaysIndex), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The new index beside the old, then renamed over it: a crash leaves one or the other whole.
+bool writeIndexText(const std::string& folder, const std::string& text, std::string& failure) {
+    std::string path = inFolder(folder, kKeptReplaysIndex);
+    std::string temporary = path + ".new";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        failure = std::strerror(errno);
+        return false;
+    }
+    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    written = std::fflush(file) == 0 && written;
+    int error = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        std::remove(temporary.c_str());
+        failure = std::strerror(error != 0 ? error : EIO);
+    }
+    return written;
+}
+
+// Two copies of the game may end a run at the same moment: each changes the index under a lock.
+struct IndexLock {
+    int fd = -1;
+    explicit IndexLock(const std::string& folder) {
+        fd = open(inFolder(folder, kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) flock(fd, LOCK_EX);
+    }
+    ~IndexLock() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+void runClosed(const std::string& path) {
+    std::string folder = keptReplaysFolder();
+    KeptRun run;
+    run.started = startedText;
+    GameRunSummary summary = summaryOf != nullptr ? summaryOf() : GameRunSummary{};
+    run.score = summary.bestScore;
+    run.level = summary.levelReached;
+    run.speed = summary.speed;
+    run.placedInTable = summary.placedInTable;
+    run.seconds = static_cast<uint32_t>((platformNowNanos() - startedNanos) / 1000000000u);
+    size_t slash = path.rfind('/');
+    run.file = slash == std::string::npos ? path : path.substr(slash + 1);
+
+    IndexLock lock(folder);
+    std::vector<KeptRun> runs = readKeptRunIndex(readIndexText(folder));
+    // A run whose file the player has removed goes from the index too, and so does an old line
+    // that names this run's file (its own was removed, and the name given again).
+    runs.erase(std::remove_if(runs.begin(), runs.end(),
+                              [&](const KeptRun& kept) {
+                                  return kept.file == run.file ||
+                                         !exists(inFolder(folder, kept.file));
+                              }),
+               runs.end());
+    runs.push_back(run);
+    std::vector<KeptRun> removed;
+    pruneKeptRuns(runs, keptNewest, removed);
+    std::string failure;
+    if (!writeIndexText(folder, keptRunIndexText(runs), failure)) {
+        say("cannot write the list of kept replays in '" + folder + "': " + failure);
+        return;
+    }
+    for (const KeptRun& gone : removed) std::remove(inFolder(folder, gone.file).c_str());
+}
+
+// "hoofstorm-2026-12-26-003705.hfr", with -2, -3 ... when that name is taken already.
+std::string freeReplayName(const std::string& folder, const std::tm& local) {
+    char stamp[40];
+    std::strftime(stamp, sizeof stamp, "hoofstorm-%Y-%m-%d-%H%M%S", &local);
+    std::string name = std::string(stamp) + ".hfr";
+    for (int n = 2; exists(inFolder(folder, name)); ++n)
+        name = std::string(stamp) + "-" + std::to_string(n) + ".hfr";
+    return name;
+}
+
+}  // namespace
+
+std::string keptRunLine(const KeptRun& run) {
+    return run.started + "\t" + std::to_string(run.score) + "\t" + std::to_string(run.level) +
+           "\t" + std::to_string(run.speed) + "\t" + std::to_string(run.seconds) + "\t" +
+           (run.placedInTable ? "1" : "0") + "\t" + run.file + "\n";
+}
+
+bool readKeptRunLine(const std::string& line, KeptRun& run) {
+    if (line.empty() || line.front() == '#') return false;
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (;;) {
+        size_t tab = line.find('\t', from);
+        fields.push_back(line.substr(from, tab == std::string::npos ? tab : tab - from));
+        if (tab == std::string::npos) break;
+        from = tab + 1;
+    }
+    if (fields.size() != 7) return false;
+    uint64_t score, level, speed, seconds, placed;
+    if (!readStarted(fields[0]) || !readWhole(fields[1], UINT32_MAX, score) ||
+        !readWhole(fields[2], 999, level) || !readWhole(fields[3], 9, speed) ||
+        !readWhole(fields[4], UINT32_MAX, seconds) || !readWhole(fields[5], 1, placed) ||
+        !plainName(fields[6]))
+        return false;
+    run = KeptRun{fields[0],
+                  static_cast<uint32_t>(score),
+                  static_cast<int>(level),
+                  static_cast<int>(speed),
+                  static_cast<uint32_t>(seconds),
+                  placed == 1,
+                  fields[6]};
+    return true;
+}
+
+std::vector<KeptRun> readKeptRunIndex(const std::string& text) {
+    std::vector<KeptRun> runs;
+    std::istringstream lines(text);
+    std::string line;
+    KeptRun run;
+    while (std::getline(lines, line))
+        if (readKeptRunLine(line, run)) runs.push_back(run);
+    return runs;
+}
+
+std::string keptRunIndexText(const std::vector<KeptRun>& runs) {
+    std::string text = kIndexHeading;
+    for (const KeptRun& run : runs) text += keptRunLine(run);
+    return text;
+}
+
+void pruneKeptRuns(std::vector<KeptRun>& runs, size_t newest, std::vector<KeptRun>& removed) {
+    std::vector<KeptRun> kept;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        bool isNewest = runs.size() - i <= newest;
+        (isNewest || runs[i].placedInTable ? kept : removed).push_back(runs[i]);
+    }
+    runs = kept;
+}
+
+const KeptRun* pickKeptRun(const std::vector<KeptRun>& runs, const std::string& which) {
+    if (runs.empty()) return nullptr;
+    if (which == "last") return &runs.back();
+    if (which != "best") return nullptr;
+    const KeptRun* best = &runs.front();
+    for (const KeptRun& run : runs)
+        if (run.score >= best->score) best = &run;
+    return best;
+}
+
+std::string keptRunListLine(const KeptRun& run, const std::string& folder) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s  score %8u  level %-3s  speed %d  %8s  ",
+                  run.started.c_str(), run.score, levelText(run.level).c_str(), run.speed,
+                  lengthText(run.seconds).c_str());
+    return line + inFolder(folder, run.file);
+}
+
+std::string keptReplaysFolder() { return platformSavePath(kKeptReplaysFolder); }
+
+std::vector<KeptRun> keptRuns() { return readKeptRunIndex(readIndexText(keptReplaysFolder())); }
+
+void keepThisRun(const char* programName, size_t newest, GameRunSummary (*summary)()) {
+    program = programName;
+    keptNewest = newest;
+    summaryOf = summary;
+    std::string folder = keptReplaysFolder();
+    if (!makeFolder(folder)) {
+        say("cannot make the replays folder '" + folder + "': " + std::strerror(errno) +
+            "; this run is not kept");
+        return;
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char started[32];
+    std::strftime(started, sizeof started, "%Y-%m-%d %H:%M:%S", &local);
+    startedText = started;
+    startedNanos = platformNowNanos();
+    replayStartRecording(inFolder(folder, freeReplayName(folder, local)), programName);
+    if (replayRecording()) replaySetClosedHook(runClosed);
+}
+
+bool findKeptReplay(const std::string& which, std::string& path, std::string& error) {
+    std::vector<KeptRun> runs = keptRuns();
+    const KeptRun* run = pickKeptRun(runs, which);
+    if (run == nullptr) {
+        error = "there is no kept replay in '" + keptReplaysFolder() + "' yet";
+        return false;
+    }
+    path = inFolder(keptReplaysFolder(), run->file);
+    return true;
+}
+
+void printKeptReplays(std::FILE* out) {
+    std::vector<KeptRun> runs = keptRuns();
+    // Whole paths, to be copied into another command.
+    std::error_code ignored;
+    std::string folder = std::filesystem::absolute(keptReplaysFolder(), ignored).string();
+    if (runs.empty()) std::fprintf(out, "No kept replays in %s yet.\n", folder.c_str());
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+        std::fprintf(out, "%s\n", keptRunListLine(*run, folder).c_str());
+}

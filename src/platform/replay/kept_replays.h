@@ -1,0 +1,71 @@
+// The runs a host keeps by itself: every run recorded into the replays folder beside the saves,
+// one file a run named by the date and time it started, and a small index (index.txt) with
+// what each run came to. The newest runs are kept, and every run whose score earned a place in
+// the high-score table, so a high score's replay is never pruned.
+//
+// index.txt is text, one run a line, oldest first, fields apart by tabs:
+//   started (YYYY-MM-DD HH:MM:SS, local time)  best score  level reached  speed  seconds played
+//   placed in the table (0 or 1)  file name (in the replays folder)
+// Lines starting with '#' and lines that do not read as a run are passed over.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/machine/platform.h"
+
+constexpr const char* kKeptReplaysFolder = "replays";
+constexpr const char* kKeptReplaysIndex = "index.txt";
+
+struct KeptRun {
+    std::string started;  // "2026-12-26 00:37:05"
+    uint32_t score = 0;
+    int level = 0;
+    int speed = 0;
+    uint32_t seconds = 0;
+    bool placedInTable = false;
+    std::string file;     // a plain name inside the replays folder
+};
+
+// ---- the index as text (no files) ----
+
+std::string keptRunLine(const KeptRun& run);
+// False for a line that is not a run: a comment, a field missing or out of range, a file name
+// that is not a plain name of the folder (no '/', not starting with '.').
+bool readKeptRunLine(const std::string& line, KeptRun& run);
+std::vector<KeptRun> readKeptRunIndex(const std::string& text);
+std::string keptRunIndexText(const std::vector<KeptRun>& runs);
+
+// Which runs of `runs` (oldest first) go: all but the newest `newest` and those placed in the
+// table. The order of both lists is kept.
+void pruneKeptRuns(std::vector<KeptRun>& runs, size_t newest, std::vector<KeptRun>& removed);
+
+// "last": the newest run; "best": the highest score, the newest of equals. Null when there is
+// no such run (or `which` is neither).
+const KeptRun* pickKeptRun(const std::vector<KeptRun>& runs, const std::string& which);
+
+// One line of the list the player reads: date and time, score, level, speed, length, file.
+std::string keptRunListLine(const KeptRun& run, const std::string& folder);
+
+// ---- the folder on the host ----
+
+// The replays folder inside the save folder now in force.
+std::string keptReplaysFolder();
+// The kept runs of the folder, oldest first (none when there is no index).
+std::vector<KeptRun> keptRuns();
+
+// Starts recording this run into a new file of the replays folder (made when missing); once the
+// recording has been closed whole, the run goes into the index with what `summary` says then,
+// and the runs beyond the newest `newest` that never placed in the table are removed. Nothing is
+// said unless something cannot be written. `program` prefixes the messages.
+void keepThisRun(const char* program, size_t newest, GameRunSummary (*summary)());
+
+// For --replay last|best: the path of that kept run; false with `error` (one line) when there
+// is none.
+bool findKeptReplay(const std::string& which, std::string& path, std::string& error);
+
+// For --list-replays: the kept runs, newest first, one a line; a line saying there are none
+// when the folder holds none.
+void printKeptReplays(std::FILE* out);

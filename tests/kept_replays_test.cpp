@@ -1,0 +1,190 @@
+// The runs a host keeps by itself: the index's lines, which runs go when there are too many,
+// last and best, and a whole kept run on the headless machine: recorded into the replays
+// folder, put in the index when it ends, and pruned.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/machine/pc_model.h"
+#include "platform/machine/platform.h"
+#include "platform/replay/kept_replays.h"
+#include "platform/replay/replay.h"
+#include "platform/replay/replay_file.h"
+#include "support/machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+KeptRun run(const std::string& file, uint32_t score, bool placed = false) {
+    return KeptRun{"2026-12-26 00:37:05", score, 5, 4, 192, placed, file};
+}
+
+std::vector<std::string> filesOf(const std::vector<KeptRun>& runs) {
+    std::vector<std::string> files;
+    for (const KeptRun& kept : runs) files.push_back(kept.file);
+    return files;
+}
+
+TEST(KeptRunIndex, ALineReadsBackAsWritten) {
+    KeptRun written{"2026-01-02 03:04:05", 4294967295u, 21, 3, 86399, true, "a b.hfr"};
+    std::string line = keptRunLine(written);
+    EXPECT_EQ(line, "2026-01-02 03:04:05\t4294967295\t21\t3\t86399\t1\ta b.hfr\n");
+    line.pop_back();
+    KeptRun read;
+    ASSERT_TRUE(readKeptRunLine(line, read));
+    EXPECT_EQ(keptRunLine(read), keptRunLine(written));
+}
+
+TEST(KeptRunIndex, LinesThatAreNoRunArePassedOver) {
+    const char* bad[] = {
+        "",
+        "# a comment",
+        "2026-01-02 03:04:05\t10\t5\t4\t60\t0",                 // no file
+        "2026-01-02 03:04:05\t10\t5\t4\t60\t0\tf.hfr\textra",   // a field too many
+        "2026-01-02\t10\t5\t4\t60\t0\tf.hfr",                   // no time
+        "2026-01-02 03:04:05\t-10\t5\t4\t60\t0\tf.hfr",         // a sign
+        "2026-01-02 03:04:05\t4294967296\t5\t4\t60\t0\tf.hfr",  // beyond 32 bits
+        "2026-01-02 03:04:05\t10\t5\t4\t60\t2\tf.hfr",          // placed neither 0 nor 1
+        "2026-01-02 03:04:05\t10\t5\t4\t60\t0\t../ZOVI.DAT",    // outside the folder
+        "2026-01-02 03:04:05\t10\t5\t4\t60\t0\t/etc/passwd",
+        "2026-01-02 03:04:05\t10\t5\t4\t60\t0\t.index.lock",
+    };
+    for (const char* line : bad) {
+        KeptRun read;
+        EXPECT_FALSE(readKeptRunLine(line, read)) << line;
+    }
+    std::string text = keptRunIndexText({run("a.hfr", 1), run("b.hfr", 2)});
+    text.insert(text.find('\n') + 1, "nonsense\n");
+    EXPECT_EQ(filesOf(readKeptRunIndex(text)), (std::vector<std::string>{"a.hfr", "b.hfr"}));
+}
+
+TEST(KeptRunIndex, PruningKeepsTheNewestAndEveryPlacedRun) {
+    std::vector<KeptRun> runs = {run("1", 10, true), run("2", 20), run("3", 30, true),
+                                 run("4", 40), run("5", 50), run("6", 60)};
+    std::vector<KeptRun> removed;
+    pruneKeptRuns(runs, 2, removed);
+    EXPECT_EQ(filesOf(runs), (std::vector<std::string>{"1", "3", "5", "6"}));
+    EXPECT_EQ(filesOf(removed), (std::vector<std::string>{"2", "4"}));
+    removed.clear();
+    pruneKeptRuns(runs, 50, removed);
+    EXPECT_EQ(runs.size(), 4u);
+    EXPECT_TRUE(removed.empty());
+}
+
+TEST(KeptRunIndex, LastIsTheNewestAndBestTheHighestScoreNewestOfEquals) {
+    std::vector<KeptRun> runs = {run("old", 500), run("top", 900), run("again", 900),
+                                 run("new", 100)};
+    EXPECT_EQ(pickKeptRun(runs, "last")->file, "new");
+    EXPECT_EQ(pickKeptRun(runs, "best")->file, "again");
+    EXPECT_EQ(pickKeptRun(runs, "first"), nullptr);
+    EXPECT_EQ(pickKeptRun({}, "last"), nullptr);
+}
+
+TEST(KeptRunIndex, TheListLineShowsDateScoreLevelSpeedLengthAndFile) {
+    KeptRun won{"2026-12-26 00:37:05", 12345, 21, 4, 3725, false, "x.hfr"};
+    EXPECT_EQ(keptRunListLine(won, "/save/replays"),
+              "2026-12-26 00:37:05  score    12345  level won  speed 4   1:02:05  "
+              "/save/replays/x.hfr");
+    KeptRun early{"2026-12-26 00:40:00", 0, 3, 1, 75, false, "y.hfr"};
+    EXPECT_EQ(keptRunListLine(early, "replays"),
+              "2026-12-26 00:40:00  score        0  level 3    speed 1      1:15  replays/y.hfr");
+}
+
+// ---- whole runs on the headless machine ----
+
+GameRunSummary summaryNow;
+GameRunSummary reportSummary() { return summaryNow; }
+
+class KeptRunsOnTheMachine : public ::testing::Test {
+protected:
+    fs::path folder;
+    void SetUp() override {
+        resetMachine();
+        folder = enterScratchDirectory();
+    }
+    void TearDown() override { replayReset(); }
+
+    // A run of a few ticks that reaches `score`, kept by keepThisRun.
+    void keepRun(uint32_t score, bool placed, size_t newest) {
+        summaryNow = GameRunSummary{score, 4, 3, placed};
+        keepThisRun("kept_replays_test", newest, reportSummary);
+        ASSERT_TRUE(replayRecording());
+        for (int i = 0; i < 5; ++i) {
+            uint32_t tick = platformTickCount();
+            while (platformTickCount() == tick) platformIdle();
+        }
+        replayGameReturned(0);
+    }
+
+    std::string indexText() {
+        std::ifstream in(folder / "replays" / "index.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(KeptRunsOnTheMachine, AnEndedRunIsInTheIndexAndItsFilePlays) {
+    keepRun(777, false, 50);
+    std::vector<KeptRun> runs = keptRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].score, 777u);
+    EXPECT_EQ(runs[0].level, 4);
+    EXPECT_EQ(runs[0].speed, 3);
+    EXPECT_FALSE(runs[0].placedInTable);
+    EXPECT_EQ(runs[0].file.rfind("hoofstorm-", 0), 0u) << runs[0].file;
+    std::string path;
+    std::string error;
+    ASSERT_TRUE(findKeptReplay("last", path, error)) << error;
+    EXPECT_EQ(fs::path(path), fs::path("replays") / runs[0].file);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    Replay replay;
+    ASSERT_EQ(parseReplay(bytes.data(), bytes.size(), replay, error), ReplayRefusal::none)
+        << error;
+    EXPECT_EQ(replay.endStatus, 0);
+}
+
+TEST_F(KeptRunsOnTheMachine, RunsBeyondTheNewestGoUnlessPlacedInTheTable) {
+    keepRun(1, true, 3);   // placed: stays
+    keepRun(2, false, 3);  // goes when the fifth run ends
+    keepRun(3, false, 3);
+    keepRun(4, false, 3);
+    std::vector<KeptRun> before = keptRuns();
+    ASSERT_EQ(before.size(), 4u);
+    std::string second = before[1].file;
+    EXPECT_NE(before[0].file, second);  // two runs in one second get names of their own
+    keepRun(5, false, 3);
+    std::vector<KeptRun> runs = keptRuns();
+    std::vector<uint32_t> scores;
+    for (const KeptRun& kept : runs) scores.push_back(kept.score);
+    EXPECT_EQ(scores, (std::vector<uint32_t>{1, 3, 4, 5}));
+    EXPECT_FALSE(fs::exists(folder / "replays" / second));
+    for (const KeptRun& kept : runs) EXPECT_TRUE(fs::exists(folder / "replays" / kept.file));
+    std::string path, error;
+    ASSERT_TRUE(findKeptReplay("best", path, error));
+    EXPECT_EQ(fs::path(path).filename(), runs.back().file);
+}
+
+TEST_F(KeptRunsOnTheMachine, ARunWhoseFileWasRemovedLeavesTheIndex) {
+    keepRun(10, true, 50);
+    fs::remove(folder / "replays" / keptRuns()[0].file);
+    keepRun(20, false, 50);
+    ASSERT_EQ(keptRuns().size(), 1u);
+    EXPECT_EQ(keptRuns()[0].score, 20u);
+}
+
+TEST_F(KeptRunsOnTheMachine, NoKeptRunIsSaidPlainly) {
+    std::string path, error;
+    EXPECT_FALSE(findKeptReplay("last", path, error));
+    EXPECT_NE(error.find("no kept replay"), std::string::npos) << error;
+}
+
+}  // namespace
