@@ -6,7 +6,7 @@
 # make package: the Debian package, build-package/hoofstorm_VERSION_ARCH.deb.
 # make package-check: the package through lintian, installed with apt-get, its installed game
 #            run in a window under Xvfb, then removed again.
-# make web: build the browser page into build-web/; make serve-web: serve it on 127.0.0.1.
+# make web: build the browser page into build-web/site/; make serve-web: serve it on 127.0.0.1.
 # make refresh-replays: record the replay suite's games anew and write their expected digests.
 # make docs-screenshots: draw README's two pictures anew with the headless runner.
 # make fuzz: build the fuzz targets with Clang and libFuzzer, run each for FUZZ_SECONDS
@@ -19,8 +19,9 @@ WEB_PORT   ?= 8000
 JOBS       ?= $(shell nproc)
 # What playing needs: the compiler, CMake, SDL2, libpng and zlib.
 PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev
-# What the browser page needs besides: Emscripten (python3 serves the page).
-WEB_PACKAGES  := $(PLAY_PACKAGES) emscripten python3
+# What the browser page needs besides: Emscripten, gzip and brotli for its precompressed
+# copies (python3 serves the page).
+WEB_PACKAGES  := $(PLAY_PACKAGES) emscripten gzip brotli python3
 # What the tests and benchmarks need besides: the browser tests run the page in Chromium.
 TEST_PACKAGES := $(WEB_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool strace \
                  imagemagick x11-utils x11-xserver-utils desktop-file-utils appstream man-db \
@@ -134,9 +135,10 @@ web: deps-web
 	  -DHOOFSTORM_BENCH=OFF -DHOOFSTORM_WEB=ON -DHOOFSTORM_WEB_DIR=$(abspath $(WEBBUILD))
 	cmake --build $(BUILD) -j $(JOBS) --target web
 
+# Only the site folder, with the headers a host should send (tools/web/serve_site.py).
 serve-web: web
 	@echo "Hoofstorm in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
-	python3 -m http.server --bind 127.0.0.1 --directory $(WEBBUILD) $(WEB_PORT)
+	python3 tools/web/serve_site.py $(WEBBUILD)/site $(WEB_PORT)
 
 build-sanitize: deps-test
 	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DHOOFSTORM_SANITIZE=ON \
@@ -191,7 +193,7 @@ fuzz: deps-test
 bench: build
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/web/page_bench.js"
-	@HOOFSTORM_WEB_RELEASE_PAGE=$(WEBBUILD) HOOFSTORM_WEB_PAGE=$(WEBBUILD)/test \
+	@HOOFSTORM_WEB_RELEASE_PAGE=$(WEBBUILD)/site HOOFSTORM_WEB_PAGE=$(WEBBUILD)/test \
 	  NODE_PATH=$(BUILD)/web-test-packages/node_modules node bench/web/page_bench.js
 
 refresh-replays: build

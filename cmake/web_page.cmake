@@ -1,12 +1,12 @@
 # The browser page, configured with Emscripten's toolchain (the native build drives this, see
 # HOOFSTORM_WEB): the game on the web backend as hoofstorm.js and hoofstorm.wasm beside
-# index.html, images.dat and the icon in this build folder, and with tests on, the same page
-# with the test hooks in test/.
+# index.html, its scripts, images.dat, the icons, the manifest and the service worker in site/,
+# and with tests on, the same page with the test hooks in test/.
 set(HOOFSTORM_IMAGES_DAT "" CACHE FILEPATH "images.dat as the native build drew it")
-set(HOOFSTORM_FAVICON "" CACHE FILEPATH "the game's icon at 32 x 32, as the native build drew it")
-foreach(file HOOFSTORM_IMAGES_DAT HOOFSTORM_FAVICON)
+set(HOOFSTORM_ICON_DIR "" CACHE PATH "the game's icons, as the native build drew them")
+foreach(file HOOFSTORM_IMAGES_DAT HOOFSTORM_ICON_DIR)
   if(NOT EXISTS "${${file}}")
-    message(FATAL_ERROR "${file} must name a file the native build made")
+    message(FATAL_ERROR "${file} must name what the native build made")
   endif()
 endforeach()
 
@@ -36,22 +36,50 @@ set(WEB_LINK_OPTIONS
   -lidbfs.js)
 
 # Each file and the name the page knows it by.
+set(WEB_SOURCE ${CMAKE_SOURCE_DIR}/src/platform/web)
+set(WEB_ICONS ${HOOFSTORM_ICON_DIR})
 set(WEB_PAGE_FILES
-  ${CMAKE_SOURCE_DIR}/src/platform/web/index.html index.html
-  ${CMAKE_SOURCE_DIR}/src/platform/web/touch.js touch.js
-  ${CMAKE_SOURCE_DIR}/src/platform/web/touch.css touch.css
+  ${WEB_SOURCE}/index.html index.html
+  ${WEB_SOURCE}/touch.js touch.js
+  ${WEB_SOURCE}/touch.css touch.css
+  ${WEB_SOURCE}/manifest.webmanifest manifest.webmanifest
   ${HOOFSTORM_IMAGES_DAT} images.dat
-  ${HOOFSTORM_FAVICON} favicon.png)
+  ${WEB_ICONS}/hoofstorm-32.png favicon.png
+  ${WEB_ICONS}/hoofstorm-192.png icon-192.png
+  ${WEB_ICONS}/hoofstorm-512.png icon-512.png
+  ${WEB_ICONS}/hoofstorm-maskable-512.png icon-maskable-512.png)
 
-# One page in `folder`: the program, linked from the game, the backend and the further sources
-# given, and the page's files.
+# A copy of each file squeezed for servers that send precompressed files as they are
+# (gzip_static, brotli_static and the like): NAME.gz and NAME.br beside NAME.
+find_program(GZIP gzip REQUIRED)
+find_program(BROTLI brotli)
+if(NOT BROTLI)
+  message(FATAL_ERROR "the page's .br copies need brotli (Debian's package brotli)")
+endif()
+function(add_compressed_copies output_list)
+  set(outputs "")
+  foreach(file ${ARGN})
+    add_custom_command(OUTPUT ${file}.gz ${file}.br
+      COMMAND ${GZIP} -9 -n -k -f ${file}
+      COMMAND ${BROTLI} -q 11 -k -f ${file}
+      DEPENDS ${file})
+    list(APPEND outputs ${file}.gz ${file}.br)
+  endforeach()
+  set(${output_list} ${outputs} PARENT_SCOPE)
+endfunction()
+
+# One page in `folder`, holding the page's files and nothing else: the program, linked from
+# the game, the backend and the further sources given; the files above; the service worker
+# that keeps them all for playing offline. COMPRESSED: with the squeezed copies as well.
 function(add_web_page target folder)
-  add_executable(${target} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 2 page "COMPRESSED" "" "")
+  add_executable(${target} ${page_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE web_backend web_game)
   target_link_options(${target} PRIVATE ${WEB_LINK_OPTIONS})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME hoofstorm SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY ${folder})
   set(copies "")
+  set(names hoofstorm.js hoofstorm.wasm)
   set(files ${WEB_PAGE_FILES})
   while(files)
     list(POP_FRONT files file name)
@@ -59,11 +87,28 @@ function(add_web_page target folder)
       COMMAND ${CMAKE_COMMAND} -E copy ${file} ${folder}/${name}
       DEPENDS ${file})
     list(APPEND copies ${folder}/${name})
+    list(APPEND names ${name})
   endwhile()
-  add_custom_target(${target}-files ALL DEPENDS ${copies})
+  string(REPLACE ";" "," name_list "${names}")
+  add_custom_command(OUTPUT ${folder}/sw.js
+    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${WEB_SOURCE}/service_worker.js.in
+            -DOUTPUT=${folder}/sw.js -DFOLDER=${folder} -DFILES=${name_list}
+            -P ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake
+    DEPENDS ${copies} ${target} ${WEB_SOURCE}/service_worker.js.in
+            ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake
+    COMMENT "The service worker for ${folder}")
+  set(everything ${copies} ${folder}/sw.js)
+  if(page_COMPRESSED)
+    list(TRANSFORM names PREPEND ${folder}/)
+    add_compressed_copies(squeezed ${names} ${folder}/sw.js)
+    list(APPEND everything ${squeezed})
+  endif()
+  add_custom_target(${target}-files ALL DEPENDS ${everything})
 endfunction()
 
-add_web_page(hoofstorm-web ${CMAKE_BINARY_DIR})
+# The page as it ships, in site/ (the folder to copy to a web host), and with tests on, the
+# same page with the test hooks in test/.
+add_web_page(hoofstorm-web ${CMAKE_BINARY_DIR}/site COMPRESSED)
 if(HOOFSTORM_TESTS)
   file(GLOB WEB_TEST_HOOK_SOURCES CONFIGURE_DEPENDS tests/web/hooks/*.cpp)
   add_web_page(hoofstorm-web-test ${CMAKE_BINARY_DIR}/test ${WEB_TEST_HOOK_SOURCES})

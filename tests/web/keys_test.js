@@ -15,7 +15,9 @@ const GAME_KEYS = ['Backspace', 'Space', 'ArrowDown', 'PageDown', 'Home'];
 
 browserTest('keys', async t => {
   const page = await t.open();
-  await page.goto(t.server.url + 'index.html?before');  // somewhere Backspace could go back to
+  // Somewhere Backspace could go back to; left once the browser has fetched all it wants (the
+  // manifest's icons), since leaving in the middle of that is warned about in the console.
+  await page.goto(t.server.url + 'index.html?before', { waitUntil: 'networkidle' });
   await page.goto(t.server.url);
   await untilGameStarted(page);
   const code = centre((await menuAreas(page)).levelCode);

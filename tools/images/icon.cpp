@@ -21,14 +21,19 @@ struct IconLook {
     int deerOutline;   // width of the deer's dark outline
     float deerWidth;   // the deer's width, a share of the icon's
     bool crosshair;
+    bool fullBleed;    // the square fills the icon to its edges, without a rim: a mask cuts it
 };
 
 IconLook lookFor(int size) {
-    if (size <= 16) return {0.0f, 1, 0, 0.96f, false};
-    if (size <= 32) return {1.0f, 1, 1, 0.86f, false};
-    if (size <= 64) return {static_cast<float>(size) / 32.0f, 2, 1, 0.84f, true};
-    return {static_cast<float>(size) / 32.0f, size / 40, size / 80, 0.82f, true};
+    if (size <= 16) return {0.0f, 1, 0, 0.96f, false, false};
+    if (size <= 32) return {1.0f, 1, 1, 0.86f, false, false};
+    if (size <= 64) return {static_cast<float>(size) / 32.0f, 2, 1, 0.84f, true, false};
+    return {static_cast<float>(size) / 32.0f, size / 40, size / 80, 0.82f, true, false};
 }
+
+// A maskable icon: the device cuts it to its own shape (a circle, a rounded square) and may
+// keep no more than the circle of 80 % of its width in the middle, so the deer fits in that.
+IconLook maskableLookFor(int size) { return {0.0f, 0, size / 80, 0.58f, true, true}; }
 
 // The part of pixel (x, y) inside the rounded square, in sixteenths.
 int coverage(int x, int y, int size, float margin, float radius) {
@@ -65,21 +70,19 @@ void setPixel(std::vector<uint8_t>& rgba, int size, int x, int y, uint8_t index,
     p[3] = static_cast<uint8_t>(alpha);
 }
 
-}  // namespace
-
-std::vector<uint8_t> paintIcon(int size) {
+std::vector<uint8_t> paint(int size, const IconLook& look) {
     // The deer's colours are the shared ones every picture's table holds.
     setSharedColours();
-    const IconLook look = lookFor(size);
-    const float radius = static_cast<float>(size) * 0.2f;
+    const float radius = look.fullBleed ? 0.0f : static_cast<float>(size) * 0.2f;
     std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4, 0);
 
     // A night-blue square, lighter toward the top, in a gold rim.
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const int covered = coverage(x, y, size, look.margin, radius);
+            const int covered = look.fullBleed ? 16 : coverage(x, y, size, look.margin, radius);
             if (covered == 0) continue;
-            const float depth = depthInside(x, y, size, look.margin, radius);
+            const float depth = look.fullBleed ? static_cast<float>(size)
+                                               : depthInside(x, y, size, look.margin, radius);
             const float v = static_cast<float>(y) / static_cast<float>(size - 1);
             uint8_t index = shade(kCardBlue, 0.5f - 0.45f * v, x, y);
             if (depth < static_cast<float>(look.rim)) index = kGold.at(9 - static_cast<int>(v * 5.0f));
@@ -100,7 +103,8 @@ std::vector<uint8_t> paintIcon(int size) {
             if (look.deerOutline == 0 && ((c >= kDeerCoat.first && c <= kDeerCoat.lightest()) || c == kDeerOutline))
                 c = std::max(c == kDeerOutline ? kDeerCoat.first : c, kDeerCoat.at(3));
             // The smallest deer may run over the rim, not past the corners.
-            const int covered = coverage(ox + x, oy + y, size, look.margin, radius);
+            const int covered =
+                look.fullBleed ? 16 : coverage(ox + x, oy + y, size, look.margin, radius);
             if (c != 0 && (covered == 16 || (look.deerOutline == 0 && covered > 8)))
                 setPixel(rgba, size, ox + x, oy + y, c, 255);
         }
@@ -128,18 +132,35 @@ std::vector<uint8_t> paintIcon(int size) {
     return rgba;
 }
 
+bool writeIcon(const std::string& path, const std::vector<uint8_t>& pixels, int size) {
+    if (writeColourPng(path.c_str(), pixels.data(), size, size, true)) return true;
+    std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+    return false;
+}
+
+}  // namespace
+
+std::vector<uint8_t> paintIcon(int size) { return paint(size, lookFor(size)); }
+
+std::vector<uint8_t> paintMaskableIcon(int size) { return paint(size, maskableLookFor(size)); }
+
 bool writeIconFiles(const std::string& folder) {
     std::error_code made;
     std::filesystem::create_directories(folder, made);
-    for (int size : kIconSizes) {
-        const std::string path = folder + "/hoofstorm-" + std::to_string(size) + ".png";
-        const std::vector<uint8_t> pixels = paintIcon(size);
-        if (!writeColourPng(path.c_str(), pixels.data(), size, size, true)) {
-            std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+    for (int size : kIconSizes)
+        if (!writeIcon(folder + "/hoofstorm-" + std::to_string(size) + ".png", paintIcon(size), size))
             return false;
-        }
-    }
     return true;
+}
+
+bool writeWebIconFiles(const std::string& folder) {
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    for (int size : kWebIconSizes)
+        if (!writeIcon(folder + "/hoofstorm-" + std::to_string(size) + ".png", paintIcon(size), size))
+            return false;
+    return writeIcon(folder + "/hoofstorm-maskable-" + std::to_string(kWebMaskableIconSize) + ".png",
+                     paintMaskableIcon(kWebMaskableIconSize), kWebMaskableIconSize);
 }
 
 bool writeWindowIconInclude(const std::string& includeFile) {

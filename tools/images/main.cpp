@@ -32,7 +32,8 @@ struct Outputs {
 const Option<Outputs> kOptions[] = {
     {"--png", "DIR", "every picture as a PNG too, with previews for checking the art",
      textInto(&Outputs::pngDir)},
-    {"--icons", "DIR", "the game's icon at every size it ships at", textInto(&Outputs::iconDir)},
+    {"--icons", "DIR", "the game's icon at every size it ships at, the browser page's too",
+     textInto(&Outputs::iconDir)},
     {"--window-icon", "FILE", "the window's icon as bytes for the SDL backend",
      textInto(&Outputs::windowIcon)},
 };
@@ -81,7 +82,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!outputs.pngDir.empty() && !writePreviews(outputs.pngDir.c_str(), entries.get())) return 1;
-    if (!outputs.iconDir.empty() && !writeIconFiles(outputs.iconDir)) return 1;
+    if (!outputs.iconDir.empty() &&
+        !(writeIconFiles(outputs.iconDir) && writeWebIconFiles(outputs.iconDir)))
+        return 1;
     if (!outputs.windowIcon.empty() && !writeWindowIconInclude(outputs.windowIcon)) return 1;
     return 0;
 }

@@ -28,7 +28,8 @@ function chromiumPath() {
 
 // Types a static server says; nothing else, no special headers.
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
-                '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png' };
+                '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png',
+                '.webmanifest': 'application/manifest+json' };
 
 // Serves `folder` on 127.0.0.1 at a free port; counts the bytes of every answer.
 function serve(folder) {
