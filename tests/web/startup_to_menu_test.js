@@ -68,6 +68,17 @@ browserTest('startup_to_menu', async t => {
   const page = await openGame(t);
 
   await untilShows(page, reference.startup, 'the start-up text with its prompt');
+  // The text screen at whole factors across and down (here 1 and 1: two, across, would want 2
+  // down, 800 pixels, more than the stage's 760), so every stroke has the same width.
+  const text = await gameBox(page);
+  check(text.width === 640 && text.height === 400,
+        `the text screen is ${text.width} x ${text.height}, not whole multiples of 640 x 400`);
+  await page.setViewportSize({ width: 1400, height: 1000 });
+  await until('the text screen twice across and down', async () => {
+    const box = await gameBox(page);
+    return box.width === 1280 && box.height === 800;
+  }, { timeoutMs: 3000 });
+  await page.setViewportSize({ width: 1280, height: 800 });
   await page.keyboard.press('Enter');
 
   // The runner's mouse stays where the driver starts it, (320, 100); so does the page's.

@@ -79,13 +79,13 @@ browserTest('touch_game', async t => {
   await untilGameStarted(page);
   const glyphs = await font(page);
   const areas = await menuAreas(page);
-  const sideways = await checkLayout(page, 'sideways', 'height');
-  console.log(`sideways (839 x 412): the picture ${sideways.width} x ${sideways.height}`);
 
   // The prompt, the title picture and the story picture, each tapped.
   await untilPrompt(page);
   await tapMiddle(page);
   await untilWaiting(page, 0);
+  const sideways = await checkLayout(page, 'sideways', 'height');
+  console.log(`sideways (839 x 412): the picture ${sideways.width} x ${sideways.height}`);
   await tapMiddle(page);
   await untilWaiting(page, 1);
   await tapMiddle(page);

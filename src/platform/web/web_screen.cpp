@@ -1,5 +1,6 @@
 // The machine's screen in the page's canvas: the frame is drawn into RGBA pixels here and the
-// page puts them into the canvas, which the browser scales up sharply. The page's pointer is
+// page puts them into the canvas, which the browser scales up sharply, once a display refresh
+// at most (requestAnimationFrame), however fast the game's clock runs. The page's pointer is
 // hidden over the game unless the program asked the mouse driver to show its own.
 #include <emscripten.h>
 
@@ -13,6 +14,7 @@ namespace {
 
 ShownScreen shown;
 bool anythingShown = false;
+bool framePending = false;  // the page has been told of a frame it has not drawn yet
 int pointerShown = -1;  // as last told to the page: -1 not yet
 uint32_t pixels[kScreenImageMaxPixels];
 
@@ -27,6 +29,8 @@ EM_JS(void, pageDrawFrame, (const uint32_t* frame, int width, int height), {
     Module.page.drawFrame(new Uint8ClampedArray(HEAPU8.buffer, frame, width * height * 4), width,
                           height);
 });
+
+EM_JS(void, pageFrameReady, (), { Module.page.frameReady(); });
 
 EM_JS(void, pageShowPointerOverGame, (int shown), { Module.page.showPointerOverGame(!!shown); });
 
@@ -51,9 +55,22 @@ void webPresentNow() {
     anythingShown = true;
 }
 
+// The page is told a new frame is there, once until it draws; it draws on the display's next
+// refresh, from the screen as it is then, so a frame that a later one replaces before the
+// refresh is never drawn at all.
 void webPresentIfChanged() {
-    if (!anythingShown || screenChangedSince(shown))
-        webPresentNow();
-    else
-        updatePointer();
+    updatePointer();
+    if (anythingShown && !screenChangedSince(shown)) return;
+    rememberScreen(&shown);
+    anythingShown = true;
+    if (framePending) return;
+    framePending = true;
+    pageFrameReady();
+}
+
+// The page's refresh callback: the newest finished frame into the canvas. The game is asleep
+// between its steps whenever the page runs, so the screen is never caught half drawn.
+extern "C" EMSCRIPTEN_KEEPALIVE void hoofstormDrawFrame() {
+    framePending = false;
+    webPresentNow();
 }
