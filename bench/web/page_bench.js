@@ -10,7 +10,7 @@
 //    a second, the display refreshes that show a new one, and the share that show none.
 // With HOOFSTORM_WEB_BASELINE_PAGE (an older test build of the page) the level figures are
 // measured for it too, in the same run, side by side.
-// Run by `make bench`; prints figures, asserts nothing.
+// Run by `make bench`; prints figures, asserts nothing. `--levels` measures the levels only.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -26,6 +26,8 @@ const TEST_PAGE = path.resolve(process.env.HOOFSTORM_WEB_PAGE);
 const BASELINE_PAGE = process.env.HOOFSTORM_WEB_BASELINE_PAGE &&
                       path.resolve(process.env.HOOFSTORM_WEB_BASELINE_PAGE);
 const LEVEL_SECONDS = 5;
+// --levels: the level figures alone.
+const LEVELS_ONLY = process.argv.includes('--levels');
 const LOADS = 10;
 const CPU_SECONDS = 10;
 
@@ -201,50 +203,8 @@ async function blankPage(scratch) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'hoofstorm-web-bench-'));
   const server = await serve(RELEASE_PAGE);
   try {
-    const loads = await measureLoads(server, scratch);
-    const total = loads.bytes.reduce((sum, entry) => sum + entry.bytes, 0);
-    console.log('== page_bench: what the page loads (budget 2 MB = 2,000,000 bytes)');
-    for (const entry of loads.bytes) console.log(`  ${entry.name.padEnd(18)} ${entry.bytes} bytes`);
-    console.log(`  all                ${total} bytes (${(total / 1e6).toFixed(2)} MB)`);
-    console.log(`== page_bench: opening the page to the start-up text on screen, ${LOADS} fresh ` +
-                'profiles (budget 1 s)');
-    console.log(`  in the canvas: median ${median(loads.drawn).toFixed(0)} ms, ` +
-                `slowest ${Math.max(...loads.drawn).toFixed(0)} ms`);
-    console.log(`  on screen:     median ${median(loads.onScreen).toFixed(0)} ms, ` +
-                `slowest ${Math.max(...loads.onScreen).toFixed(0)} ms`);
-    const menu = await stillMenu(server, scratch);
-    const testServer = await serve(TEST_PAGE);
-    const fast = await stillMenuAtSpeed4(testServer, scratch).finally(() => testServer.close());
-    const blank = await blankPage(scratch);
-    console.log(`== page_bench: CPU of the page's main thread, ${CPU_SECONDS} s (budget 5 % of ` +
-                'a core on the still menu)');
-    const line = (what, cpu) => console.log(`  ${what.padEnd(26)} tasks ` +
-      `${(cpu.task * 100).toFixed(2)} %, script ${(cpu.script * 100).toFixed(2)} %`);
-    line('still main menu, speed 2:', menu);
-    line('still main menu, speed 4:', fast);
-    line('blank page:', blank);
-
-    const pages = [['this page', TEST_PAGE]];
-    if (BASELINE_PAGE) pages.push(['baseline', BASELINE_PAGE]);
-    console.log(`== page_bench: a level, ${LEVEL_SECONDS} s, frames while a deer runs (display ` +
-                'refreshes as headless Chromium paces them, 60 a second)');
-    for (const [name, folder] of pages) {
-      const levelServer = await serve(folder);
-      try {
-        for (const speed of [2, 4]) {
-          const measured = await level(levelServer, scratch, speed);
-          console.log(`  ${name.padEnd(10)} speed ${speed}: CPU tasks ` +
-            `${(measured.cpu.task * 100).toFixed(2)} %, script ` +
-            `${(measured.cpu.script * 100).toFixed(2)} %; ` +
-            `${measured.drawnPerSecond.toFixed(1)} frames drawn a second, ` +
-            `${measured.freshPerSecond.toFixed(1)} reach the display, ` +
-            `${(measured.staleShare * 100).toFixed(1)} % of ${measured.refreshes} refreshes ` +
-            'show no new frame');
-        }
-      } finally {
-        await levelServer.close();
-      }
-    }
+    if (!LEVELS_ONLY) await loadsAndMenu(server, scratch);
+    await levels(scratch);
   } finally {
     await server.close();
     fs.rmSync(scratch, { recursive: true, force: true });
@@ -253,3 +213,52 @@ async function blankPage(scratch) {
   console.error(error);
   process.exitCode = 1;
 });
+
+async function loadsAndMenu(server, scratch) {
+  const loads = await measureLoads(server, scratch);
+  const total = loads.bytes.reduce((sum, entry) => sum + entry.bytes, 0);
+  console.log('== page_bench: what the page loads (budget 2 MB = 2,000,000 bytes)');
+  for (const entry of loads.bytes) console.log(`  ${entry.name.padEnd(18)} ${entry.bytes} bytes`);
+  console.log(`  all                ${total} bytes (${(total / 1e6).toFixed(2)} MB)`);
+  console.log(`== page_bench: opening the page to the start-up text on screen, ${LOADS} fresh ` +
+              'profiles (budget 1 s)');
+  console.log(`  in the canvas: median ${median(loads.drawn).toFixed(0)} ms, ` +
+              `slowest ${Math.max(...loads.drawn).toFixed(0)} ms`);
+  console.log(`  on screen:     median ${median(loads.onScreen).toFixed(0)} ms, ` +
+              `slowest ${Math.max(...loads.onScreen).toFixed(0)} ms`);
+  const menu = await stillMenu(server, scratch);
+  const testServer = await serve(TEST_PAGE);
+  const fast = await stillMenuAtSpeed4(testServer, scratch).finally(() => testServer.close());
+  const blank = await blankPage(scratch);
+  console.log(`== page_bench: CPU of the page's main thread, ${CPU_SECONDS} s (budget 5 % of ` +
+              'a core on the still menu)');
+  const line = (what, cpu) => console.log(`  ${what.padEnd(26)} tasks ` +
+    `${(cpu.task * 100).toFixed(2)} %, script ${(cpu.script * 100).toFixed(2)} %`);
+  line('still main menu, speed 2:', menu);
+  line('still main menu, speed 4:', fast);
+  line('blank page:', blank);
+}
+
+async function levels(scratch) {
+  const pages = [['this page', TEST_PAGE]];
+  if (BASELINE_PAGE) pages.push(['baseline', BASELINE_PAGE]);
+  console.log(`== page_bench: a level, ${LEVEL_SECONDS} s, frames while a deer runs (display ` +
+              'refreshes as headless Chromium paces them, 60 a second)');
+  for (const [name, folder] of pages) {
+    const levelServer = await serve(folder);
+    try {
+      for (const speed of [2, 4]) {
+        const measured = await level(levelServer, scratch, speed);
+        console.log(`  ${name.padEnd(10)} speed ${speed}: CPU tasks ` +
+          `${(measured.cpu.task * 100).toFixed(2)} %, script ` +
+          `${(measured.cpu.script * 100).toFixed(2)} %; ` +
+          `${measured.drawnPerSecond.toFixed(1)} frames drawn a second, ` +
+          `${measured.freshPerSecond.toFixed(1)} reach the display, ` +
+          `${(measured.staleShare * 100).toFixed(1)} % of ${measured.refreshes} refreshes ` +
+          'show no new frame');
+      }
+    } finally {
+      await levelServer.close();
+    }
+  }
+}

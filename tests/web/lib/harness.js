@@ -26,7 +26,8 @@ function chromiumPath() {
   throw new Error('no chromium on the PATH (make test installs Debian\'s)');
 }
 
-// Types a static server says; nothing else, no special headers.
+// Types a static server says, and the date a file last changed for a browser to check its copy
+// against (If-Modified-Since, answered 304 when it has not); nothing else, no special headers.
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
                 '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png',
                 '.webmanifest': 'application/manifest+json' };
@@ -42,15 +43,28 @@ function serve(folder) {
       response.writeHead(403).end();
       return;
     }
-    fs.readFile(file, (error, body) => {
-      if (error) {
+    fs.stat(file, (missing, stat) => {
+      if (missing || !stat.isFile()) {
         response.writeHead(404).end();
         return;
       }
-      served.push({ name, bytes: body.length });
-      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ||
-                                                'application/octet-stream' });
-      response.end(body);
+      const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000).toUTCString();
+      if (request.headers['if-modified-since'] === modified) {
+        served.push({ name, bytes: 0 });
+        response.writeHead(304, { 'Last-Modified': modified }).end();
+        return;
+      }
+      fs.readFile(file, (error, body) => {
+        if (error) {
+          response.writeHead(404).end();
+          return;
+        }
+        served.push({ name, bytes: body.length });
+        response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ||
+                                                  'application/octet-stream',
+                                  'Last-Modified': modified });
+        response.end(body);
+      });
     });
   });
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve({
