@@ -17,14 +17,16 @@ SANBUILD   ?= build-sanitize
 WEBBUILD   ?= build-web
 WEB_PORT   ?= 8000
 JOBS       ?= $(shell nproc)
-# What playing needs: the compiler, CMake, SDL2, libpng and zlib.
-PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev
+# What playing needs: the compiler, CMake, SDL2, libpng and zlib; FFmpeg's libraries for the
+# headless runner's videos.
+PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev \
+                 libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
 # What the browser page needs besides: Emscripten, gzip and brotli for its precompressed
 # copies (python3 serves the page).
 WEB_PACKAGES  := $(PLAY_PACKAGES) emscripten gzip brotli python3
 # What the tests and benchmarks need besides: the browser tests run the page in Chromium.
 TEST_PACKAGES := $(WEB_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool strace \
-                 imagemagick x11-utils x11-xserver-utils desktop-file-utils appstream man-db \
+                 imagemagick ffmpeg x11-utils x11-xserver-utils desktop-file-utils appstream man-db \
                  chromium clang-14 libclang-rt-14-dev libxtst-dev libxdamage-dev
 # What making the package needs besides playing (dependencies from the shared libraries, the
 # hardening flags), and what checking it needs.
@@ -192,6 +194,8 @@ fuzz: deps-test
 
 bench: build
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done
+	@echo "== bench/video/video_bench.sh"
+	@bash bench/video/video_bench.sh $(BUILD)/hoofstorm-headless $(BUILD)/play/images.dat tests/replays
 	@echo "== bench/web/page_bench.js"
 	@HOOFSTORM_WEB_RELEASE_PAGE=$(WEBBUILD)/site HOOFSTORM_WEB_PAGE=$(WEBBUILD)/test \
 	  NODE_PATH=$(BUILD)/web-test-packages/node_modules node bench/web/page_bench.js

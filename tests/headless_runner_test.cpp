@@ -206,7 +206,11 @@ TEST_F(Runner, BadCommandLineIsRefused) {
                                  "--max-seconds 0", "--max-seconds 1.5", "--speed 3",
                                  "--script '/no/such/script.txt'", "--dir '/no/such/folder'",
                                  "--data", "--data '/no/such/folder'", "--data /etc/passwd",
-                                 "--save-dir", "--save-dir /etc/passwd", "extra"};
+                                 "--save-dir", "--save-dir /etc/passwd", "extra",
+                                 "--from 10", "--video-size 640x480", "--video a.webm --from x",
+                                 "--video a.webm --video-size 640", "--video a.webm --video-size 641x480",
+                                 "--video a.webm --video-size 8x8", "--video a.webm --from 9 --to 8",
+                                 "--video a.avi"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         RunnerResult result = run(line);

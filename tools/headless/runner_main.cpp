@@ -19,6 +19,7 @@
 #include "runner_options.h"
 #include "script.h"
 #include "script_driver.h"
+#include "video/tick_video.h"
 
 namespace {
 
@@ -30,6 +31,14 @@ std::string fromCaller(const std::string& path) {
     std::error_code ignored;
     std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
     return absolute.empty() ? path : absolute.string();
+}
+
+// Writes the video's last frame and closes it; false after a message when it failed.
+bool finishVideo() {
+    std::string error;
+    if (finishTickVideo(error)) return true;
+    std::fprintf(stderr, "%s: the video is not whole: %s\n", kProgram, error.c_str());
+    return false;
 }
 
 }  // namespace
@@ -77,11 +86,28 @@ int main(int argc, char** argv) {
     if (replaying) {
         if (!replayLoad(replayPath, kProgram) || !replayStartPlayback(options.force)) return 2;
         // However the playback ends, the game's state at its end comes last.
-        headlessSetExitHandler([](int) { printStateLine(); });
+        headlessSetExitHandler([](int) {
+            if (!finishVideo()) std::exit(1);
+            printStateLine();
+        });
+    }
+    if (!options.videoPath.empty()) {
+        TickVideoRequest request{fromCaller(options.videoPath), options.videoWidth,
+                                 options.videoHeight, options.fromTick, options.toTick};
+        if (!startTickVideo(request, error)) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+            return 2;
+        }
+        setWaitWatcher(tickVideoAtWait);
+        if (!replaying)
+            headlessSetExitHandler([](int) {
+                if (!finishVideo()) std::exit(1);
+            });
     }
     if (!recordPath.empty()) replayStartRecording(recordPath, kProgram);
     startScript(script);
     int status = replayGameReturned(gameMain());
+    if (!finishVideo()) status = 1;
     if (replaying) printStateLine();
     pcFinishStdoutLine();
     std::fflush(stdout);

@@ -7,7 +7,9 @@
 const char* const kRunnerUsage =
     "usage: hoofstorm-headless [--seed N] [--script FILE] [--dir DIR] [--data DIR]\n"
     "                          [--save-dir DIR] [--max-seconds S]\n"
-    "                          [--record FILE | --replay FILE [--force]]\n";
+    "                          [--record FILE | --replay FILE [--force]]\n"
+    "                          [--video OUT.webm|OUT.mp4|OUT.gif [--video-size WxH]\n"
+    "                           [--from TICK] [--to TICK]]\n";
 
 namespace {
 
@@ -35,6 +37,43 @@ void readMaxSeconds(RunnerOptions& options, const std::string& value, std::strin
         error = "--max-seconds expects a number of seconds from 1 to 86400, not '" + value + "'";
 }
 
+// .webm, .mp4 or .gif: the video's format goes by the name.
+void readVideoPath(RunnerOptions& options, const std::string& value, std::string& error) {
+    auto endsWith = [&](const char* end) {
+        size_t n = std::char_traits<char>::length(end);
+        return value.size() > n && value.compare(value.size() - n, n, end) == 0;
+    };
+    if (!endsWith(".webm") && !endsWith(".mp4") && !endsWith(".gif"))
+        error = "--video makes .webm, .mp4 or .gif files, not '" + value + "'";
+    else
+        options.videoPath = value;
+}
+
+// "640x480": each side from 16 to 3840, even (the video formats halve the colour planes).
+void readVideoSize(RunnerOptions& options, const std::string& value, std::string& error) {
+    size_t x = value.find('x');
+    uint64_t width = 0, height = 0;
+    if (x == std::string::npos || !readNumber(value.substr(0, x), 16, 3840, width) ||
+        !readNumber(value.substr(x + 1), 16, 3840, height) || width % 2 != 0 ||
+        height % 2 != 0) {
+        error = "--video-size expects WIDTHxHEIGHT, even numbers from 16 to 3840, not '" +
+                value + "'";
+        return;
+    }
+    options.videoWidth = static_cast<int>(width);
+    options.videoHeight = static_cast<int>(height);
+}
+
+auto readTick(uint32_t RunnerOptions::*field, const char* name) {
+    return [field, name](RunnerOptions& options, const std::string& value, std::string& error) {
+        uint64_t tick = 0;
+        if (!readNumber(value, 0, UINT32_MAX, tick))
+            error = std::string(name) + " expects a tick from 0 to 4294967295, not '" + value + "'";
+        else
+            options.*field = static_cast<uint32_t>(tick);
+    };
+}
+
 const Option<RunnerOptions> kOptions[] = {
     {"--seed", "N", "the time of day the game sees at its start (default 19940501)", readSeed},
     {"--script", "FILE", "feed the game from a script of input and state lines",
@@ -50,6 +89,12 @@ const Option<RunnerOptions> kOptions[] = {
      textInto(&RunnerOptions::replayPath)},
     {"--force", nullptr, "with --replay: play even when images.dat differs from the\nrecording's",
      setTo(&RunnerOptions::force, true)},
+    {"--video", "OUT", "write the run as a video: OUT.webm (VP9), OUT.mp4 (H.264) or\n"
+                       "OUT.gif, a frame for every tick", readVideoPath},
+    {"--video-size", "WxH", "the video's size (default 1280x960, 640x480 for a GIF)",
+     readVideoSize},
+    {"--from", "TICK", "with --video: start at this tick", readTick(&RunnerOptions::fromTick, "--from")},
+    {"--to", "TICK", "with --video: end with this tick", readTick(&RunnerOptions::toTick, "--to")},
 };
 
 const ProgramHelp kProgramHelp = {
@@ -73,6 +118,15 @@ OptionsRead parseRunnerOptions(int argc, const char* const* argv, RunnerOptions&
     }
     if (options.force && !replaying) {
         error = "--force only goes with --replay";
+        return OptionsRead::bad;
+    }
+    bool cut = options.fromTick != 0 || options.toTick != UINT32_MAX;
+    if ((cut || options.videoWidth != 0) && options.videoPath.empty()) {
+        error = "--video-size, --from and --to only go with --video";
+        return OptionsRead::bad;
+    }
+    if (options.fromTick > options.toTick) {
+        error = "--from comes after --to";
         return OptionsRead::bad;
     }
     if (options.seedGiven && replaying) {

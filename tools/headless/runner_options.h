@@ -1,6 +1,7 @@
 // The runner's command line: hoofstorm-headless [--seed N] [--script FILE] [--dir DIR]
 // [--data DIR] [--save-dir DIR] [--max-seconds S]
-// [--record FILE | --replay FILE [--force]].
+// [--record FILE | --replay FILE [--force]] [--video OUT [--video-size WxH] [--from TICK]
+// [--to TICK]].
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,11 @@ struct RunnerOptions {
     std::string recordPath;  // --record FILE: write a replay of the whole run
     std::string replayPath;  // --replay FILE: play a recorded run instead of taking input
     bool force = false;      // --force: play a replay made with another images.dat
+    std::string videoPath;   // --video OUT: the run as a video (.webm, .mp4 or .gif)
+    int videoWidth = 0;      // --video-size WxH; 0: the format's own default
+    int videoHeight = 0;
+    uint32_t fromTick = 0;   // --from TICK: the video's first tick
+    uint32_t toTick = UINT32_MAX;  // --to TICK: its last
 };
 
 extern const char* const kRunnerUsage;

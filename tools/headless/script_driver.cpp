@@ -99,7 +99,10 @@ bool step(const ScriptCommand& command, uint64_t now, uint64_t& due) {
     return true;
 }
 
+bool (*waitWatcher)() = nullptr;
+
 uint64_t drive(uint64_t now) {
+    if (waitWatcher != nullptr && waitWatcher()) platformExit(0);
     uint64_t due = UINT64_MAX;
     while (next < script.commands.size()) {
         uint64_t stepDue = UINT64_MAX;
@@ -122,6 +125,8 @@ void printStateLine() {
     std::printf("%s\n", stateLine().c_str());
     std::fflush(stdout);
 }
+
+void setWaitWatcher(bool (*watcher)()) { waitWatcher = watcher; }
 
 void startScript(const Script& newScript) {
     script = newScript;

@@ -10,3 +10,7 @@ void startScript(const Script& script);
 
 // The `state` line, on standard output.
 void printStateLine();
+
+// Called at each of the game's waits before the script's own work; when it returns true the
+// program ends there with status 0 (the video has all it asked for). Null: nothing is called.
+void setWaitWatcher(bool (*watcher)());

@@ -1,0 +1,123 @@
+#!/bin/bash
+# Replays made into videos by the headless runner, checked from outside with FFmpeg's own
+# tools: the frame count and rate each format should have, frames decoded back against the
+# runner's own shot of the same tick scaled the same way (an exact match for a GIF, whose
+# colours are the game's; above 35 dB PSNR for WebM and MP4, measured in the video's own
+# colour format), the text screen included, and a cut that starts and ends on its ticks.
+#   video_test.sh HOOFSTORM_HEADLESS IMAGES_DAT REPLAYS_FOLDER
+set -u
+HEADLESS=$(realpath "$1")
+IMAGES=$(realpath "$2")
+REPLAYS=$(realpath "$3")
+for tool in ffmpeg ffprobe convert compare; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (make deps-test installs it)"; exit 1; }
+done
+SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/hoofstorm-video.XXXXXX") || exit 1
+trap 'rm -rf "$SCRATCH"' EXIT
+cp "$IMAGES" "$SCRATCH/images.dat"
+cd "$SCRATCH" || exit 1
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# video REPLAY OUT [OPTIONS...]: the runner makes the video.
+video() {
+    local replay=$1 out=$2
+    shift 2
+    timeout 120 "$HEADLESS" --replay "$REPLAYS/$replay.hfr" --dir "$SCRATCH" --video "$out" "$@" \
+        >/dev/null 2>"$out.err" || fail "$out: the runner failed: $(cat "$out.err")"
+    [ ! -s "$out.err" ] || fail "$out: the runner said: $(cat "$out.err")"
+}
+
+# shots REPLAY TICK...: the runner's own shots of those ticks (in order), as shot-TICK.png.
+shots() {
+    local replay=$1 tick
+    shift
+    for tick in "$@"; do echo "at $tick shot shot-$tick.png"; done > shots.txt
+    timeout 60 "$HEADLESS" --replay "$REPLAYS/$replay.hfr" --dir "$SCRATCH" --script shots.txt \
+        >/dev/null 2>&1 || fail "the runner's shots of $replay failed"
+}
+
+probe() { ffprobe -v error -count_frames -select_streams v:0 -show_entries "stream=$2" -of csv=p=0 "$1"; }
+
+# frame VIDEO N PNG: the video's frame N (from 0) as a PNG.
+frame() {
+    ffmpeg -v error -y -i "$1" -vf "select=eq(n\,$2)" -frames:v 1 "$3" && [ -s "$3" ] ||
+        fail "cannot decode frame $2 of $1"
+}
+
+# psnr VIDEO N TICK WxH: frame N against the shot of TICK stretched to WxH pixel by pixel,
+# both in the video's colour format (4:2:0, BT.709), in dB.
+psnr() {
+    ffmpeg -v info -i "$1" -i "shot-$3.png" -lavfi \
+        "[0]select=eq(n\,$2),format=yuv420p[a];[1]scale=${4/x/:}:flags=neighbor:out_color_matrix=bt709:out_range=tv,format=yuv420p[b];[a][b]psnr" \
+        -f null - 2>&1 | sed -n 's/.*average:\([0-9.]*\).*/\1/p'
+}
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "" && a + 0 > b + 0) }'; }
+
+# ---- the window game, whole, as a GIF: a frame for every tick at speed 2 ----
+video window-game whole.gif
+shots window-game 5 700
+[ "$(probe whole.gif nb_read_frames)" = 1131 ] ||
+    fail "whole.gif has $(probe whole.gif nb_read_frames) frames, not 1131 (ticks 0 to 1130)"
+[ "$(probe whole.gif width,height)" = "640,480" ] || fail "whole.gif is $(probe whole.gif width,height)"
+for tick in 5 700; do  # the text screen, and the menu
+    frame whole.gif "$tick" "gif-$tick.png"
+    convert "shot-$tick.png" -sample '640x480!' "want-$tick.png"
+    differ=$(compare -metric AE "gif-$tick.png" "want-$tick.png" null: 2>&1)
+    [ "$differ" = 0 ] || fail "whole.gif frame $tick differs from the shot in $differ pixels"
+done
+echo "gif: 1131 frames for ticks 0 to 1130, the text screen and the menu exactly the runner's"
+
+# ---- a cut of a speed-4 game, ticks 3000 to 3120 ----
+shots bot-speed-4 5 2999 3000 3001 3060 3119 3120 3121
+for format in mp4 webm; do
+    video bot-speed-4 cut.$format --from 3000 --to 3120
+    [ "$(probe cut.$format nb_read_frames)" = 121 ] ||
+        fail "cut.$format has $(probe cut.$format nb_read_frames) frames, not 121"
+    [ "$(probe cut.$format width,height)" = "1280,960" ] || fail "cut.$format is not 1280x960"
+    rate=$(probe cut.$format r_frame_rate)
+    # 1,193,182 / 9943 ticks a second; WebM keeps its times to the millisecond and names the
+    # frame's length to the nanosecond.
+    awk -v r="$rate" 'BEGIN { split(r, f, "/"); exit !(f[1] / f[2] > 120.000 && f[1] / f[2] < 120.006) }' ||
+        fail "cut.$format runs at $rate frames a second, not 120.003"
+    [ "$format" != mp4 ] || [ "$rate" = 1193182/9943 ] || fail "cut.mp4's rate is $rate"
+    for pair in 0:3000 60:3060 120:3120; do
+        db=$(psnr cut.$format "${pair%:*}" "${pair#*:}" 1280x960)
+        above "$db" 35 || fail "cut.$format frame ${pair%:*}: PSNR $db dB"
+    done
+    # The first frame is tick 3000's, the last 3120's: their neighbours match less well.
+    for edge in 0:2999:3000:3001 120:3119:3120:3121; do
+        IFS=: read -r n before at after <<<"$edge"
+        here=$(psnr cut.$format "$n" "$at" 1280x960)
+        for other in $before $after; do
+            there=$(psnr cut.$format "$n" "$other" 1280x960)
+            above "$here" "$there" ||
+                fail "cut.$format frame $n is as close to tick $other ($there dB) as to $at ($here dB)"
+        done
+    done
+    echo "$format: 121 frames at $rate a second, ticks 3000 to 3120, PSNR 35 dB or more"
+done
+
+# The same cut as a GIF: a tick shorter than two hundredths after the last frame is left out,
+# so at 120 ticks a second a frame stands for three.
+video bot-speed-4 cut.gif --from 3000 --to 3120
+[ "$(probe cut.gif nb_read_frames)" = 41 ] || fail "cut.gif has $(probe cut.gif nb_read_frames) frames, not 41"
+for pair in 0:3000 40:3120; do
+    frame cut.gif "${pair%:*}" "gif-cut.png"
+    convert "shot-${pair#*:}.png" -sample '640x480!' want-cut.png
+    [ "$(compare -metric AE gif-cut.png want-cut.png null: 2>&1)" = 0 ] ||
+        fail "cut.gif frame ${pair%:*} is not tick ${pair#*:}"
+done
+
+# ---- the text screen, in a video of its own, and a size asked for ----
+video bot-speed-4 text.webm --to 10 --video-size 800x600
+[ "$(probe text.webm nb_read_frames)" = 11 ] || fail "text.webm has $(probe text.webm nb_read_frames) frames"
+[ "$(probe text.webm width,height)" = "800,600" ] || fail "text.webm is $(probe text.webm width,height)"
+db=$(psnr text.webm 5 5 800x600)
+above "$db" 35 || fail "text.webm frame 5: PSNR $db dB"
+
+# ---- refusals ----
+"$HEADLESS" --replay "$REPLAYS/window-game.hfr" --dir "$SCRATCH" --video "$SCRATCH/no/such/a.mp4" \
+    >/dev/null 2>err.txt && fail "a video into a missing folder was not refused"
+grep -q "cannot write" err.txt || fail "no word for a video that cannot be written: $(cat err.txt)"
+echo "PASS: GIF, MP4 and WebM videos of replays: frame counts, rates, pictures, cuts, the text screen"

@@ -1,0 +1,387 @@
+#include "video_file.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstring>
+#include <vector>
+
+struct VideoFile {
+    VideoFormat format = VideoFormat::webm;
+    AVFormatContext* container = nullptr;
+    AVCodecContext* encoder = nullptr;
+    AVStream* stream = nullptr;
+    AVFrame* frame = nullptr;    // what the encoder gets: YUV 4:2:0, or the indices for GIF
+    AVFrame* indexed = nullptr;  // WebM and MP4: the indices and colours before conversion
+    SwsContext* converter = nullptr;
+    AVPacket* packet = nullptr;
+    bool headerWritten = false;
+    int64_t pts = 0;
+    uint64_t frames = 0;
+    const char* encoderName = "";
+    AVRational rate{};
+    // GIF: the colours the running encoder was started with, and whether the next packet
+    // carries a file header to drop (that of an encoder started again mid-file).
+    uint32_t encoderColours[256] = {};
+    bool dropHeader = false;
+    int64_t lastGifPts = -1;
+    // Packets made before the file's header is written: the header names the frame rate, and
+    // a run starts at the BIOS's 18.2 ticks a second before the game sets its own.
+    std::vector<AVPacket*> held;
+};
+
+namespace {
+
+std::string avError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+void release(VideoFile* video) {
+    if (video == nullptr) return;
+    for (AVPacket*& packet : video->held) av_packet_free(&packet);
+    sws_freeContext(video->converter);
+    av_frame_free(&video->frame);
+    av_frame_free(&video->indexed);
+    av_packet_free(&video->packet);
+    avcodec_free_context(&video->encoder);
+    if (video->container != nullptr) {
+        if (video->container->pb != nullptr) avio_closep(&video->container->pb);
+        avformat_free_context(video->container);
+    }
+    delete video;
+}
+
+// Hands every packet the encoder has ready to the file.
+bool drain(VideoFile* video, std::string& error) {
+    for (;;) {
+        int result = avcodec_receive_packet(video->encoder, video->packet);
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
+        if (result < 0) {
+            error = "the encoder failed: " + avError(result);
+            return false;
+        }
+        constexpr int kGifHeaderBytes = 13;  // signature, screen size, flags (no global table)
+        if (video->dropHeader && video->packet->size > kGifHeaderBytes &&
+            std::memcmp(video->packet->data, "GIF89a", 6) == 0) {
+            video->packet->data += kGifHeaderBytes;
+            video->packet->size -= kGifHeaderBytes;
+        }
+        video->dropHeader = false;
+        if (!video->headerWritten) {
+            AVPacket* copy = av_packet_clone(video->packet);
+            av_packet_unref(video->packet);
+            if (copy == nullptr) {
+                error = "out of memory";
+                return false;
+            }
+            video->held.push_back(copy);
+            continue;
+        }
+        av_packet_rescale_ts(video->packet, video->encoder->time_base, video->stream->time_base);
+        video->packet->stream_index = video->stream->index;
+        result = av_interleaved_write_frame(video->container, video->packet);
+        if (result < 0) {
+            error = "cannot write the video: " + avError(result);
+            return false;
+        }
+    }
+}
+
+// Each format's encoder, tuned for speed on one core: the game's pictures are few colours and
+// mostly still, which these settings keep sharp.
+bool setUpEncoder(VideoFile* video, std::string& error) {
+    AVCodecContext* encoder = video->encoder;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "threads", "1", 0);
+    if (video->format == VideoFormat::webm) {
+        // Screen content: the still parts of a picture are skipped rather than coded again.
+        av_dict_set(&options, "deadline", "realtime", 0);
+        av_dict_set(&options, "cpu-used", "8", 0);
+        av_dict_set(&options, "tune-content", "screen", 0);
+        av_dict_set(&options, "static-thresh", "1", 0);
+        av_dict_set(&options, "crf", "24", 0);
+        av_dict_set(&options, "b", "0", 0);
+        av_dict_set(&options, "lag-in-frames", "0", 0);
+        av_dict_set(&options, "row-mt", "0", 0);
+    } else if (video->format == VideoFormat::mp4) {
+        av_dict_set(&options, "preset", "veryfast", 0);
+        av_dict_set(&options, "bf", "0", 0);  // each frame's time stands as it is
+        av_dict_set(&options, "crf", "20", 0);
+    } else {
+        // Each frame with its own colour table: the game changes its colours from picture to
+        // picture, and a GIF's one global table cannot hold them all.
+        av_dict_set(&options, "global_palette", "0", 0);
+    }
+    int result = avcodec_open2(encoder, encoder->codec, &options);
+    av_dict_free(&options);
+    if (result < 0) {
+        error = std::string("cannot start the ") + video->encoderName + " encoder: " +
+                avError(result);
+        return false;
+    }
+    return true;
+}
+
+bool writeHeld(VideoFile* video, AVPacket* packet, std::string& error) {
+    av_packet_rescale_ts(packet, video->encoder->time_base, video->stream->time_base);
+    packet->stream_index = video->stream->index;
+    int result = av_interleaved_write_frame(video->container, packet);
+    av_packet_free(&packet);
+    if (result < 0) error = "cannot write the video: " + avError(result);
+    return result >= 0;
+}
+
+// The header, naming the frame rate of a tick `divisor` long, then what was held back.
+bool writeHeader(VideoFile* video, uint32_t divisor, std::string& error) {
+    AVRational rate{static_cast<int>(kVideoClockHz), static_cast<int>(divisor)};
+    video->stream->avg_frame_rate = rate;
+    video->stream->r_frame_rate = rate;
+    int result = avformat_write_header(video->container, nullptr);
+    if (result < 0) {
+        error = "cannot write the video: " + avError(result);
+        return false;
+    }
+    video->headerWritten = true;
+    bool ok = true;
+    for (AVPacket* packet : video->held)
+        if (ok) ok = writeHeld(video, packet, error);
+        else av_packet_free(&packet);
+    video->held.clear();
+    return ok;
+}
+
+// A fresh encoder of the video's codec, set up for the video's size and clock.
+bool startEncoder(VideoFile* video, int width, int height, std::string& error) {
+    avcodec_free_context(&video->encoder);
+    const AVCodec* codec = avcodec_find_encoder_by_name(video->encoderName);
+    video->encoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+    if (video->encoder == nullptr) {
+        error = std::string("this FFmpeg has no ") + video->encoderName;
+        return false;
+    }
+    AVCodecContext* encoder = video->encoder;
+    bool gif = video->format == VideoFormat::gif;
+    encoder->width = width;
+    encoder->height = height;
+    encoder->pix_fmt = gif ? AV_PIX_FMT_PAL8 : AV_PIX_FMT_YUV420P;
+    encoder->time_base = AVRational{1, static_cast<int>(kVideoClockHz)};
+    encoder->framerate = video->rate;
+    encoder->sample_aspect_ratio = AVRational{1, 1};
+    if (!gif) {
+        // Said in the file, so that players do not guess (a browser takes BT.709 for HD).
+        encoder->colorspace = AVCOL_SPC_BT709;
+        encoder->color_primaries = AVCOL_PRI_BT709;
+        encoder->color_trc = AVCOL_TRC_BT709;
+        encoder->color_range = AVCOL_RANGE_MPEG;
+    }
+    if (video->container->oformat->flags & AVFMT_GLOBALHEADER)
+        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    return setUpEncoder(video, error);
+}
+
+// GIF: FFmpeg's encoder crops a frame to what changed, and marks what stayed the same as
+// transparent, only while its colours are those it started with. When the game's colours
+// change (another picture, a fade), a new encoder takes over from the next frame on, so the
+// frames of every picture are cropped again; its own file header is left out.
+bool followColours(VideoFile* video, const uint32_t* colours, std::string& error) {
+    uint32_t argb[256];
+    for (int i = 0; i < 256; ++i) argb[i] = 0xFF000000u | colours[i];
+    if (video->frames > 0 && std::memcmp(argb, video->encoderColours, sizeof argb) != 0) {
+        if (!drain(video, error) ||
+            !startEncoder(video, video->frame->width, video->frame->height, error))
+            return false;
+        video->dropHeader = true;
+    }
+    std::memcpy(video->encoderColours, argb, sizeof argb);
+    return true;
+}
+
+}  // namespace
+
+bool videoFormatOf(const std::string& path, VideoFormat& format) {
+    auto endsWith = [&](const char* end) {
+        size_t n = std::strlen(end);
+        return path.size() > n && path.compare(path.size() - n, n, end) == 0;
+    };
+    if (endsWith(".webm")) format = VideoFormat::webm;
+    else if (endsWith(".mp4")) format = VideoFormat::mp4;
+    else if (endsWith(".gif")) format = VideoFormat::gif;
+    else return false;
+    return true;
+}
+
+void defaultVideoSize(VideoFormat format, int& width, int& height) {
+    bool small = format == VideoFormat::gif;
+    width = small ? 640 : 1280;
+    height = small ? 480 : 960;
+}
+
+VideoFile* openVideo(const std::string& path, int width, int height, uint32_t startDivisor,
+                     std::string& error) {
+    av_log_set_level(AV_LOG_ERROR);  // the libraries say nothing unless something fails
+    auto* video = new VideoFile;
+    if (!videoFormatOf(path, video->format)) {
+        error = "'" + path + "' is not a .webm, .mp4 or .gif file";
+        release(video);
+        return nullptr;
+    }
+    static const char* const kMuxers[] = {"webm", "mp4", "gif"};
+    static const char* const kEncoders[] = {"libvpx-vp9", "libx264", "gif"};
+    int which = static_cast<int>(video->format);
+    int result = avformat_alloc_output_context2(&video->container, nullptr, kMuxers[which],
+                                                path.c_str());
+    const AVCodec* codec = avcodec_find_encoder_by_name(kEncoders[which]);
+    if (result < 0 || codec == nullptr) {
+        error = std::string("this FFmpeg has no ") + (result < 0 ? kMuxers[which] : kEncoders[which]);
+        release(video);
+        return nullptr;
+    }
+    video->stream = avformat_new_stream(video->container, nullptr);
+    video->packet = av_packet_alloc();
+    video->frame = av_frame_alloc();
+    if (video->stream == nullptr || video->packet == nullptr ||
+        video->frame == nullptr) {
+        error = "out of memory";
+        release(video);
+        return nullptr;
+    }
+    video->encoderName = kEncoders[which];
+    video->rate = AVRational{static_cast<int>(kVideoClockHz), static_cast<int>(startDivisor)};
+    if (!startEncoder(video, width, height, error)) {
+        release(video);
+        return nullptr;
+    }
+    AVCodecContext* encoder = video->encoder;
+    video->stream->time_base = encoder->time_base;
+    avcodec_parameters_from_context(video->stream->codecpar, encoder);
+
+    video->frame->format = encoder->pix_fmt;
+    video->frame->width = width;
+    video->frame->height = height;
+    if (av_frame_get_buffer(video->frame, 0) < 0) {
+        error = "out of memory";
+        release(video);
+        return nullptr;
+    }
+    if (video->format != VideoFormat::gif) {
+        video->indexed = av_frame_alloc();
+        if (video->indexed == nullptr) {
+            error = "out of memory";
+            release(video);
+            return nullptr;
+        }
+        video->indexed->format = AV_PIX_FMT_PAL8;
+        video->indexed->width = width;
+        video->indexed->height = height;
+        video->converter = sws_getContext(width, height, AV_PIX_FMT_PAL8, width, height,
+                                          AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr,
+                                          nullptr);
+        if (av_frame_get_buffer(video->indexed, 0) < 0 || video->converter == nullptr) {
+            error = "cannot set up the colour conversion";
+            release(video);
+            return nullptr;
+        }
+        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(video->converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    }
+    result = avio_open(&video->container->pb, path.c_str(), AVIO_FLAG_WRITE);
+    if (result < 0) {
+        error = "cannot write '" + path + "': " + avError(result);
+        release(video);
+        return nullptr;
+    }
+    return video;
+}
+
+bool writeVideoFrame(VideoFile* video, const uint8_t* indices, const uint32_t* colours,
+                     uint32_t duration, bool sameAsLast, std::string& error) {
+    AVFrame* frame = video->frame;
+    constexpr uint32_t kBiosDivisor = 65536;
+    if (!video->headerWritten && duration != kBiosDivisor && !writeHeader(video, duration, error))
+        return false;
+    // A GIF counts its time in hundredths of a second, and browsers stretch a frame shorter
+    // than two of them: a tick that comes sooner after the last frame shown is left out.
+    constexpr int64_t kGifShortest = kVideoClockHz / 50;
+    if (video->format == VideoFormat::gif && video->lastGifPts >= 0 &&
+        video->pts - video->lastGifPts < kGifShortest) {
+        video->pts += duration;
+        return true;
+    }
+    if (video->format == VideoFormat::gif) video->lastGifPts = video->pts;
+    // The encoder may still hold the last frame's picture: this one gets its own.
+    if (av_frame_make_writable(frame) < 0) {
+        error = "out of memory";
+        return false;
+    }
+    int width = frame->width, height = frame->height;
+    if (video->format == VideoFormat::gif && !sameAsLast && !followColours(video, colours, error))
+        return false;
+    if (!sameAsLast || video->frames == 0) {
+        AVFrame* target = video->format == VideoFormat::gif ? frame : video->indexed;
+        if (target != frame && av_frame_make_writable(target) < 0) {
+            error = "out of memory";
+            return false;
+        }
+        // FFmpeg's GIF encoder (5.1) loses the pixels of a colour that stands twice in the
+        // table: every such pixel is given the first entry of its colour instead.
+        uint8_t firstOf[256];
+        for (int i = 0; i < 256; ++i) {
+            firstOf[i] = static_cast<uint8_t>(i);
+            if (video->format != VideoFormat::gif) continue;
+            for (int j = 0; j < i; ++j)
+                if (colours[j] == colours[i]) {
+                    firstOf[i] = static_cast<uint8_t>(j);
+                    break;
+                }
+        }
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = target->data[0] + static_cast<ptrdiff_t>(y) * target->linesize[0];
+            const uint8_t* from = indices + static_cast<size_t>(y) * width;
+            for (int x = 0; x < width; ++x) row[x] = firstOf[from[x]];
+        }
+        auto* palette = reinterpret_cast<uint32_t*>(target->data[1]);
+        for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | colours[i];
+        if (target != frame)
+            sws_scale(video->converter, target->data, target->linesize, 0, height, frame->data,
+                      frame->linesize);
+    }
+    frame->pts = video->pts;
+    video->pts += duration;
+    int result = avcodec_send_frame(video->encoder, frame);
+    if (result < 0) {
+        error = "the encoder refused a frame: " + avError(result);
+        return false;
+    }
+    ++video->frames;
+    return drain(video, error);
+}
+
+bool closeVideo(VideoFile* video, std::string& error) {
+    int result = avcodec_send_frame(video->encoder, nullptr);
+    bool ok = result >= 0 && drain(video, error);
+    // A run that never left the BIOS's rate.
+    if (ok && !video->headerWritten) ok = writeHeader(video, 65536, error);
+    if (video->headerWritten) {
+        result = av_write_trailer(video->container);
+        if (ok && result < 0) {
+            error = "cannot finish the video: " + avError(result);
+            ok = false;
+        }
+    }
+    if (video->container->pb != nullptr) {
+        int result = avio_closep(&video->container->pb);
+        if (ok && result < 0) {
+            error = "cannot finish the video: " + avError(result);
+            ok = false;
+        }
+    }
+    release(video);
+    return ok;
+}
