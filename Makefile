@@ -1,6 +1,7 @@
-# make play: install what playing needs, build the game and its pictures, start it in build/play.
-# make test: install what the tests need as well, then every test, in a normal build and in one
-#            with AddressSanitizer and UndefinedBehaviorSanitizer.
+# make play: install what playing needs, build the game and its pictures in build-play/, start it
+#            in build-play/play.
+# make test: install what the tests need as well, then every test, in a normal build (build/)
+#            and in one with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/).
 # make bench: build and run the benchmarks.
 # make install [PREFIX=/usr/local] [DESTDIR=]: build the game and install it under PREFIX.
 # make package: the Debian package, build-package/hoofstorm_VERSION_ARCH.deb.
@@ -12,9 +13,18 @@
 # make fuzz: build the fuzz targets with Clang and libFuzzer, run each for FUZZ_SECONDS
 #            (default 60), and keep the new corpus entries, minimised, in fuzz/corpus/.
 
+# Each job its own build folder, so that one never reconfigures what another built: play and
+# install, the tests (with the benchmarks and the browser page with its test hooks inside, in
+# build/web), the sanitizer build, the page alone, the package, the fuzz targets.
+PLAYBUILD  ?= build-play
 BUILD      ?= build
 SANBUILD   ?= build-sanitize
 WEBBUILD   ?= build-web
+TESTWEBBUILD := $(BUILD)/web
+# playwright-core for the browser tests, fetched from npm in the dependency step so that the
+# build itself never needs the network.
+NODE_PACKAGES ?= build-node
+NODE_STAMP := $(NODE_PACKAGES)/installed.stamp
 WEB_PORT   ?= 8000
 JOBS       ?= $(shell nproc)
 # What playing needs: the compiler, CMake, SDL2, libpng and zlib; FFmpeg's libraries for the
@@ -32,8 +42,11 @@ TEST_PACKAGES := $(WEB_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb
 # hardening flags), and what checking it needs.
 PACKAGE_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file
 PACKAGE_CHECK_PACKAGES := $(TEST_PACKAGES) $(PACKAGE_PACKAGES) lintian
+APT_LOG    := build-packages.log
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
-APT_LOG    := $(BUILD)/packages.log
+# Quiet builds: a line says what is being built; warnings, errors and failing tests show in full.
+MAKEFLAGS  += --no-print-directory
+QUIET_CMAKE := --log-level=WARNING -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 PACKAGE_BUILD ?= build-package
@@ -41,46 +54,62 @@ FUZZBUILD  ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CLANG ?= clang++-14
 
-.PHONY: play test bench web serve-web deps-play deps-test deps-web deps-node deps-package \
+.PHONY: play test bench web serve-web deps-play deps-test deps-test-packages deps-web deps-package \
         deps-package-check build-play build build-sanitize install package package-check \
-        refresh-replays docs-screenshots fuzz clean \
-        _install-debian-node
+        refresh-replays docs-screenshots fuzz clean
 
-# Installs what is missing of $(1), quietly: one line says what, the package manager's own
-# output goes to $(APT_LOG), and its end is shown when something goes wrong.
+# Installs what is missing of $(1) in one go, quietly: one line says what, the package
+# manager's own output goes to $(APT_LOG), and its end is shown when something goes wrong. As
+# root by itself, otherwise through sudo; where neither is there (or sudo will not let this user
+# in), it prints the one line an administrator can paste, and stops with status 2.
 define install_missing
-	@missing=""; \
-	for p in $(1); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  mkdir -p $(BUILD); \
-	  echo "Installing from Debian's packages:$$missing (log: $(APT_LOG))"; \
-	  if ! { $(SUDO) apt-get update -q && \
-	         DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q $$missing; } \
-	       >$(APT_LOG) 2>&1; then \
-	    echo "Installing the packages failed; the end of $(APT_LOG):"; \
-	    tail -n 20 $(APT_LOG); \
-	    exit 1; \
-	  fi; \
+	@missing=$$(for p in $(sort $(1)); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q "ok installed" || printf '%s ' $$p; \
+	done); \
+	missing=$${missing% }; \
+	[ -n "$$missing" ] || exit 0; \
+	if [ "$$(id -u)" = 0 ]; then sudo=""; \
+	elif command -v sudo >/dev/null 2>&1 && sudo -v 2>/dev/null; then sudo=sudo; \
+	else \
+	  echo "Missing Debian packages: $$missing"; \
+	  echo "Installing them needs root, and user '$$(id -un)' is neither root nor let in by sudo."; \
+	  echo "An administrator can install them with this line:"; \
+	  echo "  apt-get install $$missing"; \
+	  exit 2; \
+	fi; \
+	echo "Installing from Debian's packages: $$missing (log: $(APT_LOG))"; \
+	if ! { $$sudo apt-get update -q && \
+	       DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -q $$missing; } \
+	     >$(APT_LOG) 2>&1; then \
+	  echo "Installing the packages failed; the end of $(APT_LOG):"; \
+	  tail -n 20 $(APT_LOG); \
+	  exit 1; \
 	fi
 endef
 
 deps-play:
 	$(call install_missing,$(PLAY_PACKAGES))
 
-deps-test: deps-node
-	$(call install_missing,$(TEST_PACKAGES))
+# Node.js often comes from elsewhere than Debian, with its own npm, so Debian's are installed
+# only when there is no npm at all.
+NODE_DEBIAN_PACKAGES := $(if $(shell command -v npm),,nodejs npm)
+
+deps-test: deps-test-packages $(NODE_STAMP)
+deps-test-packages:
+	$(call install_missing,$(TEST_PACKAGES) $(NODE_DEBIAN_PACKAGES))
+
+# The browser tests' packages, as the lock file pins them, fetched again only when it changes.
+$(NODE_STAMP): tests/web/package.json tests/web/package-lock.json | deps-test-packages
+	@echo "Fetching playwright-core from npm for the browser tests (into $(NODE_PACKAGES)/)"
+	@mkdir -p $(NODE_PACKAGES) && cp tests/web/package.json tests/web/package-lock.json $(NODE_PACKAGES)/
+	@npm ci --prefix $(NODE_PACKAGES) --no-audit --no-fund --loglevel=error \
+	   >$(NODE_PACKAGES)/npm.log 2>&1 || \
+	 { echo "npm could not fetch the browser tests' packages; the end of $(NODE_PACKAGES)/npm.log:"; \
+	   tail -n 20 $(NODE_PACKAGES)/npm.log; exit 1; }
+	@touch $@
 
 deps-web:
 	$(call install_missing,$(WEB_PACKAGES))
-
-# The browser tests take playwright-core from npm. Node.js often comes from elsewhere than
-# Debian, with its own npm, so Debian's are installed only when there is no npm at all.
-deps-node:
-	@command -v npm >/dev/null 2>&1 || $(MAKE) --no-print-directory _install-debian-node
-_install-debian-node:
-	$(call install_missing,nodejs npm)
 
 deps-package:
 	$(call install_missing,$(PACKAGE_PACKAGES))
@@ -90,15 +119,16 @@ deps-package-check:
 
 # Only the game, its tools and images.dat: no tests, no benchmarks.
 build-play: deps-play
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOFSTORM_TESTS=OFF \
-	  -DHOOFSTORM_BENCH=OFF -DHOOFSTORM_WEB=OFF $(PLAY_OPTIONS)
-	cmake --build $(BUILD) -j $(JOBS)
+	@echo "Building the game in $(PLAYBUILD)/"
+	@cmake -S . -B $(PLAYBUILD) $(QUIET_CMAKE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DHOOFSTORM_TESTS=OFF -DHOOFSTORM_BENCH=OFF -DHOOFSTORM_WEB=OFF $(PLAY_OPTIONS) >/dev/null
+	@cmake --build $(PLAYBUILD) -j $(JOBS)
 
 # The install folder is built into the game (it looks for its pictures there), so the build
 # is configured for PREFIX first. DESTDIR only stages the files.
 install:
 	$(MAKE) build-play PLAY_OPTIONS=-DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+	DESTDIR="$(DESTDIR)" cmake --install $(PLAYBUILD)
 
 # Installed the Debian way (/usr, the program in /usr/games), with Debian's hardening flags.
 package: deps-package
@@ -125,17 +155,21 @@ package-check: package deps-package-check
 	$(SUDO) dpkg -r hoofstorm >>$(PACKAGE_BUILD)/apt.log 2>&1 || status=1; \
 	exit $$status
 
-# Everything, the browser page and its test build among it (into $(WEBBUILD)).
+# Everything, the browser page and its test build among it (into $(TESTWEBBUILD)).
 build: deps-test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOFSTORM_TESTS=ON \
-	  -DHOOFSTORM_BENCH=ON -DHOOFSTORM_WEB=ON -DHOOFSTORM_WEB_DIR=$(abspath $(WEBBUILD))
-	cmake --build $(BUILD) -j $(JOBS)
+	@echo "Building the game, its tests, benchmarks and browser page in $(BUILD)/"
+	@cmake -S . -B $(BUILD) $(QUIET_CMAKE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOFSTORM_TESTS=ON \
+	  -DHOOFSTORM_BENCH=ON -DHOOFSTORM_WEB=ON -DHOOFSTORM_WEB_DIR=$(abspath $(TESTWEBBUILD)) \
+	  -DHOOFSTORM_WEB_TEST_PACKAGES=$(abspath $(NODE_PACKAGES))/node_modules >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 
-# The page alone: images.dat from the native build, the game through Emscripten.
+# The page alone, in $(WEBBUILD): images.dat from the play build, the game through Emscripten.
 web: deps-web
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOFSTORM_TESTS=OFF \
-	  -DHOOFSTORM_BENCH=OFF -DHOOFSTORM_WEB=ON -DHOOFSTORM_WEB_DIR=$(abspath $(WEBBUILD))
-	cmake --build $(BUILD) -j $(JOBS) --target web
+	@echo "Building the browser page in $(WEBBUILD)/"
+	@cmake -S . -B $(PLAYBUILD) $(QUIET_CMAKE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DHOOFSTORM_TESTS=OFF -DHOOFSTORM_BENCH=OFF -DHOOFSTORM_WEB=ON \
+	  -DHOOFSTORM_WEB_DIR=$(abspath $(WEBBUILD)) >/dev/null
+	@cmake --build $(PLAYBUILD) -j $(JOBS) --target web
 
 # Only the site folder, with the headers a host should send (tools/web/serve_site.py).
 serve-web: web
@@ -143,12 +177,13 @@ serve-web: web
 	python3 tools/web/serve_site.py $(WEBBUILD)/site $(WEB_PORT)
 
 build-sanitize: deps-test
-	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DHOOFSTORM_SANITIZE=ON \
-	  -DHOOFSTORM_BENCH=OFF
-	cmake --build $(SANBUILD) -j $(JOBS)
+	@echo "Building the game and its tests with the sanitizers in $(SANBUILD)/"
+	@cmake -S . -B $(SANBUILD) $(QUIET_CMAKE) -DCMAKE_BUILD_TYPE=Debug -DHOOFSTORM_SANITIZE=ON \
+	  -DHOOFSTORM_BENCH=OFF >/dev/null
+	@cmake --build $(SANBUILD) -j $(JOBS)
 
 play: build-play
-	cd $(BUILD)/play && ../hoofstorm
+	cd $(PLAYBUILD)/play && ../hoofstorm
 
 # Each test cleans up after itself: the runs get a temporary folder of their own inside the
 # usual one, open to all as /tmp is (some tests run as an unprivileged player), and it must be
@@ -156,9 +191,10 @@ play: build-play
 test: build build-sanitize
 	@tmp=$$(mktemp -d "$${TMPDIR:-/tmp}/hoofstorm-make-test.XXXXXX") && chmod 1777 "$$tmp" || exit 1; \
 	status=0; \
-	(cd $(BUILD) && TMPDIR="$$tmp" ctest --output-on-failure -j $(JOBS)) || status=1; \
-	[ $$status != 0 ] || (cd $(SANBUILD) && TMPDIR="$$tmp" ctest --output-on-failure -j $(JOBS)) || \
-	  status=1; \
+	echo "Testing $(BUILD)/"; \
+	TMPDIR="$$tmp" bash tests/run_ctest.sh $(BUILD) $(JOBS) || status=1; \
+	[ $$status != 0 ] || { echo "Testing $(SANBUILD)/"; \
+	  TMPDIR="$$tmp" bash tests/run_ctest.sh $(SANBUILD) $(JOBS) || status=1; }; \
 	left=$$(ls -A "$$tmp"); \
 	if [ -n "$$left" ]; then \
 	  echo "The tests left this behind in the temporary folder:"; echo "$$left"; status=1; \
@@ -197,18 +233,19 @@ bench: build
 	@echo "== bench/video/video_bench.sh"
 	@bash bench/video/video_bench.sh $(BUILD)/hoofstorm-headless $(BUILD)/play/images.dat tests/replays
 	@echo "== bench/web/page_bench.js"
-	@HOOFSTORM_WEB_RELEASE_PAGE=$(WEBBUILD)/site HOOFSTORM_WEB_PAGE=$(WEBBUILD)/test \
-	  NODE_PATH=$(BUILD)/web-test-packages/node_modules node bench/web/page_bench.js
+	@HOOFSTORM_WEB_RELEASE_PAGE=$(TESTWEBBUILD)/site HOOFSTORM_WEB_PAGE=$(TESTWEBBUILD)/test \
+	  NODE_PATH=$(NODE_PACKAGES)/node_modules node bench/web/page_bench.js
 
 refresh-replays: build
 	bash tests/replays/refresh.sh $(BUILD)
 
 # The pictures at the top of README, drawn anew by the headless runner from their script.
 docs-screenshots: build-play
-	@tmp=$$(mktemp -d) && cp $(BUILD)/play/images.dat "$$tmp/" && \
-	$(BUILD)/hoofstorm-headless --dir "$$tmp" --script docs/images/screenshots.script \
+	@tmp=$$(mktemp -d) && cp $(PLAYBUILD)/play/images.dat "$$tmp/" && \
+	$(PLAYBUILD)/hoofstorm-headless --dir "$$tmp" --script docs/images/screenshots.script \
 	  --max-seconds 120 >/dev/null && cp "$$tmp/menu.png" "$$tmp/level.png" docs/images/; \
 	status=$$?; rm -rf "$$tmp"; exit $$status
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD) $(WEBBUILD) $(PACKAGE_BUILD) $(FUZZBUILD)
+	rm -rf $(PLAYBUILD) $(BUILD) $(SANBUILD) $(WEBBUILD) $(NODE_PACKAGES) $(PACKAGE_BUILD) \
+	  $(FUZZBUILD) $(APT_LOG)

@@ -1,7 +1,6 @@
 # The browser page from the native build: Emscripten builds it in its own folder
 # (HOOFSTORM_WEB_DIR) from the images.dat drawn here, beside the native targets. With tests on,
-# the browser tests join CTest as web.* and playwright-core comes from npm as the lock file
-# pins it.
+# the browser tests join CTest as web.* with playwright-core from HOOFSTORM_WEB_TEST_PACKAGES.
 find_program(EMCMAKE emcmake)
 if(NOT EMCMAKE)
   message(FATAL_ERROR "HOOFSTORM_WEB needs Emscripten's emcmake (Debian's package emscripten)")
@@ -15,6 +14,14 @@ else()
   set(WEB_BUILD_TOOL ${CMAKE_COMMAND} --build .)
 endif()
 
+# As quiet as this build: progress lines only where this build shows them.
+set(WEB_QUIET_OPTIONS --log-level=WARNING)
+foreach(setting CMAKE_RULE_MESSAGES CMAKE_TARGET_MESSAGES)
+  if(DEFINED ${setting})
+    list(APPEND WEB_QUIET_OPTIONS -D${setting}=${${setting}})
+  endif()
+endforeach()
+
 include(ExternalProject)
 ExternalProject_Add(web
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
@@ -22,7 +29,7 @@ ExternalProject_Add(web
   CONFIGURE_COMMAND ${WEB_TOOL_ENV} ${EMCMAKE} ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR>
     -G ${CMAKE_GENERATOR} -DCMAKE_BUILD_TYPE=Release -DHOOFSTORM_IMAGES_DAT=${IMAGES_DAT}
     -DHOOFSTORM_ICON_DIR=${PLAY_DIR}/icons
-    -DHOOFSTORM_TESTS=${HOOFSTORM_TESTS}
+    -DHOOFSTORM_TESTS=${HOOFSTORM_TESTS} ${WEB_QUIET_OPTIONS}
   BUILD_COMMAND ${WEB_TOOL_ENV} ${WEB_BUILD_TOOL}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
@@ -32,22 +39,19 @@ if(HOOFSTORM_TESTS)
   find_program(NODE node REQUIRED)
   find_program(NPM npm REQUIRED)
   find_program(CHROMIUM NAMES chromium chromium-browser REQUIRED)
-  set(WEB_TEST_PACKAGES ${CMAKE_BINARY_DIR}/web-test-packages)
-  set(WEB_TEST_PACKAGES_DONE ${WEB_TEST_PACKAGES}/installed.stamp)
-  add_custom_command(OUTPUT ${WEB_TEST_PACKAGES_DONE}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_TEST_PACKAGES}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tests/web/package.json
-            ${CMAKE_SOURCE_DIR}/tests/web/package-lock.json ${WEB_TEST_PACKAGES}
-    COMMAND ${NPM} ci --prefix ${WEB_TEST_PACKAGES} --no-audit --no-fund --loglevel=error
-    COMMAND ${CMAKE_COMMAND} -E touch ${WEB_TEST_PACKAGES_DONE}
-    DEPENDS tests/web/package.json tests/web/package-lock.json
-    COMMENT "Installing playwright-core from npm for the browser tests")
-  add_custom_target(web-test-packages ALL DEPENDS ${WEB_TEST_PACKAGES_DONE})
+  # playwright-core is fetched before the build (make deps-test), never during it.
+  set(HOOFSTORM_WEB_TEST_PACKAGES ${CMAKE_SOURCE_DIR}/build-node/node_modules CACHE PATH
+      "node_modules holding playwright-core for the browser tests")
+  if(NOT EXISTS ${HOOFSTORM_WEB_TEST_PACKAGES}/playwright-core)
+    message(FATAL_ERROR "The browser tests need playwright-core in ${HOOFSTORM_WEB_TEST_PACKAGES}: "
+      "`make deps-test` fetches it from npm (npm ci --prefix build-node, as "
+      "tests/web/package-lock.json pins it).")
+  endif()
 
   # What the tests are told: where the packages, the test page, the runner, images.dat and
   # Chromium are.
   set(WEB_TEST_ENVIRONMENT
-    NODE_PATH=${WEB_TEST_PACKAGES}/node_modules
+    NODE_PATH=${HOOFSTORM_WEB_TEST_PACKAGES}
     HOOFSTORM_WEB_PAGE=${HOOFSTORM_WEB_DIR}/test
     HOOFSTORM_HEADLESS_EXE=$<TARGET_FILE:hoofstorm-headless>
     HOOFSTORM_IMAGES_DAT=${IMAGES_DAT}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/command_line.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--record", "a", "--no-record"}, "cannot be used together"},
                       BadCase{{"--no-record=1"}, "--no-record takes no value"},
                       BadCase{{"--list-replays", "--replay", "best"}, "--list-replays goes with"},
-                      BadCase{{"--list-replays", "--record", "a"}, "--list-replays goes with"}));
+                      BadCase{{"--list-replays", "--record", "a"}, "--list-replays goes with"}),
+    ReadableParamName());
 
 }  // namespace

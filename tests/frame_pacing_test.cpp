@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/sdl/frame_pacing.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PacingCase{"speed 4 at 120 Hz", 9943, 120, 1.0},
                       PacingCase{"speed 4 at 144 Hz", 9943, 144, 1.0},
                       PacingCase{"speed 4 at 60 Hz: every other tick", 9943, 60, 0.5},
-                      PacingCase{"speed 1 at 60 Hz", 65535, 60, 1.0}));
+                      PacingCase{"speed 1 at 60 Hz", 65535, 60, 1.0}),
+    ReadableParamName());
 
 TEST(FramePacing, AHeldFrameGoesOutOneRefreshAfterTheLast) {
     FramePacer pacer;

@@ -18,6 +18,7 @@
 #include "support/machine.h"
 #include "support/png_reading.h"
 #include "support/runner_process.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -287,6 +288,8 @@ struct TimerRate {
     uint32_t ticksInTenSeconds;
 };
 
+void PrintTo(const TimerRate& r, std::ostream* out) { *out << "divisor " << r.divisor; }
+
 class TimerRates : public MachineModel, public ::testing::WithParamInterface<TimerRate> {};
 
 TEST_P(TimerRates, TickCountAdvancesAtTheRateOfTheDivisor) {
@@ -311,7 +314,8 @@ TEST_P(TimerRates, TickCountAdvancesAtTheRateOfTheDivisor) {
 INSTANTIATE_TEST_SUITE_P(SpeedDivisors, TimerRates,
                          ::testing::Values(TimerRate{65535, 18, 182}, TimerRate{0, 18, 182},
                                            TimerRate{38492, 30, 309}, TimerRate{19886, 60, 600},
-                                           TimerRate{9943, 120, 1200}));
+                                           TimerRate{9943, 120, 1200}),
+                         ReadableParamName());
 
 TEST_F(MachineModel, NewDivisorGoesOnFromTheCurrentCountWithoutAJump) {
     platformSetTimerDivisor(65535);

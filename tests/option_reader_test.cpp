@@ -4,15 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/host/command_line.h"
 #include "platform/host/options.h"
 #include "support/machine.h"
+#include "support/param_name.h"
 #include "support/runner_process.h"
 
 namespace {
@@ -89,6 +90,11 @@ struct Mistake {
     const char* error;
 };
 
+void PrintTo(const Mistake& m, std::ostream* out) {
+    for (const std::string& argument : m.arguments) *out << "[" << argument << "]";
+    if (m.takesOperands) *out << " with operands";
+}
+
 class OptionMistake : public ::testing::TestWithParam<Mistake> {};
 
 TEST_P(OptionMistake, IsRefusedWithItsMessage) {
@@ -97,7 +103,6 @@ TEST_P(OptionMistake, IsRefusedWithItsMessage) {
     EXPECT_EQ(r.error, GetParam().error);
 }
 
-// The names say what is typed: "folder_empty" for --folder "", "operand_play" for play.
 INSTANTIATE_TEST_SUITE_P(
     Table, OptionMistake,
     ::testing::Values(
@@ -115,15 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{{"--help=me"}, false, "--help takes no value"},
         Mistake{{"--version="}, false, "--version takes no value"},
         Mistake{{"--level", "10"}, false, "--level expects 1 to 9, not '10'"}),
-    [](const ::testing::TestParamInfo<Mistake>& info) {
-        std::string name = std::to_string(info.index);
-        for (const std::string& argument : info.param.arguments) {
-            name += "_";
-            for (char c : argument.empty() ? std::string("empty") : argument)
-                name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        return name;
-    });
+    ReadableParamName());
 
 TEST(OptionReader, HelpListsEveryOptionInTheTablesOrder) {
     ProgramHelp program = {"usage: program [options]\n", "What it does.", "What follows.\n"};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sdl/picture_scaler.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Scales, SharpRows,
                          ::testing::Values(SharpCase{200, 240}, SharpCase{200, 480},
                                            SharpCase{200, 960}, SharpCase{200, 1080},
                                            SharpCase{200, 2160}, SharpCase{400, 960},
-                                           SharpCase{320, 1440}, SharpCase{320, 1000}));
+                                           SharpCase{320, 1440}, SharpCase{320, 1000}),
+                         ReadableParamName());
 
 TEST(PictureScaler, TwoRowsMeetInASingleBlendedRow) {
     // 2 rows into 9: whole multiple 4, then 8 to 9, so one output row mixes the two.
@@ -173,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PartialRedraw,
                                            RedrawCase{{240, 0, 1440, 1080}, true},
                                            RedrawCase{{13, 7, 700, 523}, true},
                                            RedrawCase{{160, 80, 960, 800}, false},
-                                           RedrawCase{{0, 0, 320, 240}, true}));
+                                           RedrawCase{{0, 0, 320, 240}, true}),
+                         ReadableParamName());
 
 TEST(PictureScaler, PreparingTheSameLayoutAgainChangesNothing) {
     PictureScaler scaler;

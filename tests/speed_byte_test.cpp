@@ -12,6 +12,7 @@
 #include "common/screen_layout.h"
 #include "support/machine.h"
 #include "support/runner_process.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ TEST_P(SpeedByte, ANewGameWithoutInputEndsOnTheGameOverPicture) {
     EXPECT_EQ(states[0].speed, static_cast<int8_t>(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(OutsideOneToFour, SpeedByte, testing::Values(0, 5, 6, 7, 127, 255));
+INSTANTIATE_TEST_SUITE_P(OutsideOneToFour, SpeedByte, testing::Values(0, 5, 6, 7, 127, 255),
+                         ReadableParamName());
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/headless/headless.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -243,7 +244,8 @@ TEST_P(Bulk, FarCopyMovesExactlyCountBytesAscending) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, Bulk, ::testing::Values(0u, 1u, 3u, 4u, 7u, 64000u));
+INSTANTIATE_TEST_SUITE_P(Counts, Bulk, ::testing::Values(0u, 1u, 3u, 4u, 7u, 64000u),
+                         ReadableParamName());
 
 TEST(CopyWords, CopiesTwoBytesAWord) {
     for (uint16_t count : {uint16_t{0}, uint16_t{3}, uint16_t{32000}}) {

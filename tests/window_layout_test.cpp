@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "platform/sdl/window_layout.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OpeningCase{1366, 740, 640, 480},    // a small laptop
                       OpeningCase{1024, 768, 640, 480},
                       OpeningCase{640, 480, 320, 240},     // too small for 2x: 1x
-                      OpeningCase{300, 200, 320, 240}));   // never below 320 x 240
+                      OpeningCase{300, 200, 320, 240}),    // never below 320 x 240
+    ReadableParamName());
 
 struct PlaceCase {
     const char* what;
@@ -83,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 80, 1280, 800}},
         PlaceCase{"no whole multiple fits: smooth instead", 320, 240, 640, 400, kWhole,
                   {0, 0, 320, 240}},
-        PlaceCase{"an empty drawable", 0, 0, 320, 200, kSmooth, {0, 0, 0, 0}}));
+        PlaceCase{"an empty drawable", 0, 0, 320, 200, kSmooth, {0, 0, 0, 0}}),
+    ReadableParamName());
 
 TEST(PointerMapping, CoversTheDriverRangeAcrossThePicture) {
     PixelRect picture{240, 0, 1440, 1080};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/sdl/settings_file.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"position = 40000,0", "position is X,Y"},
                       BadLine{"volume = 11", "unknown setting 'volume'"},
                       BadLine{"fullscreen", "not a 'name = value' line"},
-                      BadLine{"[sound]", "unknown heading [sound]"}));
+                      BadLine{"[sound]", "unknown heading [sound]"}),
+    ReadableParamName());
 
 TEST(WindowSettingsFile, ABadValueLeavesTheSettingUnset) {
     std::vector<SettingsProblem> problems;

@@ -4,7 +4,7 @@
 # could still be found in an install on this machine), the window shows the banner and the line
 # naming images.dat and the folder looked in (which also goes to standard error), and stays
 # until a key, a click or the close button, then ends with status 1; unanswered, it ends by
-# itself after a minute. "Error Loading ZOVI.DAT!" (the table's file gone while the game
+# itself after a minute (here after HOOFSTORM_LAST_WORDS_SECONDS, which only tests set). "Error Loading ZOVI.DAT!" (the table's file gone while the game
 # runs) is held the same way.
 #   last_words_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
@@ -27,6 +27,7 @@ lit_pixels() {
 # screen on show.
 words_held() {
     wait_for_output "$1" 30
+    WORDS_AT_MS=$(($(date +%s%N) / 1000000))
     find_window
     sleep 2
     game_running || fail "the window closed before anyone could read '$1'"
@@ -67,12 +68,17 @@ send_close_request
 ended_with_one 10
 echo "the close button: held, then status 1"
 
+# Unanswered, the words go by themselves: after a minute for a player, after the few seconds
+# the test asks for here (tests/last_words_hold_test.cpp holds the minute itself).
+HOLD_SECONDS=5
+export HOOFSTORM_LAST_WORDS_SECONDS=$HOLD_SECONDS
 no_pictures
-held_since=$SECONDS
-ended_with_one 75
-held=$((SECONDS - held_since))
-[ "$held" -ge 55 ] || fail "unanswered, the words went after $held s, not a minute"
-echo "no answer: held for $held s, then status 1"
+ended_with_one $((HOLD_SECONDS + 15))
+held_ms=$(($(date +%s%N) / 1000000 - WORDS_AT_MS))
+[ "$held_ms" -ge $((HOLD_SECONDS * 1000 - 300)) ] ||
+    fail "unanswered, the words went after $held_ms ms, not $HOLD_SECONDS s"
+unset HOOFSTORM_LAST_WORDS_SECONDS
+echo "no answer: held for $held_ms ms of the $HOLD_SECONDS s asked, then status 1"
 
 # The table's file taken away while the game runs: the high-score screen cannot be shown.
 rm -rf "$SCRATCH/play"

@@ -5,14 +5,14 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
+#include "platform/sdl/last_words_hold.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
-
-constexpr uint64_t kLongestHoldNanos = 60ull * 1000000000u;
 
 bool wordsOnTextScreen() {
     if (platformVideoMode() != kVideoModeText) return false;
@@ -30,7 +30,8 @@ void sdlHoldLastWords(int status) {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
     sdlForceRedraw();
-    const uint64_t end = sdlWallNanos() + kLongestHoldNanos;
+    const uint64_t hold = lastWordsHoldNanos(std::getenv("HOOFSTORM_LAST_WORDS_SECONDS"));
+    const uint64_t end = sdlWallNanos() + hold;
     for (;;) {
         uint64_t now = sdlWallNanos();
         sdlPresentIfDue();
