@@ -27,10 +27,11 @@ NODE_PACKAGES ?= build-node
 NODE_STAMP := $(NODE_PACKAGES)/installed.stamp
 WEB_PORT   ?= 8000
 JOBS       ?= $(shell nproc)
-# What playing needs: the compiler, CMake, SDL2, libpng and zlib; FFmpeg's libraries for the
-# headless runner's videos.
-PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev \
-                 libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
+# What playing needs: the compiler and make, and what the package's build needs (CMake, SDL2,
+# libpng, zlib, FFmpeg's libraries for the headless runner's videos), read from Build-Depends
+# in debian/control so that the two lists never part.
+BUILD_DEPENDS := $(shell sh dist/build-depends.sh)
+PLAY_PACKAGES := g++ make $(filter-out debhelper-compat,$(BUILD_DEPENDS))
 # What the browser page needs besides: Emscripten, gzip and brotli for its precompressed
 # copies (python3 serves the page).
 WEB_PACKAGES  := $(PLAY_PACKAGES) emscripten gzip brotli python3
@@ -38,10 +39,10 @@ WEB_PACKAGES  := $(PLAY_PACKAGES) emscripten gzip brotli python3
 TEST_PACKAGES := $(WEB_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool strace \
                  imagemagick ffmpeg x11-utils x11-xserver-utils desktop-file-utils appstream man-db \
                  chromium clang-14 libclang-rt-14-dev libxtst-dev libxdamage-dev
-# What making the package needs besides playing (dependencies from the shared libraries, the
-# hardening flags), and what checking it needs.
-PACKAGE_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file
-PACKAGE_CHECK_PACKAGES := $(TEST_PACKAGES) $(PACKAGE_PACKAGES) lintian
+# What making the package needs besides playing (dpkg-buildpackage, debhelper, lintian), and
+# what checking it needs.
+PACKAGE_PACKAGES := $(PLAY_PACKAGES) dpkg-dev debhelper lintian
+PACKAGE_CHECK_PACKAGES := $(TEST_PACKAGES) $(PACKAGE_PACKAGES)
 APT_LOG    := build-packages.log
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Quiet builds: a line says what is being built; warnings, errors and failing tests show in full.
@@ -55,7 +56,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_CLANG ?= clang++-14
 
 .PHONY: play test bench web serve-web deps-play deps-test deps-test-packages deps-web deps-package \
-        deps-package-check build-play build build-sanitize install package package-check \
+        deps-package-check build-play build build-sanitize install uninstall package package-check \
         refresh-replays docs-screenshots fuzz clean
 
 # Installs what is missing of $(1) in one go, quietly: one line says what, the package
@@ -125,32 +126,47 @@ build-play: deps-play
 	@cmake --build $(PLAYBUILD) -j $(JOBS)
 
 # The install folder is built into the game (it looks for its pictures there), so the build
-# is configured for PREFIX first. DESTDIR only stages the files.
+# is configured for PREFIX first. DESTDIR only stages the files. The programs are stripped;
+# $(PLAYBUILD)/install_manifest.txt lists every file put in place, for make uninstall.
 install:
-	$(MAKE) build-play PLAY_OPTIONS=-DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	DESTDIR="$(DESTDIR)" cmake --install $(PLAYBUILD)
+	@$(MAKE) build-play PLAY_OPTIONS=-DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install $(PLAYBUILD) --strip
 
-# Installed the Debian way (/usr, the program in /usr/games), with Debian's hardening flags.
+# Removes what the last make install put in place (never a save, which lives elsewhere).
+uninstall:
+	@bash dist/uninstall.sh $(PLAYBUILD)/install_manifest.txt
+
+# The Debian package, built by dpkg-buildpackage from debian/ on a copy of the tree in
+# $(PACKAGE_BUILD)/source (so that the tree stays clean and the .deb lands in $(PACKAGE_BUILD)),
+# then checked by lintian. The maintainer is DEBFULLNAME <DEBEMAIL> when both are set.
+PACKAGE_MAINTAINER := $(if $(and $(DEBFULLNAME),$(DEBEMAIL)),$(DEBFULLNAME) <$(DEBEMAIL)>)
 package: deps-package
-	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
-	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DCMAKE_INSTALL_BINDIR=games -DHOOFSTORM_TESTS=OFF -DHOOFSTORM_BENCH=OFF \
-	  -DHOOFSTORM_PACKAGE=ON
-	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	cd $(PACKAGE_BUILD) && cpack -G DEB
+	@echo "Building the Debian package in $(PACKAGE_BUILD)/ (log: $(PACKAGE_BUILD)/build.log)"
+	@rm -rf $(PACKAGE_BUILD) && mkdir -p $(PACKAGE_BUILD)/source
+	@tar -c --exclude='./build*' --exclude=./.git --exclude='./obj-*' . | \
+	  tar -x -C $(PACKAGE_BUILD)/source
+	@if [ -n "$(PACKAGE_MAINTAINER)" ]; then \
+	  sed -i 's/^Maintainer: .*/Maintainer: $(PACKAGE_MAINTAINER)/' $(PACKAGE_BUILD)/source/debian/control; \
+	  sed -i 's/^ -- [^>]*>/ -- $(PACKAGE_MAINTAINER)/' $(PACKAGE_BUILD)/source/debian/changelog; \
+	fi
+	@cd $(PACKAGE_BUILD)/source && DEB_BUILD_OPTIONS="parallel=$(JOBS) $${DEB_BUILD_OPTIONS:-}" \
+	  dpkg-buildpackage -us -uc -b >../build.log 2>&1 || \
+	  { echo "dpkg-buildpackage failed; the end of $(PACKAGE_BUILD)/build.log:"; \
+	    tail -n 30 ../build.log; exit 1; }
+	@lintian -EviIL +pedantic --fail-on error,warning,info,pedantic $(PACKAGE_BUILD)/hoofstorm_*.changes
+	@ls $(PACKAGE_BUILD)/hoofstorm_*.deb
 
-# Installs the package on this machine (replacing an installed hoofstorm) and removes it again.
+# Installs the package on this machine (replacing an installed hoofstorm), checks the installed
+# game in a window and removes the package again.
 package-check: package deps-package-check
-	lintian --fail-on error $(PACKAGE_BUILD)/hoofstorm_*.deb
 	@echo "Installing the package (log: $(PACKAGE_BUILD)/apt.log)"
 	@DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q \
 	  ./$(PACKAGE_BUILD)/hoofstorm_*.deb >$(PACKAGE_BUILD)/apt.log 2>&1 || \
 	  { tail -n 20 $(PACKAGE_BUILD)/apt.log; exit 1; }
 	@status=0; \
 	HOOFSTORM_INSTALLED_GAME=/usr/games/hoofstorm bash tests/window/install_test.sh \
-	  /usr/games/hoofstorm $(PACKAGE_BUILD)/hoofstorm-headless $(PACKAGE_BUILD)/play/images.dat \
-	  none || status=$$?; \
+	  /usr/games/hoofstorm /usr/games/hoofstorm-headless \
+	  $(PACKAGE_BUILD)/source/debian/build/play/images.dat none || status=$$?; \
 	echo "Removing the package"; \
 	$(SUDO) dpkg -r hoofstorm >>$(PACKAGE_BUILD)/apt.log 2>&1 || status=1; \
 	exit $$status

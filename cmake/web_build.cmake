@@ -33,6 +33,9 @@ ExternalProject_Add(web
   BUILD_COMMAND ${WEB_TOOL_ENV} ${WEB_BUILD_TOOL}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
+  # The configure step's own lines go to a log, shown only when it fails.
+  LOG_CONFIGURE ON
+  LOG_OUTPUT_ON_FAILURE ON
   DEPENDS images)
 
 if(HOOFSTORM_TESTS)

@@ -258,7 +258,7 @@ const std::string kFreeMemory = std::to_string(kConventionalBytes - kProgramImag
                                                (17 * 15 + 1) - (37 * 29 + 1));
 
 const std::string kBannerLine =
-    "HOOFSTORM  (c) 2026 The Hoofstorm developers. All rights reserved.\n";
+    "HOOFSTORM  (c) 2026 The Hoofstorm developers. License: GNU GPL v3 or later.\n";
 const std::string kRecreatingLines = " Unable to load ZOVI.DAT!\n Recreating...\n";
 const std::string kAfterSettings =
     "Initializing Zobal sound system...\n"

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr const char* kBanner =
-    "HOOFSTORM  (c) 2026 The Hoofstorm developers. All rights reserved.\n";
+    "HOOFSTORM  (c) 2026 The Hoofstorm developers. License: GNU GPL v3 or later.\n";
 
 // A line of the transcript followed by two dots, each after a short pause: the player sees
 // the game getting ready.

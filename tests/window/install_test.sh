@@ -1,10 +1,11 @@
 #!/bin/bash
 # The installed game, as a player meets it after an install: the build installed into a
-# scratch prefix (or, with HOOFSTORM_INSTALLED_GAME, a game already installed, such as the
+# scratch prefix, stripped, as make install does it (or, with HOOFSTORM_INSTALLED_GAME, a game already installed, such as the
 # package's), every file where it belongs and valid (the desktop entry, the AppStream metainfo,
 # the manual pages, the icon at every size), then the installed game started from
 # an empty folder of its own with the player's data folder in scratch: it finds its pictures,
-# reaches the main menu, and keeps ZOVI.DAT in the data folder, not where it was started.
+# reaches the main menu, and keeps ZOVI.DAT in the data folder, not where it was started. Last,
+# make uninstall's removal takes away every installed file and leaves the save.
 #   install_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 #   environment: HOOFSTORM_BUILD_DIR (the build to install), HOOFSTORM_CMAKE (cmake),
 #                or HOOFSTORM_INSTALLED_GAME (the installed program to check as it is)
@@ -21,7 +22,7 @@ if [ -n "${HOOFSTORM_INSTALLED_GAME:-}" ]; then
     INSTALLED=$HOOFSTORM_INSTALLED_GAME
 else
     "${HOOFSTORM_CMAKE:-cmake}" --install "${HOOFSTORM_BUILD_DIR:?the build folder}" \
-        --prefix "$SCRATCH/prefix" >"$SCRATCH/install.log" 2>&1 ||
+        --prefix "$SCRATCH/prefix" --strip >"$SCRATCH/install.log" 2>&1 ||
         fail "the install failed: $(cat "$SCRATCH/install.log")"
     INSTALLED="$SCRATCH/prefix/bin/hoofstorm"
 fi
@@ -30,14 +31,22 @@ PREFIX=$(dirname "$(dirname "$INSTALLED")")
 SHARE="$PREFIX/share"
 
 # ---- the files ----
-[ -x "$(dirname "$INSTALLED")/hoofstorm-pics" ] || fail "hoofstorm-pics is not installed beside the game"
+for program in hoofstorm-pics hoofstorm-headless; do
+    [ -x "$(dirname "$INSTALLED")/$program" ] || fail "$program is not installed beside the game"
+done
+for program in hoofstorm hoofstorm-pics hoofstorm-headless; do
+    readelf -S --wide "$(dirname "$INSTALLED")/$program" | grep -qE '\.(symtab|debug_info) ' &&
+        fail "the installed $program is not stripped"
+done
+"$(dirname "$INSTALLED")/hoofstorm-headless" --version | grep -qxE "hoofstorm-headless [0-9.]+" ||
+    fail "the installed hoofstorm-headless does not answer --version"
 cmp -s "$SHARE/hoofstorm/images.dat" "$IMAGES" || fail "the installed images.dat is not the built one"
 desktop-file-validate "$SHARE/applications/hoofstorm.desktop" >"$SCRATCH/check.txt" 2>&1 ||
     fail "the desktop entry is not valid: $(cat "$SCRATCH/check.txt")"
 grep -qx "Icon=hoofstorm" "$SHARE/applications/hoofstorm.desktop" || fail "the desktop entry names no icon"
 appstreamcli validate --no-net "$SHARE/metainfo/hoofstorm.metainfo.xml" >"$SCRATCH/check.txt" 2>&1 ||
     fail "the metainfo is not valid: $(cat "$SCRATCH/check.txt")"
-for page in hoofstorm hoofstorm-pics; do
+for page in hoofstorm hoofstorm-pics hoofstorm-headless; do
     manual=$(ls "$SHARE/man/man6/$page.6" "$SHARE/man/man6/$page.6.gz" 2>/dev/null | head -n1)
     [ -n "$manual" ] || fail "no manual page $page.6"
     LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>"$SCRATCH/check.txt" >/dev/null &&
@@ -70,4 +79,14 @@ reach_menu
 send_close_request
 wait_for_exit 10 || fail "the program is still running 10 s after the close request"
 expect_clean_end
-echo "PASS: installed, valid, started from elsewhere to the menu, ZOVI.DAT in the data folder"
+
+# ---- make uninstall's removal, of what the manifest lists ----
+if [ -z "${HOOFSTORM_INSTALLED_GAME:-}" ]; then
+    bash "$WINDOW_TESTS_DIR/../../dist/uninstall.sh" "$HOOFSTORM_BUILD_DIR/install_manifest.txt" \
+        >"$SCRATCH/uninstall.log" 2>&1 || fail "the uninstall failed: $(cat "$SCRATCH/uninstall.log")"
+    left=$(find "$SCRATCH/prefix" -type f)
+    [ -z "$left" ] || fail "the uninstall left files behind: $left"
+    [ ! -e "$SCRATCH/prefix/share/hoofstorm" ] || fail "the uninstall left share/hoofstorm"
+    [ -s "$SCRATCH/data-home/hoofstorm/ZOVI.DAT" ] || fail "the uninstall took the save away"
+fi
+echo "PASS: installed, valid, started from elsewhere to the menu, ZOVI.DAT in the data folder, uninstalled"
