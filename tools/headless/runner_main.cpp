@@ -46,13 +46,11 @@ bool finishVideo() {
 int main(int argc, char** argv) {
     RunnerOptions options;
     std::string error;
-    switch (parseRunnerOptions(argc, argv, options, error)) {
-        case OptionsRead::help: std::fputs(runnerHelp().c_str(), stdout); return 0;
-        case OptionsRead::version: std::fputs(versionLine(kProgram).c_str(), stdout); return 0;
-        case OptionsRead::bad:
-            std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kRunnerUsage);
-            return 2;
-        case OptionsRead::run: break;
+    OptionsRead read = parseRunnerOptions(argc, argv, options, error);
+    if (answeredHelpOrVersion(read, kProgram, runnerHelp())) return 0;
+    if (read == OptionsRead::bad) {
+        std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kRunnerUsage);
+        return 2;
     }
     bool replaying = !options.replayPath.empty();
     // The whole script is read and checked before the program starts.

@@ -48,14 +48,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> operands;
     std::string error;
     OptionsRead read = readOptions(argc, argv, kOptions, outputs, &operands, error);
-    if (read == OptionsRead::help) {
-        std::fputs(optionsHelp(kProgramHelp, kOptions).c_str(), stdout);
-        return 0;
-    }
-    if (read == OptionsRead::version) {
-        std::fputs(versionLine(kProgram).c_str(), stdout);
-        return 0;
-    }
+    if (answeredHelpOrVersion(read, kProgram, optionsHelp(kProgramHelp, kOptions))) return 0;
     if (read == OptionsRead::run && operands.size() != 1) error = "needs one OUT file";
     if (!error.empty()) {
         std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kUsage);

@@ -28,14 +28,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> words;
     std::string error;
     OptionsRead read = readOptions(argc, argv, &words, error);
-    if (read == OptionsRead::help) {
-        std::fputs(optionsHelp(kProgramHelp).c_str(), stdout);
-        return 0;
-    }
-    if (read == OptionsRead::version) {
-        std::fputs(versionLine(kProgram).c_str(), stdout);
-        return 0;
-    }
+    if (answeredHelpOrVersion(read, kProgram, optionsHelp(kProgramHelp))) return 0;
     if (read == OptionsRead::run) {
         auto is = [&words](const char* command, size_t operands) {
             return words.size() == operands + 1 && words[0] == command;

@@ -115,14 +115,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     std::vector<std::string> operands;
     std::string error;
     OptionsRead read = readOptions(argc, argv, kOptions, options, &operands, error);
-    if (read == OptionsRead::help) {
-        std::fputs(optionsHelp(kProgramHelp, kOptions).c_str(), stdout);
-        return 0;
-    }
-    if (read == OptionsRead::version) {
-        std::fputs(versionLine(kProgram).c_str(), stdout);
-        return 0;
-    }
+    if (answeredHelpOrVersion(read, kProgram, optionsHelp(kProgramHelp, kOptions))) return 0;
     if (read == OptionsRead::run) {
         if (options.data.empty()) error = "--data is needed";
         else if (operands.size() != 2) error = "needs a REPLAY and an EXPECTED";

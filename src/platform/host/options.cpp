@@ -1,6 +1,7 @@
 #include "platform/host/options.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/host/command_line.h"
 
@@ -105,6 +106,13 @@ std::string optionsHelpFrom(const ProgramHelp& program, size_t count,
     for (size_t i = 0; i < count; ++i) list(describe(i));
     if (*program.after != '\0') text += std::string("\n") + program.after;
     return text;
+}
+
+bool answeredHelpOrVersion(OptionsRead read, const char* program, const std::string& help) {
+    if (read == OptionsRead::help) std::fputs(help.c_str(), stdout);
+    else if (read == OptionsRead::version) std::fputs(versionLine(program).c_str(), stdout);
+    else return false;
+    return true;
 }
 
 std::string versionLine(const char* program) {

@@ -100,3 +100,7 @@ inline std::string optionsHelp(const ProgramHelp& program) {
 
 // "hoofstorm-headless 1.0.0\n": what --version prints.
 std::string versionLine(const char* program);
+
+// On help or version: `help` or the version line printed on standard output, and true (the
+// program ends with status 0); false for the other outcomes.
+bool answeredHelpOrVersion(OptionsRead read, const char* program, const std::string& help);
