@@ -40,7 +40,6 @@ ExternalProject_Add(web
 
 if(HOOFSTORM_TESTS)
   find_program(NODE node REQUIRED)
-  find_program(NPM npm REQUIRED)
   find_program(CHROMIUM NAMES chromium chromium-browser REQUIRED)
   # playwright-core is fetched before the build (make deps-test), never during it.
   set(HOOFSTORM_WEB_TEST_PACKAGES ${CMAKE_SOURCE_DIR}/build-node/node_modules CACHE PATH
