@@ -10,6 +10,9 @@
 # make web: build the browser page into build-web/site/; make serve-web: serve it on 127.0.0.1.
 # make refresh-replays: record the replay suite's games anew and write their expected digests.
 # make docs-screenshots: draw README's two pictures anew with the headless runner.
+# make windows: cross-build the game for 64-bit Windows into build-windows/ (SDL2 and libpng
+#            built from Debian's sources once and kept there), with its zip and installer.
+# make test-windows: the Windows build's tests under wine and Xvfb (docs/windows.md).
 # make fuzz: build the fuzz targets with Clang and libFuzzer, run each for FUZZ_SECONDS
 #            (default 60), and keep the new corpus entries, minimised, in fuzz/corpus/.
 
@@ -52,12 +55,21 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 PACKAGE_BUILD ?= build-package
 FUZZBUILD  ?= build-fuzz
+WINBUILD   ?= build-windows
+# What the Windows build needs: Debian's MinGW-w64 (the -posix compilers: std::thread), its
+# zlib, dpkg-source for the libraries' source packages, GoogleTest's sources, NSIS; and to test
+# it, wine and what the window tests use.
+WINDOWS_PACKAGES := cmake make dpkg-dev g++-mingw-w64-x86-64-posix libz-mingw-w64-dev \
+                    libgtest-dev nsis wine64 wine
+WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) xvfb xdotool imagemagick x11-utils \
+                    x11-xserver-utils g++ libx11-dev
 FUZZ_SECONDS ?= 60
 FUZZ_CLANG ?= clang++-14
 
 .PHONY: play test bench web serve-web deps-play deps-test deps-test-packages deps-web deps-package \
         deps-package-check build-play build build-sanitize install uninstall package package-check \
-        refresh-replays docs-screenshots fuzz clean
+        refresh-replays docs-screenshots fuzz clean windows test-windows deps-windows \
+        deps-test-windows
 
 # Installs what is missing of $(1) in one go, quietly: one line says what, the package
 # manager's own output goes to $(APT_LOG), and its end is shown when something goes wrong. As
@@ -244,6 +256,45 @@ fuzz: deps-test
 	done; \
 	if [ -n "$$failed" ]; then echo "Fuzzing found faults in:$$failed (see fuzz/crashes/)"; exit 1; fi
 
+deps-windows:
+	$(call install_missing,$(WINDOWS_PACKAGES))
+
+deps-test-windows:
+	$(call install_missing,$(WINDOWS_TEST_PACKAGES))
+
+# The libraries first (cmake/windows/build-libraries.sh prints their folder, built once a
+# version), then the programs, the zip and the installer. The tests are configured in and
+# built by test-windows.
+$(WINBUILD)/CMakeCache.txt: deps-windows
+	@libraries=$$(bash cmake/windows/build-libraries.sh $(WINBUILD) $(JOBS)) && \
+	cmake -S . -B $(WINBUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/windows/mingw-w64-x86_64.cmake) \
+	  -DHOOFSTORM_WINDOWS_LIBRARIES=$$libraries -DHOOFSTORM_TESTS=ON >$(WINBUILD)/cmake.log || \
+	  { cat $(WINBUILD)/cmake.log; exit 1; }
+
+windows: $(WINBUILD)/CMakeCache.txt
+	cmake --build $(WINBUILD) -j $(JOBS) --target windows_zip windows_installer
+	@echo "Made $$(ls $(WINBUILD)/hoofstorm-*-windows-x64.zip) and $$(ls $(WINBUILD)/hoofstorm-*-setup-x64.exe)"
+
+# Under wine64 and Xvfb, everything in one scratch folder with a wine prefix and a home of its
+# own: the unit tests through CTest, then the window game, the zip and the installer. The
+# Linux runner plays back a game recorded on Windows (built here when make test has not).
+test-windows: windows deps-test-windows
+	cmake --build $(WINBUILD) -j $(JOBS)
+	@if [ -f $(BUILD)/CMakeCache.txt ]; then cmake --build $(BUILD) -j $(JOBS) --target hoofstorm-headless; \
+	 else $(MAKE) --no-print-directory build-play; fi
+	@if [ -f $(BUILD)/CMakeCache.txt ]; then echo $(BUILD)/hoofstorm-headless; \
+	 else echo $(PLAYBUILD)/hoofstorm-headless; fi > $(WINBUILD)/linux-runner.txt
+	@scratch=$$(mktemp -d "$${TMPDIR:-/tmp}/hoofstorm-windows.XXXXXX") || exit 1; \
+	status=0; \
+	export HOOFSTORM_WINE_PREFIX="$$scratch/wine"; \
+	(cd $(WINBUILD) && TMPDIR="$$scratch" ctest --output-on-failure -j $(JOBS)) || status=1; \
+	[ $$status != 0 ] || TMPDIR="$$scratch" bash tests/windows/window_test.sh $(WINBUILD) \
+	  "$$(cat $(WINBUILD)/linux-runner.txt)" || status=1; \
+	[ $$status != 0 ] || TMPDIR="$$scratch" bash tests/windows/installer_test.sh $(WINBUILD) || status=1; \
+	WINEPREFIX="$$scratch/wine" wineserver -k 2>/dev/null; \
+	rm -rf "$$scratch"; exit $$status
+
 bench: build
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/video/video_bench.sh"
@@ -264,4 +315,4 @@ docs-screenshots: build-play
 
 clean:
 	rm -rf $(PLAYBUILD) $(BUILD) $(SANBUILD) $(WEBBUILD) $(NODE_PACKAGES) $(PACKAGE_BUILD) \
-	  $(FUZZBUILD) $(APT_LOG)
+	  $(FUZZBUILD) $(WINBUILD) $(APT_LOG)

@@ -14,6 +14,7 @@ endforeach()
 # line. The page neither records nor plays back: nothing installs the machine's answer hooks.
 file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS src/platform/machine/*.cpp src/platform/host/*.cpp)
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/(png_file|command_line|options)\\.cpp$")
+pick_host_sources(WEB_CORE_SOURCES)
 file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS
   src/common/*.cpp src/gfx/*.cpp src/input/*.cpp src/levels/*.cpp src/shell/*.cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)

@@ -17,6 +17,7 @@
 #include "common/screen_layout.h"
 #include "gfx/picture.h"
 #include "gfx/picture_codec.h"
+#include "platform/replay/sha256.h"
 #include "support/machine.h"
 #include "support/png_reading.h"
 
@@ -401,6 +402,35 @@ int runBuilder(const std::string& arguments) {
     return std::system(command.c_str());
 }
 
+// The Windows icon file holds every size's PNG as the icons folder has it, each entry naming
+// its size (0 for 256), its length and where it starts; --ico needs the icons to read.
+TEST(ImagesBuilderTest, WritesEveryIconSizeIntoOneIcoFile) {
+    enterScratchDirectory();
+    ASSERT_EQ(runBuilder("images.dat --icons icons --ico hoofstorm.ico"), 0);
+    const std::vector<char> ico = fileBytes("hoofstorm.ico");
+    auto at16 = [&](size_t i) { return (ico[i] & 0xFF) | (ico[i + 1] & 0xFF) << 8; };
+    auto at32 = [&](size_t i) { return static_cast<size_t>(at16(i) | at16(i + 2) << 16); };
+    ASSERT_GE(ico.size(), 6u);
+    EXPECT_EQ(at16(0), 0);
+    EXPECT_EQ(at16(2), 1) << "an icon, not a cursor";
+    ASSERT_EQ(at16(4), 6);
+    const int sizes[] = {16, 32, 48, 64, 128, 256};
+    for (int i = 0; i < 6; ++i) {
+        const size_t entry = 6 + 16 * static_cast<size_t>(i);
+        EXPECT_EQ(ico[entry] & 0xFF, sizes[i] % 256) << sizes[i];
+        EXPECT_EQ(ico[entry + 1] & 0xFF, sizes[i] % 256) << sizes[i];
+        EXPECT_EQ(at16(entry + 6), 32) << "bits a pixel";
+        const size_t length = at32(entry + 8), offset = at32(entry + 12);
+        const std::vector<char> png =
+            fileBytes("icons/hoofstorm-" + std::to_string(sizes[i]) + ".png");
+        ASSERT_LE(offset + length, ico.size()) << sizes[i];
+        EXPECT_TRUE(std::vector<char>(ico.begin() + offset, ico.begin() + offset + length) == png)
+            << sizes[i];
+    }
+    EXPECT_EQ(runBuilder("images.dat --ico alone.ico") != 0, true);
+    EXPECT_FALSE(std::filesystem::exists("alone.ico"));
+}
+
 // Two runs, and the archive of the build, are the same byte for byte.
 TEST(ImagesBuilderTest, DrawsTheSameBytesEveryTime) {
     enterScratchDirectory();
@@ -419,14 +449,9 @@ constexpr const char* kArchiveSha256 =
     "e614896d847a5b63ba5cfb4f53a190852cad0915ffbc88958e113fcc762f45a0";
 
 TEST(ImagesBuilderTest, DrawsThePinnedArchive) {
-    const std::string command = std::string("sha256sum '") + HOOFSTORM_IMAGES_DAT + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char digest[65] = {};
-    const size_t read = std::fread(digest, 1, 64, pipe);
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    ASSERT_EQ(read, 64u);
-    EXPECT_STREQ(digest, kArchiveSha256)
+    uint8_t digest[kSha256Bytes];
+    ASSERT_TRUE(sha256OfFile(HOOFSTORM_IMAGES_DAT, digest)) << HOOFSTORM_IMAGES_DAT;
+    EXPECT_EQ(hexOf(digest, kSha256Bytes), kArchiveSha256)
         << "images.dat is not the archive pinned here: a build that draws other pixels, or "
            "pictures changed without the new SHA-256";
 }

@@ -463,6 +463,9 @@ TEST(PictureCodecTest, PcxLinesAreCodedOnTheirOwn) {
 
 // A file we write must read the same in another program's decoder.
 TEST(PictureCodecTest, OurPcxFileReadsTheSameInAnotherDecoder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "ImageMagick is a program of the Linux host";
+#endif
     const char* convert = "/usr/bin/convert";
     if (!std::filesystem::exists(convert)) GTEST_SKIP() << "no /usr/bin/convert";
     resetMachine(600);
@@ -527,6 +530,9 @@ TEST_F(PictureTest, PcxFileLoadsWithItsColourTableFromTheEnd) {
 // A file from another encoder: every pixel, seen through the loaded colours, must be the
 // colour that encoder's own reading of the file gives.
 TEST_F(PictureTest, PcxFileFromAnotherEncoderLoads) {
+#ifdef _WIN32
+    GTEST_SKIP() << "ImageMagick is a program of the Linux host";
+#endif
     const char* convert = "/usr/bin/convert";
     if (!std::filesystem::exists(convert)) GTEST_SKIP() << "no /usr/bin/convert";
     std::string make = std::string(convert) +

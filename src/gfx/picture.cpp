@@ -34,7 +34,7 @@ constexpr int kRunFlag = 192;
 // Closes the file however the load ends.
 struct OpenFile {
     FILE* file;
-    explicit OpenFile(const char* name) : file(std::fopen(name, "rb")) {}
+    explicit OpenFile(const char* name) : file(platformOpenFile(name, "rb")) {}
     ~OpenFile() {
         if (file != nullptr) std::fclose(file);
     }

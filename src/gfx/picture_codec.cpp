@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/machine/platform.h"
+
 namespace {
 
 constexpr int kRunLimit = 63;
@@ -38,7 +40,7 @@ std::string systemError(const char* what) {
 // The whole file goes to "<path>.part" first and replaces `path` only once it is complete.
 bool writeWholeFile(const char* path, const std::vector<uint8_t>& bytes, std::string* error) {
     std::string temporary = std::string(path) + ".part";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
+    FILE* file = platformOpenFile(temporary, "wb");
     if (file == nullptr) {
         setError(error, systemError("cannot create file"));
         return false;
@@ -49,16 +51,16 @@ bool writeWholeFile(const char* path, const std::vector<uint8_t>& bytes, std::st
         written = false;
         setError(error, systemError("cannot write file"));
     }
-    if (written && std::rename(temporary.c_str(), path) != 0) {
+    if (written && !platformRenameFile(temporary, path)) {
         written = false;
         setError(error, systemError("cannot rename the finished file into place"));
     }
-    if (!written) std::remove(temporary.c_str());
+    if (!written) platformRemoveFile(temporary);
     return written;
 }
 
 bool readWholeFile(const char* path, std::vector<uint8_t>* bytes, std::string* error) {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = platformOpenFile(path, "rb");
     if (file == nullptr) {
         setError(error, systemError("cannot open file"));
         return false;

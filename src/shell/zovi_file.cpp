@@ -33,7 +33,7 @@ void reportNotSaved(const char* what, const std::string& why) {
 
 void loadSettings() {
     ZoviFile record;
-    std::FILE* file = std::fopen(platformSavePath(kZoviFileName).c_str(), "rb");
+    std::FILE* file = platformOpenFile(platformSavePath(kZoviFileName), "rb");
     if (file == nullptr) {
         platformConsoleWrite(" Unable to load ZOVI.DAT!\n Recreating...");
         defaultRecord(&record);
@@ -43,7 +43,7 @@ void loadSettings() {
         if (created) platformSaveWritten();
         platformConsoleWrite("\n");
         if (!created) reportNotSaved("the new ZOVI.DAT", failure);
-        if (created) file = std::fopen(platformSavePath(kZoviFileName).c_str(), "rb");
+        if (created) file = platformOpenFile(platformSavePath(kZoviFileName), "rb");
         if (file == nullptr) {
             // The folder takes no new file (read-only, full): play on with the default speed.
             // The table views will report the missing file when they need it.
@@ -60,7 +60,7 @@ void loadSettings() {
 void saveSpeed() {
     // One byte in place: the table and the reserved bytes stay exactly as they are.
     std::string path = platformSavePath(kZoviFileName);
-    std::FILE* file = std::fopen(path.c_str(), "r+b");
+    std::FILE* file = platformOpenFile(path, "r+b");
     if (file == nullptr) {
         reportNotSaved("the speed setting", path + ": " + std::strerror(errno));
         return;
@@ -76,7 +76,7 @@ void saveSpeed() {
 }
 
 void readZoviFile(ZoviFile* record) {
-    std::FILE* file = std::fopen(platformSavePath(kZoviFileName).c_str(), "rb");
+    std::FILE* file = platformOpenFile(platformSavePath(kZoviFileName), "rb");
     if (file == nullptr) {
         setVideoMode(kVideoModeText);
         platformConsoleWrite("Error Loading ZOVI.DAT!\n");

@@ -1,13 +1,13 @@
 #include "support/machine.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
 #include "common/game_state.h"
 #include "input/input.h"
 #include "platform/headless/headless.h"
+#include "platform/host/host_paths.h"
+#include "platform/machine/platform.h"
 #include "shell/progression.h"
 
 void resetMachine(uint64_t timeLimitSeconds) {
@@ -47,12 +47,12 @@ ScratchDirectory scratch;
 
 std::string enterScratchDirectory() {
     scratch.remove();
-    std::string pattern = (std::filesystem::temp_directory_path() / "hoofstorm-test-XXXXXX");
-    char* made = mkdtemp(pattern.data());
-    if (made == nullptr) std::abort();
-    scratch.path = made;
+    std::string why;
+    std::string made = platformMakeTemporaryFolder("hoofstorm-test-", why);
+    if (made.empty()) std::abort();
+    scratch.path = pathFromUtf8(made);
     std::filesystem::current_path(scratch.path);
-    return scratch.path.string();
+    return made;
 }
 
 void installImages() {

@@ -10,6 +10,7 @@
 #include "colour_plan.h"
 #include "dither.h"
 #include "platform/host/png_file.h"
+#include "platform/machine/platform.h"
 #include "sprite_art.h"
 
 namespace {
@@ -166,7 +167,7 @@ bool writeWebIconFiles(const std::string& folder) {
 bool writeWindowIconInclude(const std::string& includeFile) {
     const std::vector<uint8_t> pixels = paintIcon(kWindowIconSize);
     const std::string temporary = includeFile + ".part";
-    FILE* file = std::fopen(temporary.c_str(), "w");
+    FILE* file = platformOpenFile(temporary, "w");
     bool written = file != nullptr;
     if (written) {
         std::fprintf(file, "// Drawn by hoofstorm-build-images: the %d x %d window icon, red, green, "
@@ -175,8 +176,8 @@ bool writeWindowIconInclude(const std::string& includeFile) {
             std::fprintf(file, "%d,%s", pixels[i], i % 16 == 15 ? "\n" : "");
         written = std::fclose(file) == 0;
     }
-    if (written && std::rename(temporary.c_str(), includeFile.c_str()) == 0) return true;
-    std::remove(temporary.c_str());
+    if (written && platformRenameFile(temporary, includeFile)) return true;
+    platformRemoveFile(temporary);
     std::fprintf(stderr, "%s: cannot write\n", includeFile.c_str());
     return false;
 }

@@ -1,8 +1,9 @@
-// hoofstorm-build-images OUT [--png DIR] [--icons DIR] [--window-icon FILE]: draws the 21
-// pictures and writes them as the archive OUT (images.dat). With --png every picture is also
-// written as a PNG, seen through the colours the game shows it in, together with a few
-// previews for checking the art; --icons writes the game's icon at every size it ships at, and
-// --window-icon the window's icon as bytes for the SDL backend to compile in.
+// hoofstorm-build-images OUT [--png DIR] [--icons DIR [--ico FILE]] [--window-icon FILE]:
+// draws the 21 pictures and writes them as the archive OUT (images.dat). With --png every
+// picture is also written as a PNG, seen through the colours the game shows it in, together
+// with a few previews for checking the art; --icons writes the game's icon at every size it
+// ships at (and --ico all of them as one Windows icon file), and --window-icon the window's
+// icon as bytes for the SDL backend to compile in.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "canvas.h"
 #include "gfx/picture_codec.h"
+#include "ico_file.h"
 #include "icon.h"
 #include "pictures.h"
 #include "platform/host/options.h"
@@ -21,12 +23,14 @@ namespace {
 
 constexpr const char* kProgram = "hoofstorm-build-images";
 constexpr const char* kUsage =
-    "usage: hoofstorm-build-images OUT [--png DIR] [--icons DIR] [--window-icon FILE]\n";
+    "usage: hoofstorm-build-images OUT [--png DIR] [--icons DIR [--ico FILE]] [--window-icon "
+    "FILE]\n";
 
 struct Outputs {
     std::string pngDir;
     std::string iconDir;
     std::string windowIcon;
+    std::string icoFile;
 };
 
 const Option<Outputs> kOptions[] = {
@@ -34,6 +38,8 @@ const Option<Outputs> kOptions[] = {
      textInto(&Outputs::pngDir)},
     {"--icons", "DIR", "the game's icon at every size it ships at, the browser page's too",
      textInto(&Outputs::iconDir)},
+    {"--ico", "FILE", "with --icons: every size as one Windows icon file",
+     textInto(&Outputs::icoFile)},
     {"--window-icon", "FILE", "the window's icon as bytes for the SDL backend",
      textInto(&Outputs::windowIcon)},
 };
@@ -50,6 +56,8 @@ int main(int argc, char** argv) {
     OptionsRead read = readOptions(argc, argv, kOptions, outputs, &operands, error);
     if (answeredHelpOrVersion(read, kProgram, optionsHelp(kProgramHelp, kOptions))) return 0;
     if (read == OptionsRead::run && operands.size() != 1) error = "needs one OUT file";
+    if (read == OptionsRead::run && !outputs.icoFile.empty() && outputs.iconDir.empty())
+        error = "--ico needs --icons";
     if (!error.empty()) {
         std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kUsage);
         return 2;
@@ -78,6 +86,7 @@ int main(int argc, char** argv) {
     if (!outputs.iconDir.empty() &&
         !(writeIconFiles(outputs.iconDir) && writeWebIconFiles(outputs.iconDir)))
         return 1;
+    if (!outputs.icoFile.empty() && !writeIcoFile(outputs.iconDir, outputs.icoFile)) return 1;
     if (!outputs.windowIcon.empty() && !writeWindowIconInclude(outputs.windowIcon)) return 1;
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/machine/platform.h"
+
 namespace {
 
 constexpr char kMagic[8] = {'H', 'O', 'O', 'F', 'F', 'R', 'M', 'S'};
@@ -76,7 +78,7 @@ bool writeFrames(const std::string& path, const std::vector<ScreenImage>& frames
     if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
                   Z_BEST_COMPRESSION) != Z_OK)
         return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = platformOpenFile(path, "wb");
     if (file == nullptr) return false;
     bool written = std::fwrite(packed.data(), 1, packedSize, file) == packedSize;
     if (std::fclose(file) != 0) written = false;
@@ -85,7 +87,7 @@ bool writeFrames(const std::string& path, const std::vector<ScreenImage>& frames
 
 bool readFrames(const std::string& path, std::vector<ScreenImage>& frames) {
     frames.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = platformOpenFile(path, "rb");
     if (file == nullptr) return false;
     std::vector<uint8_t> packed;
     uint8_t chunk[65536];

@@ -6,7 +6,7 @@
 // installed data folder. ZOVI.DAT is kept in the first of: --save-dir DIR; the current folder
 // when it holds a ZOVI.DAT the player may write, or when the player may make files there and it
 // is where images.dat was found (a portable folder); else $XDG_DATA_HOME/hoofstorm
-// (~/.local/share/hoofstorm), made with its parents.
+// (~/.local/share/hoofstorm), made with its parents; on Windows %APPDATA%\Hoofstorm.
 #pragma once
 
 #include <string>
@@ -28,6 +28,7 @@ struct FolderPlaces {
     std::vector<std::string> installed;  // the install's data folders, most likely first
     std::string xdgDataHome;             // $XDG_DATA_HOME as set (used only when absolute)
     std::string home;                    // the player's home folder
+    std::string appData;                 // %APPDATA% on Windows, where it wins over the two above
 };
 
 struct FileFolders {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/host_paths.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 
@@ -15,10 +16,10 @@ std::string saveFolder;
 std::vector<std::string> dataFoldersTried;
 void (*saveWrittenHook)() = nullptr;
 
+// With the host's own separator ("\\" on Windows), as the player reads paths there.
 std::string inFolder(const std::string& folder, const char* name) {
     if (folder.empty()) return name;
-    if (folder.back() == '/') return folder + name;
-    return folder + '/' + name;
+    return utf8FromPath(pathFromUtf8(folder) / name);
 }
 
 }  // namespace
@@ -29,12 +30,11 @@ std::string platformSavePath(const char* name) { return inFolder(saveFolder, nam
 std::string platformDataFoldersTried() {
     if (dataFoldersTried.empty()) {
         std::error_code failed;
-        std::string folder =
-            std::filesystem::absolute(dataFolder.empty() ? "." : dataFolder, failed)
-                .lexically_normal()
-                .string();
-        if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        return folder;
+        std::filesystem::path folder =
+            std::filesystem::absolute(pathFromUtf8(dataFolder.empty() ? "." : dataFolder), failed)
+                .lexically_normal();
+        if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+        return utf8FromPath(folder);
     }
     std::string list;
     for (const std::string& folder : dataFoldersTried) list += (list.empty() ? "" : ", ") + folder;

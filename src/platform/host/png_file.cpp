@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/platform.h"
+
 namespace {
 
 // Writes `height` rows of 8-bit samples, each filled in by `fillRow`; `colourType` is libpng's
@@ -16,7 +18,7 @@ namespace {
 bool writeRows(const char* path, int width, int height, int colourType, int channels,
                const std::function<void(int y, uint8_t* row)>& fillRow) {
     std::string temporary = std::string(path) + ".part";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
+    FILE* file = platformOpenFile(temporary, "wb");
     if (file == nullptr) return false;
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -38,8 +40,8 @@ bool writeRows(const char* path, int width, int height, int colourType, int chan
     }
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     if (std::fclose(file) != 0) written = false;
-    if (written && std::rename(temporary.c_str(), path) == 0) return true;
-    std::remove(temporary.c_str());
+    if (written && platformRenameFile(temporary, path)) return true;
+    platformRemoveFile(temporary);
     return false;
 }
 

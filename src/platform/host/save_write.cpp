@@ -1,3 +1,4 @@
+// Linux and other POSIX hosts (the Windows version is save_write_windows.cpp).
 // Writing a save file so that the old one survives anything that can go wrong part way: a crash,
 // a kill, a full disk. The new bytes go to a temporary beside the file, reach the disk, and only
 // then take the file's place in one rename.

@@ -1,8 +1,5 @@
 // The shared machine model: video memory, colour table, text console, interval timer,
 // keyboard queue, mouse driver state and far heap. Backends supply the clock and the waiting.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -250,25 +247,15 @@ void pcFinishStdoutLine() {
     stdoutAtLineStart = true;
 }
 
-namespace {
-
-bool stderrIsStdout() {
-    struct stat out {}, err {};
-    return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
-           out.st_dev == err.st_dev && out.st_ino == err.st_ino;
-}
-
-}  // namespace
-
 // Standard output already carries the console: where standard error is the very same file (a
 // terminal), the line is not shown twice.
 void platformConsoleWriteError(const char* text) {
     platformConsoleWrite(text);
-    if (!stderrIsStdout()) std::fputs(text, stderr);
+    if (!hostStderrIsStdout()) std::fputs(text, stderr);
 }
 
 void platformWarning(const std::string& line) {
-    if (stderrIsStdout()) pcFinishStdoutLine();
+    if (hostStderrIsStdout()) pcFinishStdoutLine();
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
 }

@@ -14,6 +14,12 @@ uint64_t platformNowNanos();
 // game's time of day reads, unless the answer hooks answer instead (machine_answers.h).
 uint32_t platformClockSeconds();
 
+// ---- provided by the host's services (host/standard_streams.cpp, its Windows version) -------
+
+// Whether standard error goes where standard output goes (the same terminal or file), so that
+// a line meant for both is shown once.
+bool hostStderrIsStdout();
+
 // ---- provided by the core for the backends ------------------------------------------------
 
 // Puts one DOS key code into the keyboard queue (an extended key is two calls: 0, scan code).

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // ---- video --------------------------------------------------------------------------------
@@ -105,6 +106,14 @@ std::string platformSavePath(const char* name);
 // ("/home/me, /usr/local/bin, /usr/local/share/hoofstorm"); the data folder alone when the
 // backend did not search.
 std::string platformDataFoldersTried();
+// fopen, rename (over a file that exists, in one step) and remove for the game's files: the
+// path is UTF-8 on every host.
+std::FILE* platformOpenFile(const std::string& path, const char* mode);
+bool platformRenameFile(const std::string& from, const std::string& to);
+bool platformRemoveFile(const std::string& path);
+// A new, empty folder of a unique name, only the player's, in the host's temporary folder; its
+// name starts with `start`. "" with the reason in `why` when none could be made.
+std::string platformMakeTemporaryFolder(const std::string& start, std::string& why);
 // Writes a whole save file so that a crash or a full disk never leaves it half written: into
 // `temporaryName` beside it (beside the file it links to, for a link), flushed to disk, renamed
 // over it, the folder flushed after. Where no temporary can be made there but the file exists

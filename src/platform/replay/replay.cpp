@@ -14,6 +14,7 @@
 
 #include "platform/host/command_line.h"
 #include "platform/host/file_folders.h"
+#include "platform/host/host_paths.h"
 #include "platform/machine/machine_answers.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
@@ -118,7 +119,7 @@ ReplayHeader headerNow() {
     header.gameVersion = kGameVersion;
     header.imagesPresent = sha256OfFile(platformDataPath(kDataFileName), header.imagesSha256);
     if (!header.imagesPresent) std::memset(header.imagesSha256, 0, kSha256Bytes);
-    std::FILE* save = std::fopen(platformSavePath(kSaveFileName).c_str(), "rb");
+    std::FILE* save = platformOpenFile(platformSavePath(kSaveFileName), "rb");
     if (save != nullptr) {
         header.savePresent = true;
         header.saveBytes.resize(kReplaySaveBytesMax);
@@ -249,7 +250,7 @@ void replayStartRecording(const std::string& path, const char* programName) {
     replayReset();
     program = programName;
     recording.path = path;
-    recording.file = std::fopen(path.c_str(), "wb");
+    recording.file = platformOpenFile(path, "wb");
     if (recording.file == nullptr) {
         say("cannot record to '" + path + "': " + std::strerror(errno) +
             "; the game goes on without a recording");
@@ -276,7 +277,7 @@ void replayStartRecording(const std::string& path, const char* programName) {
 bool replayLoad(const std::string& path, const char* programName) {
     replayReset();
     program = programName;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = platformOpenFile(path, "rb");
     if (file == nullptr) {
         say("cannot read the replay '" + path + "': " + std::strerror(errno));
         return false;
@@ -329,18 +330,16 @@ bool replayStartPlayback(bool force) {
         say("note: '" + loadedPath + "' was recorded by version " + header.gameVersion +
             ", this is version " + kGameVersion);
 
-    std::error_code ignored;
-    std::string pattern =
-        (std::filesystem::temp_directory_path(ignored) / "hoofstorm-replay-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        say("cannot play '" + loadedPath + "': no folder for its " + kSaveFileName + ": " +
-            std::strerror(errno));
+    std::string why;
+    std::string folder = platformMakeTemporaryFolder("hoofstorm-replay-", why);
+    if (folder.empty()) {
+        say("cannot play '" + loadedPath + "': no folder for its " + kSaveFileName + ": " + why);
         return false;
     }
-    saveFolder = pattern;
+    saveFolder = pathFromUtf8(folder);
     if (header.savePresent) {
-        std::string savePath = (saveFolder / kSaveFileName).string();
-        std::FILE* save = std::fopen(savePath.c_str(), "wb");
+        std::string savePath = utf8FromPath(saveFolder / kSaveFileName);
+        std::FILE* save = platformOpenFile(savePath, "wb");
         bool written = save != nullptr &&
                        std::fwrite(header.saveBytes.data(), 1, header.saveBytes.size(), save) ==
                            header.saveBytes.size();
@@ -351,7 +350,7 @@ bool replayStartPlayback(bool force) {
             return false;
         }
     }
-    pcSetSaveFolder(saveFolder.string());
+    pcSetSaveFolder(folder);
     cursor = replayCursor(loaded.answers);
     mode = Mode::playing;
     pcSetAnswerHooks(&kHooks);

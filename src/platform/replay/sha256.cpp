@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/machine/platform.h"
+
 namespace {
 
 constexpr uint32_t kRoundConstants[64] = {
@@ -104,7 +106,7 @@ void sha256Of(const void* data, size_t bytes, uint8_t digest[kSha256Bytes]) {
 }
 
 bool sha256OfFile(const std::string& path, uint8_t digest[kSha256Bytes]) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = platformOpenFile(path, "rb");
     if (file == nullptr) return false;
     Sha256 hash;
     sha256Start(hash);

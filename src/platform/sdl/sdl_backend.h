@@ -188,17 +188,19 @@ void sdlRendererForgetTextures();
 // Gives the window the game's icon, compiled in from the build.
 void sdlSetWindowIcon(SDL_Window* window);
 
-// ---- what the host offers (sdl_x11_host.cpp) ----
+// ---- X11 hosts only: what the display offers (sdl_x11_host.cpp) and its errors
+// (sdl_x11_errors.cpp). The build leaves both out where there is no X (Windows) and sets
+// HOOFSTORM_X11 where there is. ----
 
 enum class HostGpu { unknown, none, present };
+#if HOOFSTORM_X11
+
 // Under X, whether the display has a GPU for this program to draw with: none on a virtual
 // frame buffer, over the network, or when the only OpenGL is a software one.
 HostGpu sdlX11HostGpu(SDL_Window* window);
 // Under X, whether a window manager is running that puts windows into fullscreen; without
 // one the window covers the screen by itself.
 bool sdlX11HasFullscreenManager(SDL_Window* window);
-
-// ---- X errors (sdl_x11_errors.cpp) ----
 
 // Under X, keeps errors about a window that has gone (a message to a window already closed,
 // the window destroyed by another program, the lost connection) from ending the process with
@@ -208,6 +210,7 @@ void sdlInstallXErrorHandlers();
 void sdlWatchForWindowGone(SDL_Window* window);
 // True once the X server has said the game's window no longer exists.
 bool sdlWindowGone();
+#endif
 
 // ---- clock (sdl_clock.cpp) ----
 

@@ -170,8 +170,10 @@ bool sdlHandlePendingEvents() {
         handleEvent(event);
         any = true;
     }
+#if HOOFSTORM_X11
     // Destroyed by another program: as good as closed.
     if (sdlWindowGone()) platformExit(0);
+#endif
     return any;
 }
 

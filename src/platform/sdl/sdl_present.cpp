@@ -114,7 +114,11 @@ bool sdlStartPresenting(SDL_Window* target) {
     const char* named = SDL_getenv("SDL_RENDER_DRIVER");
     bool namedSoftware = named != nullptr && SDL_strcasecmp(named, "software") == 0;
     bool namedOther = named != nullptr && *named != '\0' && !namedSoftware;
+#if HOOFSTORM_X11
     HostGpu gpu = sdlX11HostGpu(window);
+#else
+    HostGpu gpu = HostGpu::unknown;  // Windows: SDL's Direct3D renderer where it starts
+#endif
     useRenderer = false;
     if (namedOther || (!namedSoftware && gpu != HostGpu::none)) {
         // The display's refresh is known once the window is on it; vsync where it says one.

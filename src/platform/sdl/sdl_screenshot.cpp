@@ -1,8 +1,6 @@
 // F12: the game's picture as PNG files in the screenshots folder beside the saves, named by
 // date and time: the picture itself (320 x 200 through the current colours, or the text screen)
 // and a 4:3 copy at twice the size, 640 x 480, scaled as the window scales it.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/host_paths.h"
+#include "platform/host/png_file.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
-#include "platform/host/png_file.h"
 #include "platform/machine/screen_image.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_backend.h"
@@ -23,30 +22,20 @@ constexpr uint64_t kNoticeNanos = 1500000000;
 constexpr int kCopyWidth = 640;
 constexpr int kCopyHeight = 480;
 
-bool exists(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0;
-}
-
-// Makes the folder and any missing folders above it.
-bool makeFolder(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
-        std::string part = folder.substr(0, slash);
-        if (!part.empty() && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) return true;
-    }
-}
-
 // "hoofstorm-2025-03-01-142500", with -2, -3 ... when that name is taken already.
 std::string freeName(const std::string& folder) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     char stamp[40];
     std::strftime(stamp, sizeof stamp, "hoofstorm-%Y-%m-%d-%H%M%S", &local);
-    std::string base = folder + "/" + stamp;
+    std::string base = utf8FromPath(pathFromUtf8(folder) / stamp);
     std::string name = base;
-    for (int n = 2; exists(name + ".png") || exists(name + "-4x3.png"); ++n)
+    for (int n = 2; hostExists(name + ".png") || hostExists(name + "-4x3.png"); ++n)
         name = base + "-" + std::to_string(n);
     return name;
 }
@@ -85,16 +74,18 @@ void sdlSaveScreenshot() {
     }
 
     std::string folder = platformSavePath("screenshots");
-    std::string name = makeFolder(folder) ? freeName(folder) : folder + "/hoofstorm";
+    std::string why;
+    std::string name =
+        hostMakeFolders(folder, false, why) ? freeName(folder) : utf8FromPath(pathFromUtf8(folder) / "hoofstorm");
     std::string picture = name + ".png", fourByThree = name + "-4x3.png";
     bool saved = writePng(picture.c_str(), pixels, width, height, dac) &&
                  writeColourPng(fourByThree.c_str(), copyRgb.data(), kCopyWidth, kCopyHeight, false);
     if (saved) {
         platformWarning("hoofstorm: screenshot saved as " + picture + " and " + fourByThree);
     } else {
-        platformWarning("hoofstorm: cannot save a screenshot in " + folder + ": " +
-                        std::strerror(errno));
-        std::remove(picture.c_str());
+        if (why.empty()) why = std::strerror(errno);
+        platformWarning("hoofstorm: cannot save a screenshot in " + folder + ": " + why);
+        platformRemoveFile(picture);
     }
     sdlShowNotice(saved ? "Saved" : "Not saved", sdlWallNanos() + kNoticeNanos);
 }

@@ -97,7 +97,9 @@ void rememberChoices() {
 }  // namespace
 
 bool sdlStart(const CommandLine& options) {
+#if HOOFSTORM_X11
     sdlInstallXErrorHandlers();
+#endif
     // A fullscreen window that loses focus stays where it is; the game pauses instead.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -141,9 +143,12 @@ bool sdlStart(const CommandLine& options) {
     }
     // The window is made and drawn into as it will be shown (a renderer may have made it anew).
     sdlSetWindowIcon(window);
+#if HOOFSTORM_X11
     sdlWatchForWindowGone(window);
-
     ownFullscreen = !sdlX11HasFullscreenManager(window);
+#else
+    ownFullscreen = false;  // Windows puts any window into fullscreen itself
+#endif
     if (fullscreen) enterFullscreen();
     SDL_ShowWindow(window);
     sdlViewReadRefresh();

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs a cross-built Windows program under wine64 in the given wine prefix, with a home folder
+# of its own beside the prefix, so that wine writes nothing into the real home folder. The
+# prefix is made on first use (about 10 s), once however many programs start at the same time.
+#
+#   wine-run.sh PREFIX PROGRAM.exe [ARGUMENTS...]
+#
+# HOOFSTORM_WINE_PREFIX, where set, wins over PREFIX (make test-windows runs everything in a
+# scratch folder).
+set -eu
+prefix=${HOOFSTORM_WINE_PREFIX:-$1}
+shift
+mkdir -p "$prefix-home"
+export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d;mscoree=d;mshtml=d}
+export HOME=$prefix-home XDG_CONFIG_HOME=$prefix-home/.config
+export XDG_DATA_HOME=$prefix-home/.local/share XDG_CACHE_HOME=$prefix-home/.cache
+wine=/usr/lib/wine/wine64
+if [ ! -f "$prefix/system.reg" ]; then
+  (
+    flock 9
+    if [ ! -f "$prefix/system.reg" ]; then
+      "$wine" wineboot -i >/dev/null 2>&1
+      wineserver -w
+    fi
+  ) 9>"$prefix.lock"
+fi
+exec "$wine" "$@"

@@ -1,0 +1,30 @@
+// Paths as the game keeps them: UTF-8 text, whatever the host. On Linux that is what the system
+// takes; on Windows every file call goes through the wide (UTF-16) functions, so that a folder
+// named in any script, such as a player's profile, works as it is.
+//
+// host_paths.cpp is the version for Linux and other POSIX hosts, host_paths_windows.cpp the
+// one for Windows; the build picks one.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+// The same file as a path of the standard library, and back.
+std::filesystem::path pathFromUtf8(const std::string& utf8);
+std::string utf8FromPath(const std::filesystem::path& path);
+
+// Opening, renaming and removing files by UTF-8 paths are platform.h's platformOpenFile,
+// platformRenameFile and platformRemoveFile, defined beside these.
+
+// Whether the path names a folder, a plain file, or anything at all.
+bool hostIsFolder(const std::string& path);
+bool hostIsFile(const std::string& path);
+bool hostExists(const std::string& path);
+
+// Makes the folder and every missing parent: only the player may look into new ones when
+// `privateToPlayer` (where the host has such a rule). False with the reason in `why`.
+bool hostMakeFolders(const std::string& folder, bool privateToPlayer, std::string& why);
+
+// The environment variable as UTF-8, "" when unset.
+std::string hostEnvironment(const char* name);
