@@ -276,9 +276,13 @@ windows: $(WINBUILD)/CMakeCache.txt
 	cmake --build $(WINBUILD) -j $(JOBS) --target windows_zip windows_installer
 	@echo "Made $$(ls $(WINBUILD)/hoofstorm-*-windows-x64.zip) and $$(ls $(WINBUILD)/hoofstorm-*-setup-x64.exe)"
 
-# Under wine64 and Xvfb, everything in one scratch folder with a wine prefix and a home of its
-# own: the unit tests through CTest, then the window game, the zip and the installer. The
-# Linux runner plays back a game recorded on Windows (built here when make test has not).
+# Under wine64 and Xvfb, everything in one scratch folder, in wine prefixes with homes of their
+# own: the unit tests through CTest in one, then the window game (as unpacked from the zip) and
+# the installer in another whose player has a name beyond any ANSI code page. The Linux runner
+# plays back a game recorded on Windows (built here when make test has not).
+# On a busy machine wine now and then drops a program as it starts ("wine client error: recvmsg:
+# Connection reset by peer", about one start in a hundred on 2 loaded cores): CTest runs a test
+# that failed up to twice more, so a real fault still fails every time.
 test-windows: windows deps-test-windows
 	cmake --build $(WINBUILD) -j $(JOBS)
 	@if [ -f $(BUILD)/CMakeCache.txt ]; then cmake --build $(BUILD) -j $(JOBS) --target hoofstorm-headless; \
@@ -287,12 +291,17 @@ test-windows: windows deps-test-windows
 	 else echo $(PLAYBUILD)/hoofstorm-headless; fi > $(WINBUILD)/linux-runner.txt
 	@scratch=$$(mktemp -d "$${TMPDIR:-/tmp}/hoofstorm-windows.XXXXXX") || exit 1; \
 	status=0; \
-	export HOOFSTORM_WINE_PREFIX="$$scratch/wine"; \
-	(cd $(WINBUILD) && TMPDIR="$$scratch" ctest --output-on-failure -j $(JOBS)) || status=1; \
+	wine=$(CURDIR)/cmake/windows/wine-run.sh; \
+	export HOOFSTORM_WINE_PREFIX="$$scratch/wine-tests"; \
+	$$wine "$$HOOFSTORM_WINE_PREFIX" --start-server || status=1; \
+	[ $$status != 0 ] || (cd $(WINBUILD) && TMPDIR="$$scratch" ctest --output-on-failure \
+	  --repeat until-pass:3 -j $(JOBS)) || status=1; \
+	$$wine "$$HOOFSTORM_WINE_PREFIX" --stop-server; \
+	export HOOFSTORM_WINE_PREFIX="$$scratch/wine-player"; \
 	[ $$status != 0 ] || TMPDIR="$$scratch" bash tests/windows/window_test.sh $(WINBUILD) \
 	  "$$(cat $(WINBUILD)/linux-runner.txt)" || status=1; \
 	[ $$status != 0 ] || TMPDIR="$$scratch" bash tests/windows/installer_test.sh $(WINBUILD) || status=1; \
-	WINEPREFIX="$$scratch/wine" wineserver -k 2>/dev/null; \
+	$$wine "$$HOOFSTORM_WINE_PREFIX" --stop-server; \
 	rm -rf "$$scratch"; exit $$status
 
 bench: build

@@ -24,14 +24,17 @@ x86_64-w64-mingw32-objdump -p "$BUILD/hoofstorm.exe" | grep -q "^Subsystem.*(Win
 REF="$SCRATCH/reference"
 windows_references "$BUILD/hoofstorm-headless.exe" "$IMAGES" "$REF"
 
-# As unpacked from the zip, started from a folder of its own.
-PROGRAM="$SCRATCH/Hoofstorm"
-mkdir -p "$PROGRAM" "$SCRATCH/play"
+# As unpacked from the zip, started from another folder; the folders' names, the player's and
+# the recording's too, are spelt in letters that need the wide calls.
+PROGRAM="$SCRATCH/Hoofstorm 鹿"
+PLAY="$SCRATCH/Игра"
+RECORDING="$PLAY/Zoë 鹿.hfr"
+mkdir -p "$PROGRAM" "$PLAY"
 cp "$BUILD/hoofstorm.exe" "$IMAGES" "$PROGRAM/" || fail "cannot lay out the program folder"
 SAVES="$APPDATA_DIR/Hoofstorm"
 rm -rf "$SAVES"
 
-start_windows_game "$SCRATCH/play" "$PROGRAM/hoofstorm.exe" --record "$SCRATCH/windows.hfr"
+start_windows_game "$PLAY" "$PROGRAM/hoofstorm.exe" --record "$RECORDING"
 wait_for_output "press any key to begin HOOFSTORM!" 30
 for line in "Initializing Zobal sound system.." "      Available conventional RAM: "; do
     grep -qF -- "$line" "$SCRATCH/stdout.txt" || fail "the start-up text lacks '$line'"
@@ -71,7 +74,7 @@ advance 318 179 "$REF/options.png" "$REF/menu.png" 400
 [ -f "$SAVES/ZOVI.DAT" ] || fail "no ZOVI.DAT in %APPDATA%\\Hoofstorm"
 [ "$(od -An -tu1 -N1 "$SAVES/ZOVI.DAT" | tr -d ' ')" = 4 ] ||
     fail "ZOVI.DAT under %APPDATA% does not hold speed 4"
-for folder in "$PROGRAM" "$SCRATCH/play"; do
+for folder in "$PROGRAM" "$PLAY"; do
     [ ! -e "$folder/ZOVI.DAT" ] || fail "a ZOVI.DAT was written in $folder"
 done
 echo "options: speed 4 kept in %APPDATA%\\Hoofstorm\\ZOVI.DAT"
@@ -82,13 +85,13 @@ wait_for_screen "$REF/ending1.png" 20
 advance "$REST_X" "$REST_Y" "$REF/ending1.png" "$REF/ending2.png"
 click_until_exit "$REST_X" "$REST_Y"
 expect_windows_end
-[ -s "$SCRATCH/windows.hfr" ] || fail "the game wrote no recording"
+[ -s "$RECORDING" ] || fail "the game wrote no recording"
 
 # The Windows recording in the Linux runner: the same console text, the same end.
 AGAIN="$SCRATCH/linux"
 mkdir -p "$AGAIN"
 cp "$IMAGES" "$AGAIN/images.dat"
-timeout 60 "$LINUX_HEADLESS" --replay "$SCRATCH/windows.hfr" --dir "$AGAIN" \
+timeout 60 "$LINUX_HEADLESS" --replay "$RECORDING" --dir "$AGAIN" \
     >"$AGAIN/stdout.txt" 2>"$AGAIN/stderr.txt"
 status=$?
 [ "$status" = 0 ] ||

@@ -5,10 +5,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/../window/window_lib.sh"
 
 WINE=/usr/lib/wine/wine64
 
+# The Windows player's name, with letters no ANSI code page has all of, so that every path
+# into the profile needs the wide calls (wine names the profile after $USER).
+WINDOWS_PLAYER="Zoë鹿Зоя"
+
 # start_wine: after start_display, makes the wine prefix ($HOOFSTORM_WINE_PREFIX where make
 # test-windows set one, else $SCRATCH/wine) and sets APPDATA_DIR to the Unix path of the wine
 # user's %APPDATA%.
 start_wine() {
+    export USER=$WINDOWS_PLAYER LOGNAME=$WINDOWS_PLAYER
     export WINEPREFIX=${HOOFSTORM_WINE_PREFIX:-$SCRATCH/wine} WINEARCH=win64 WINEDEBUG=-all
     export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
     export HOME="$WINEPREFIX-home" XDG_CONFIG_HOME="$WINEPREFIX-home/.config"
@@ -18,10 +23,11 @@ start_wine() {
         ( flock 9; [ -f "$WINEPREFIX/system.reg" ] || { "$WINE" wineboot -i && wineserver -w; } ) \
             9>"$WINEPREFIX.lock" >/dev/null 2>&1 || fail "cannot make the wine prefix"
     fi
-    local user
-    user=$(ls "$WINEPREFIX/drive_c/users" | grep -vx Public | head -n1)
-    [ -n "$user" ] || fail "the wine prefix has no user folder"
-    APPDATA_DIR="$WINEPREFIX/drive_c/users/$user/AppData/Roaming"
+    # The server stays up between the test's programs (it would end after each otherwise, and
+    # a program starting just then could find it gone).
+    wineserver -p >/dev/null 2>&1
+    APPDATA_DIR="$WINEPREFIX/drive_c/users/$WINDOWS_PLAYER/AppData/Roaming"
+    [ -d "$APPDATA_DIR" ] || fail "the wine prefix has no profile for $WINDOWS_PLAYER"
     trap 'wine_cleanup' EXIT
 }
 

@@ -3,7 +3,6 @@
 // a replay a last state line at the end); its exit status is the program's, or 124 when the
 // time limit comes first, 2 for a bad command line, script or replay, 3 when a replay and the
 // game part ways.
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "platform/host/file_folders.h"
+#include "platform/host/host_paths.h"
 #include "platform/headless/headless.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
@@ -29,8 +29,8 @@ constexpr const char* kProgram = "hoofstorm-headless";
 std::string fromCaller(const std::string& path) {
     if (path.empty()) return path;
     std::error_code ignored;
-    std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-    return absolute.empty() ? path : absolute.string();
+    std::filesystem::path absolute = std::filesystem::absolute(pathFromUtf8(path), ignored);
+    return absolute.empty() ? path : utf8FromPath(absolute);
 }
 
 // Writes the video's last frame and closes it; false after a message when it failed.
@@ -44,6 +44,7 @@ bool finishVideo() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    hostUtf8Arguments(argc, argv);
     RunnerOptions options;
     std::string error;
     OptionsRead read = parseRunnerOptions(argc, argv, options, error);
@@ -68,10 +69,14 @@ int main(int argc, char** argv) {
     options.saveFolder = fromCaller(options.saveFolder);
     std::string recordPath = fromCaller(options.recordPath);
     std::string replayPath = fromCaller(options.replayPath);
-    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
-        std::fprintf(stderr, "%s: cannot enter '%s': %s\n", kProgram, options.directory.c_str(),
-                     std::strerror(errno));
-        return 2;
+    if (!options.directory.empty()) {
+        std::error_code failed;
+        std::filesystem::current_path(pathFromUtf8(options.directory), failed);
+        if (failed) {
+            std::fprintf(stderr, "%s: cannot enter '%s': %s\n", kProgram,
+                         options.directory.c_str(), failed.message().c_str());
+            return 2;
+        }
     }
 
     headlessReset();

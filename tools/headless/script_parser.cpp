@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "bot.h"
+#include "platform/host/host_paths.h"
 #include "script.h"
 
 namespace {
@@ -204,7 +205,7 @@ bool scriptFitsReplay(const Script& script, std::string& error) {
 }
 
 bool loadScript(const std::string& path, Script& script, std::string& error) {
-    std::ifstream in(path);
+    std::ifstream in(pathFromUtf8(path));
     if (!in) {
         error = "cannot read script '" + path + "': " + std::strerror(errno);
         return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/picture_codec.h"
+#include "platform/host/host_paths.h"
 #include "platform/host/png_file.h"
 
 namespace fs = std::filesystem;
@@ -21,7 +22,7 @@ std::string twoDigits(int n) {
 }
 
 std::string inFolder(const char* folder, const std::string& name) {
-    return (fs::path(folder) / name).string();
+    return utf8FromPath(pathFromUtf8(folder) / name);
 }
 
 int distinctColours(const uint8_t* pixels) {
@@ -45,7 +46,7 @@ bool loadListing(const char* archivePath, ArchiveListing* listing, FILE* err) {
 
 // "00.pcx" ... "74.pcx" (either case of the extension) give their number; anything else -1.
 int pictureNumber(const fs::path& file) {
-    std::string name = file.filename().string();
+    std::string name = utf8FromPath(file.filename());
     if (name.size() != 6 || name[0] < '0' || name[0] > '9' || name[1] < '0' || name[1] > '9')
         return -1;
     std::string extension = name.substr(2);
@@ -75,7 +76,7 @@ int exportArchive(const char* archivePath, const char* folder, FILE* out, FILE* 
     ArchiveListing listing;
     if (!loadListing(archivePath, &listing, err)) return 1;
     std::error_code made;
-    fs::create_directories(folder, made);
+    fs::create_directories(pathFromUtf8(folder), made);
     if (made) {
         std::fprintf(err, "%s: cannot make the folder: %s\n", folder, made.message().c_str());
         return 1;
@@ -114,7 +115,7 @@ int exportArchive(const char* archivePath, const char* folder, FILE* out, FILE* 
 int buildArchive(const char* folder, const char* archivePath, FILE* out, FILE* err) {
     std::error_code failed;
     std::set<int> numbers;
-    for (const fs::directory_entry& file : fs::directory_iterator(folder, failed)) {
+    for (const fs::directory_entry& file : fs::directory_iterator(pathFromUtf8(folder), failed)) {
         int n = pictureNumber(file.path());
         if (n >= 0) numbers.insert(n);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pics_commands.h"
+#include "platform/host/host_paths.h"
 #include "platform/host/options.h"
 
 namespace {
@@ -25,6 +26,7 @@ const ProgramHelp kProgramHelp = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    hostUtf8Arguments(argc, argv);
     std::vector<std::string> words;
     std::string error;
     OptionsRead read = readOptions(argc, argv, &words, error);

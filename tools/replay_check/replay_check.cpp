@@ -17,6 +17,7 @@
 #include "../headless/state_line.h"
 #include "frame_store.h"
 #include "platform/host/file_folders.h"
+#include "platform/host/host_paths.h"
 #include "platform/headless/headless.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
@@ -71,7 +72,7 @@ std::string screenDigest() {
 }
 
 std::string saveDigest() {
-    std::ifstream in(platformSavePath(kSaveFileName), std::ios::binary);
+    std::ifstream in(pathFromUtf8(platformSavePath(kSaveFileName)), std::ios::binary);
     if (!in) return "none";
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return shortDigest(bytes.data(), bytes.size());
@@ -131,15 +132,15 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
 
 std::vector<std::string> readDigestLines(const std::string& path) {
     std::vector<std::string> lines;
-    std::ifstream in(path);
+    std::ifstream in(pathFromUtf8(path));
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line[0] != '#') lines.push_back(line);
     return lines;
 }
 
 bool writeExpected(const Options& options) {
-    std::ofstream out(options.expected + ".digests");
-    out << "# The expected run of " << std::filesystem::path(options.replay).filename().string()
+    std::ofstream out(pathFromUtf8(options.expected + ".digests"));
+    out << "# The expected run of " << utf8FromPath(pathFromUtf8(options.replay).filename())
         << ": at every 512 ticks and at the end, the first 16 hex digits of the SHA-256 of\n"
            "# the screen memory, the colour table and ZOVI.DAT, then the runner's state line.\n"
            "# Written by `make refresh-replays`; a change here is a change of how the game "
@@ -162,7 +163,7 @@ std::string labelOf(const std::string& line) { return line.substr(0, line.find('
 
 // Compares with the expected run; at the first difference writes both frames.
 bool compareWithExpected(const Options& options) {
-    std::string name = std::filesystem::path(options.expected).filename().string();
+    std::string name = utf8FromPath(pathFromUtf8(options.expected).filename());
     std::vector<std::string> expected = readDigestLines(options.expected + ".digests");
     if (expected.empty()) {
         std::fprintf(stderr, "%s: no expected digests in %s.digests\n", kProgram,
@@ -191,8 +192,9 @@ bool compareWithExpected(const Options& options) {
                  "  expected: %s\n  actual:   %s\n",
                  name.c_str(), tick.c_str(), wanted.c_str(), got.c_str());
 
-    std::filesystem::create_directories(options.diffs);
-    std::string base = (std::filesystem::path(options.diffs) / (name + "-" + tick)).string();
+    std::error_code ignored;
+    std::filesystem::create_directories(pathFromUtf8(options.diffs), ignored);
+    std::string base = utf8FromPath(pathFromUtf8(options.diffs) / pathFromUtf8(name + "-" + tick));
     std::vector<ScreenImage> frames;
     if (readFrames(options.expected + ".frames", frames) && first < frames.size()) {
         const ScreenImage& frame = frames[first];
@@ -215,6 +217,7 @@ bool compareWithExpected(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    hostUtf8Arguments(argc, argv);
     Options options;
     if (std::optional<int> status = parseOptions(argc, argv, options)) return *status;
     // The game's console text is not the judge's to show: only its own lines are printed.

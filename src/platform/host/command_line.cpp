@@ -8,6 +8,13 @@
 
 const char* const kGameVersion = HOOFSTORM_VERSION;
 
+// Where the window keeps its settings, as the player writes it on this host.
+#ifdef _WIN32
+#define kSettingsFilePlace "%APPDATA%\\Hoofstorm\\hoofstorm.ini"
+#else
+#define kSettingsFilePlace "$XDG_CONFIG_HOME/hoofstorm/hoofstorm.ini"
+#endif
+
 const char* const kUsageLine = "usage: hoofstorm [options]\n";
 
 namespace {
@@ -53,7 +60,7 @@ const ProgramHelp kProgramHelp = {
     "Hoofstorm: aim the crosshair with the mouse and bring down the running Zovi.",
     "In the window: Alt+Enter or F11 fullscreen, F12 screenshot, Pause to pause, Alt+I whole\n"
     "multiples, Alt+A 4:3 or square pixels. The window remembers its size, place and these\n"
-    "choices in $XDG_CONFIG_HOME/hoofstorm/hoofstorm.ini; the options above win over it.\n",
+    "choices in " kSettingsFilePlace "; the options above win over it.\n",
 };
 
 }  // namespace

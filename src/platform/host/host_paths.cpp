@@ -58,6 +58,8 @@ std::string platformMakeTemporaryFolder(const std::string& start, std::string& w
     return "";
 }
 
+void hostUtf8Arguments(int&, char**&) {}
+
 std::string hostEnvironment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";

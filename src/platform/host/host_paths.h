@@ -26,5 +26,10 @@ bool hostExists(const std::string& path);
 // `privateToPlayer` (where the host has such a rule). False with the reason in `why`.
 bool hostMakeFolders(const std::string& folder, bool privateToPlayer, std::string& why);
 
+// The program's arguments as UTF-8. On Windows they are read anew from the wide command line
+// (main's own are in the ANSI code page, which cannot spell most names); elsewhere they stay
+// as they are. The window program's arguments come through SDL's WinMain as UTF-8 already.
+void hostUtf8Arguments(int& argc, char**& argv);
+
 // The environment variable as UTF-8, "" when unset.
 std::string hostEnvironment(const char* name);

@@ -4,9 +4,11 @@
 #include "platform/machine/platform.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "platform/host/windows_text.h"
 
@@ -80,6 +82,22 @@ std::string platformMakeTemporaryFolder(const std::string& start, std::string& w
     }
     why = windowsErrorText(GetLastError());
     return "";
+}
+
+void hostUtf8Arguments(int& argc, char**& argv) {
+    static std::vector<std::string> texts;
+    static std::vector<char*> pointers;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return;
+    texts.clear();
+    for (int i = 0; i < count; ++i) texts.push_back(utf8FromWide(wide[i]));
+    LocalFree(wide);
+    pointers.clear();
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    argc = count;
+    argv = pointers.data();
 }
 
 std::string hostEnvironment(const char* name) {
