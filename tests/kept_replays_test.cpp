@@ -87,14 +87,21 @@ TEST(KeptRunIndex, LastIsTheNewestAndBestTheHighestScoreNewestOfEquals) {
     EXPECT_EQ(pickKeptRun({}, "last"), nullptr);
 }
 
+// The path as the player's host writes it ("\\" between folder and file on Windows).
 TEST(KeptRunIndex, TheListLineShowsDateScoreLevelSpeedLengthAndFile) {
+#ifdef _WIN32
+    const std::string separator = "\\";
+#else
+    const std::string separator = "/";
+#endif
     KeptRun won{"2026-12-26 00:37:05", 12345, 21, 4, 3725, false, "x.hfr"};
     EXPECT_EQ(keptRunListLine(won, "/save/replays"),
               "2026-12-26 00:37:05  score    12345  level won  speed 4   1:02:05  "
-              "/save/replays/x.hfr");
+              "/save/replays" + separator + "x.hfr");
     KeptRun early{"2026-12-26 00:40:00", 0, 3, 1, 75, false, "y.hfr"};
     EXPECT_EQ(keptRunListLine(early, "replays"),
-              "2026-12-26 00:40:00  score        0  level 3    speed 1      1:15  replays/y.hfr");
+              "2026-12-26 00:40:00  score        0  level 3    speed 1      1:15  replays" +
+                  separator + "y.hfr");
 }
 
 // ---- whole runs on the headless machine ----

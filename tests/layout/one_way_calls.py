@@ -5,7 +5,8 @@
   platform/machine/platform.h and includes no host header.
 - In the platform layer, machine/ includes only machine/; host/ includes machine/ and host/;
   replay/ includes machine/, host/ and replay/; a backend includes the rest and its own folder,
-  never another backend.
+  never another backend. The Windows host's own versions of the host services
+  (host/*_windows.cpp) are where windows.h belongs in the platform layer.
 - The SDL backend's files call each other in the order that sdl_backend.h gives: each file may
   call functions defined only in files after it.
 
@@ -23,11 +24,12 @@ PLATFORM_MAY_INCLUDE = {
     "replay": {"machine", "host", "replay"},
 }
 HOST_HEADERS = re.compile(r'#include\s*[<"](SDL[^">]*|emscripten[^">]*|X11/[^">]*|windows\.h)[">]')
+WINDOWS_HEADER = re.compile(r'#include\s*[<"](windows|shellapi)\.h[">]')
 INCLUDE = re.compile(r'#include\s*"platform/([a-z_]+)/')
 
 # The SDL backend's files from top to bottom; files on one line are beside each other.
 SDL_ORDER = [
-    ["sdl_main.cpp", "sdl_exit.cpp"],
+    ["sdl_main.cpp", "sdl_exit.cpp", "sdl_console_windows.cpp"],
     ["sdl_waits.cpp"],
     ["sdl_last_words.cpp", "sdl_events.cpp"],
     ["sdl_window_keys.cpp"],
@@ -73,7 +75,10 @@ def check_includes(src, faults):
                 if m.group(1) not in allowed:
                     faults.append(f"{path}: platform/{room} includes platform/{m.group(1)}/")
             if room in PLATFORM_MAY_INCLUDE:
+                windows_host = room == "host" and path.name.endswith("_windows.cpp")
                 for line in text.splitlines():
+                    if windows_host and WINDOWS_HEADER.search(line):
+                        continue
                     if HOST_HEADERS.search(line):
                         faults.append(f"{path}: platform/{room} includes {line.strip()}")
 

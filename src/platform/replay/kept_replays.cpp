@@ -1,10 +1,5 @@
 #include "platform/replay/kept_replays.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -14,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host/file_lock.h"
+#include "platform/host/host_paths.h"
+#include "platform/host/replace_file.h"
 #include "platform/machine/pc_model.h"
 #include "platform/replay/replay.h"
 
@@ -33,6 +31,7 @@ bool readWhole(const std::string& text, uint64_t high, uint64_t& value) {
 
 bool plainName(const std::string& name) {
     return !name.empty() && name.front() != '.' && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos &&
            name.find('\0') == std::string::npos;
 }
 
@@ -71,67 +70,29 @@ std::string startedText;
 
 void say(const std::string& message) { platformWarning(program + ": " + message); }
 
-bool makeFolder(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        std::string part = folder.substr(0, slash);
-        if (!part.empty() && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) return true;
-    }
-}
-
+// With the host's own separator ("\\" on Windows).
 std::string inFolder(const std::string& folder, const std::string& name) {
-    return folder.empty() ? name : folder + "/" + name;
-}
-
-bool exists(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0;
+    return folder.empty() ? name : utf8FromPath(pathFromUtf8(folder) / pathFromUtf8(name));
 }
 
 std::string readIndexText(const std::string& folder) {
-    std::ifstream in(inFolder(folder, kKeptReplaysIndex), std::ios::binary);
+    std::ifstream in(pathFromUtf8(inFolder(folder, kKeptReplaysIndex)), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-// The new index beside the old, then renamed over it: a crash leaves one or the other whole.
+// The new index beside the old, then put in its place: a crash leaves one or the other whole.
 bool writeIndexText(const std::string& folder, const std::string& text, std::string& failure) {
-    std::string path = inFolder(folder, kKeptReplaysIndex);
-    std::string temporary = path + ".new";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        failure = std::strerror(errno);
-        return false;
-    }
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fflush(file) == 0 && written;
-    int error = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        std::remove(temporary.c_str());
-        failure = std::strerror(error != 0 ? error : EIO);
-    }
-    return written;
+    return hostReplaceFile(inFolder(folder, kKeptReplaysIndex), kKeptReplaysIndex, text.data(),
+                           text.size(), failure);
 }
 
 // Two copies of the game may end a run at the same moment: each changes the index under a lock.
 struct IndexLock {
-    int fd = -1;
-    explicit IndexLock(const std::string& folder) {
-        fd = open(inFolder(folder, kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd >= 0) flock(fd, LOCK_EX);
-    }
-    ~IndexLock() {
-        if (fd >= 0) close(fd);
-    }
+    intptr_t lock = -1;
+    explicit IndexLock(const std::string& folder) : lock(hostLockFile(inFolder(folder, kLockName))) {}
+    ~IndexLock() { hostUnlockFile(lock); }
 };
 
 void runClosed(const std::string& path) {
@@ -144,8 +105,7 @@ void runClosed(const std::string& path) {
     run.speed = summary.speed;
     run.placedInTable = summary.placedInTable;
     run.seconds = static_cast<uint32_t>((platformNowNanos() - startedNanos) / 1000000000u);
-    size_t slash = path.rfind('/');
-    run.file = slash == std::string::npos ? path : path.substr(slash + 1);
+    run.file = utf8FromPath(pathFromUtf8(path).filename());
 
     IndexLock lock(folder);
     std::vector<KeptRun> runs = readKeptRunIndex(readIndexText(folder));
@@ -154,7 +114,7 @@ void runClosed(const std::string& path) {
     runs.erase(std::remove_if(runs.begin(), runs.end(),
                               [&](const KeptRun& kept) {
                                   return kept.file == run.file ||
-                                         !exists(inFolder(folder, kept.file));
+                                         !hostExists(inFolder(folder, kept.file));
                               }),
                runs.end());
     runs.push_back(run);
@@ -165,7 +125,7 @@ void runClosed(const std::string& path) {
         say("cannot write the list of kept replays in '" + folder + "': " + failure);
         return;
     }
-    for (const KeptRun& gone : removed) std::remove(inFolder(folder, gone.file).c_str());
+    for (const KeptRun& gone : removed) platformRemoveFile(inFolder(folder, gone.file));
 }
 
 // "hoofstorm-2026-12-26-003705.hfr", with -2, -3 ... when that name is taken already.
@@ -173,7 +133,7 @@ std::string freeReplayName(const std::string& folder, const std::tm& local) {
     char stamp[40];
     std::strftime(stamp, sizeof stamp, "hoofstorm-%Y-%m-%d-%H%M%S", &local);
     std::string name = std::string(stamp) + ".hfr";
-    for (int n = 2; exists(inFolder(folder, name)); ++n)
+    for (int n = 2; hostExists(inFolder(folder, name)); ++n)
         name = std::string(stamp) + "-" + std::to_string(n) + ".hfr";
     return name;
 }
@@ -265,14 +225,18 @@ void keepThisRun(const char* programName, size_t newest, GameRunSummary (*summar
     keptNewest = newest;
     summaryOf = summary;
     std::string folder = keptReplaysFolder();
-    if (!makeFolder(folder)) {
-        say("cannot make the replays folder '" + folder + "': " + std::strerror(errno) +
-            "; this run is not kept");
+    std::string why;
+    if (!hostMakeFolders(folder, false, why)) {
+        say("cannot make the replays folder '" + folder + "': " + why + "; this run is not kept");
         return;
     }
     std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     char started[32];
     std::strftime(started, sizeof started, "%Y-%m-%d %H:%M:%S", &local);
     startedText = started;
@@ -296,7 +260,8 @@ void printKeptReplays(std::FILE* out) {
     std::vector<KeptRun> runs = keptRuns();
     // Whole paths, to be copied into another command.
     std::error_code ignored;
-    std::string folder = std::filesystem::absolute(keptReplaysFolder(), ignored).string();
+    std::string folder =
+        utf8FromPath(std::filesystem::absolute(pathFromUtf8(keptReplaysFolder()), ignored));
     if (runs.empty()) std::fprintf(out, "No kept replays in %s yet.\n", folder.c_str());
     for (auto run = runs.rbegin(); run != runs.rend(); ++run)
         std::fprintf(out, "%s\n", keptRunListLine(*run, folder).c_str());

@@ -1,0 +1,17 @@
+// Exclusive locks on Linux and other POSIX hosts: flock on an open lock file, let go when the
+// file is closed (also when the process ends). (The Windows version is file_lock_windows.cpp.)
+#include "platform/host/file_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+intptr_t hostLockFile(const std::string& path) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) flock(fd, LOCK_EX);
+    return fd;
+}
+
+void hostUnlockFile(intptr_t lock) {
+    if (lock >= 0) close(static_cast<int>(lock));
+}
