@@ -205,24 +205,6 @@ bool followColours(VideoFile* video, const uint32_t* colours, std::string& error
 
 }  // namespace
 
-bool videoFormatOf(const std::string& path, VideoFormat& format) {
-    auto endsWith = [&](const char* end) {
-        size_t n = std::strlen(end);
-        return path.size() > n && path.compare(path.size() - n, n, end) == 0;
-    };
-    if (endsWith(".webm")) format = VideoFormat::webm;
-    else if (endsWith(".mp4")) format = VideoFormat::mp4;
-    else if (endsWith(".gif")) format = VideoFormat::gif;
-    else return false;
-    return true;
-}
-
-void defaultVideoSize(VideoFormat format, int& width, int& height) {
-    bool small = format == VideoFormat::gif;
-    width = small ? 640 : 1280;
-    height = small ? 480 : 960;
-}
-
 VideoFile* openVideo(const std::string& path, int width, int height, uint32_t startDivisor,
                      std::string& error) {
     av_log_set_level(AV_LOG_ERROR);  // the libraries say nothing unless something fails
