@@ -27,14 +27,7 @@ wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
 reach_menu "$REF"
 
-# The menu as the window shows it against the headless frame: the same picture, colours and
-# crosshair place, up to a few pixels of scaling error.
-sleep 0.1
-game_shot "$SCRATCH/menu_window.png"
-menu_difference=$(differing_pixels "$SCRATCH/menu_window.png" "$REF/menu.png")
-[ "$menu_difference" -le 320 ] ||
-    fail "the window's menu differs from the headless frame in $menu_difference pixels"
-echo "menu: $menu_difference of 64000 pixels differ from the headless frame"
+expect_menu_as "$REF/menu.png"
 
 advance "$NEW_GAME_X" "$NEW_GAME_Y" "$REF/menu.png" "$REF/card.png"
 # The deer run wherever chance sends them, so the field is recognised with room for them.

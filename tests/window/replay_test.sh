@@ -113,16 +113,8 @@ click_until_exit "$REST_X" "$REST_Y"
 expect_clean_end
 [ -s "$SCRATCH/window.hfr" ] || fail "the window wrote no recording"
 AGAIN="$SCRATCH/again"
-mkdir -p "$AGAIN"
-cp "$IMAGES" "$AGAIN/images.dat"
-timeout 60 "$HEADLESS" --replay "$SCRATCH/window.hfr" --dir "$AGAIN" \
-    >"$AGAIN/stdout.txt" 2>"$AGAIN/stderr.txt"
-status=$?
-[ "$status" = 0 ] ||
-    fail "the headless playback of the window's run ended with $status: $(cat "$AGAIN/stderr.txt")"
 # The same console text; the runner adds its state line after it.
-head -c "$(stat -c %s "$SCRATCH/stdout.txt")" "$AGAIN/stdout.txt" | cmp -s - "$SCRATCH/stdout.txt" ||
-    fail "the headless playback's console text differs from the window's"
+expect_headless_playback "$HEADLESS" "$SCRATCH/window.hfr" "$AGAIN"
 grep -q "state level=0 score=0 .* picture=9 " "$AGAIN/stdout.txt" ||
     fail "the headless playback does not end on the ending: $(tail -c 200 "$AGAIN/stdout.txt")"
 echo "recording: the window's run plays back headless with the same console text"

@@ -408,3 +408,35 @@ click_until_exit() {
     done
     fail "the game did not end after the last picture"
 }
+
+# expect_menu_as REFERENCE: the menu as the window shows it against the headless runner's frame
+# of it: the same picture, colours and crosshair place, up to 320 of its 64,000 pixels (0.5 %)
+# of scaling error.
+expect_menu_as() {
+    local difference
+    sleep 0.1
+    game_shot "$SCRATCH/menu_window.png"
+    difference=$(differing_pixels "$SCRATCH/menu_window.png" "$1")
+    [ "$difference" -le 320 ] ||
+        fail "the window's menu differs from the headless frame in $difference pixels"
+    echo "menu: $difference of 64000 pixels differ from the headless frame"
+}
+
+# expect_headless_playback HEADLESS RECORDING FOLDER: the headless runner plays the window's
+# recording in FOLDER (with images.dat from $IMAGES) to status 0, and its console text begins
+# with the window's, $SCRATCH/stdout.txt (CR LF line ends, as Windows writes them, read as LF).
+# The runner's output stays in FOLDER/stdout.txt for the test's own checks of its end.
+expect_headless_playback() {
+    local headless=$1 recording=$2 folder=$3 status
+    mkdir -p "$folder"
+    cp "$IMAGES" "$folder/images.dat" || fail "no images.dat at $IMAGES"
+    timeout 60 "$headless" --replay "$recording" --dir "$folder" \
+        >"$folder/stdout.txt" 2>"$folder/stderr.txt"
+    status=$?
+    [ "$status" = 0 ] ||
+        fail "the headless playback of the window's run ended with $status: $(cat "$folder/stderr.txt")"
+    tr -d '\r' <"$SCRATCH/stdout.txt" >"$folder/window-stdout.txt"
+    head -c "$(stat -c %s "$folder/window-stdout.txt")" "$folder/stdout.txt" |
+        cmp -s - "$folder/window-stdout.txt" ||
+        fail "the headless playback's console text differs from the window's"
+}

@@ -42,12 +42,7 @@ done
 find_window
 reach_menu "$REF"
 
-sleep 0.1
-game_shot "$SCRATCH/menu_window.png"
-menu_difference=$(differing_pixels "$SCRATCH/menu_window.png" "$REF/menu.png")
-[ "$menu_difference" -le 320 ] ||
-    fail "the window's menu differs from the headless frame in $menu_difference pixels"
-echo "menu: $menu_difference of 64000 pixels differ from the Windows headless runner's frame"
+expect_menu_as "$REF/menu.png"
 
 # F12: two PNGs in the screenshots folder beside the saves.
 xdotool key F12 || fail "cannot press F12"
@@ -89,18 +84,7 @@ expect_windows_end
 
 # The Windows recording in the Linux runner: the same console text, the same end.
 AGAIN="$SCRATCH/linux"
-mkdir -p "$AGAIN"
-cp "$IMAGES" "$AGAIN/images.dat"
-timeout 60 "$LINUX_HEADLESS" --replay "$RECORDING" --dir "$AGAIN" \
-    >"$AGAIN/stdout.txt" 2>"$AGAIN/stderr.txt"
-status=$?
-[ "$status" = 0 ] ||
-    fail "the Linux playback of the Windows run ended with $status: $(cat "$AGAIN/stderr.txt")"
-# (Windows writes its lines to a file with CR LF ends, Linux with LF.)
-tr -d '\r' <"$SCRATCH/stdout.txt" >"$SCRATCH/stdout-lf.txt"
-head -c "$(stat -c %s "$SCRATCH/stdout-lf.txt")" "$AGAIN/stdout.txt" |
-    cmp -s - "$SCRATCH/stdout-lf.txt" ||
-    fail "the Linux playback's console text differs from the Windows game's"
+expect_headless_playback "$LINUX_HEADLESS" "$RECORDING" "$AGAIN"
 # It ends on the ending, at speed 4 as chosen on Windows.
 grep -q "state level=0 score=0 .* speed=4 picture=9 " "$AGAIN/stdout.txt" ||
     fail "the Linux playback does not end on the ending at speed 4: $(tail -c 200 "$AGAIN/stdout.txt")"
