@@ -87,16 +87,21 @@ browserTest('install_offline', async t => {
     stampServiceWorker(site);
     const newCache = cacheName(site);
     check(newCache !== oldCache, `the rebuilt page's cache has the old name ${oldCache}`);
-    await page.reload();
+    await page.reload({ waitUntil: 'networkidle' });
     await until('the rebuilt page\'s worker installed', () => page.evaluate(async () => {
       const registration = await navigator.serviceWorker.getRegistration();
       return !!(registration && registration.waiting);
     }));
-    await page.goto('about:blank');
-    await page.goto(server.url);
+    // The old page gone (the browser may take a moment to let its worker go: then again).
+    await until('the new cache alone', async () => {
+      await page.goto('about:blank');
+      await page.goto(server.url, { waitUntil: 'networkidle' });
+      return page.evaluate(async wanted => {
+        await navigator.serviceWorker.ready;
+        return JSON.stringify(await caches.keys()) === JSON.stringify([wanted]);
+      }, newCache);
+    }, { everyMs: 200 });
     await untilGameStarted(page);
-    await until('the new cache alone', () => page.evaluate(async wanted =>
-      JSON.stringify(await caches.keys()) === JSON.stringify([wanted]), newCache));
     const kept = await page.evaluate(name => caches.open(name)
       .then(cache => cache.match('touch.css')).then(response => response.text()), newCache);
     check(kept.endsWith('/* rebuilt */\n'), 'the new cache holds the old touch.css');

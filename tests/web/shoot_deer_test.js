@@ -6,7 +6,7 @@ const { browserTest, check, until } = require('./lib/harness');
 const { runnerShots } = require('./lib/runner');
 const { gameScreen, readText } = require('./lib/screen');
 const { TO_THE_MENU, toTheMenu, openGame, view, font, menuAreas, centre, pagePoint, menuClick,
-        untilWaiting } = require('./lib/game');
+        shootUntilHit, untilWaiting } = require('./lib/game');
 
 function statusLine(zoviLeft, hits, score) {
   const pad = (value, width) => String(value).padStart(width);
@@ -25,22 +25,10 @@ browserTest('shoot_deer', async t => {
   await page.keyboard.press('Enter');
   await until('the level in play', async () => (await view(page)).levelInPlay === 1);
 
-  // Aim a frame ahead of the deer, at its middle: a level's click point is (mouseX / 2, mouseY).
-  let shots = 0;
-  await until('a hit', async () => {
-    const now = await view(page);
-    check(now.levelInPlay === 1, `the level ended before a hit, after ${shots} shots`);
-    if (now.hits > 0) return true;
-    if (!now.deerRunning) return false;
-    const x = now.deerCentreX + now.deerStepX;
-    const y = now.deerCentreY + now.deerStepY;
-    if (x < 0 || x >= 320 || y < 16 || y >= 200) return false;
-    const point = await pagePoint(page, 2 * x, y);
+  const shots = await shootUntilHit(page, async (mx, my) => {
+    const point = await pagePoint(page, mx, my);
     await page.mouse.click(point.x, point.y);
-    ++shots;
-    await new Promise(resolve => setTimeout(resolve, 120));
-    return (await view(page)).hits > 0;
-  }, { timeoutMs: 60000, everyMs: 20 });
+  });
 
   // What the status line says, read off the page while the game's counts stand still.
   let said = '';

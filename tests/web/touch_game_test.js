@@ -10,7 +10,7 @@ const { devices } = require('playwright-core');
 const { browserTest, check, until } = require('./lib/harness');
 const { gameBox, gameScreen, readText } = require('./lib/screen');
 const { untilPrompt, untilGameStarted, view, font, menuAreas, centre, tapAt, menuTap,
-        untilWaiting } = require('./lib/game');
+        shootUntilHit, untilWaiting } = require('./lib/game');
 
 const PHONE = devices['Pixel 7'];
 const LANDSCAPE = { width: 839, height: 412 };
@@ -109,21 +109,7 @@ browserTest('touch_game', async t => {
   await tapMiddle(page);
   await until('the level in play', async () => (await view(page)).levelInPlay === 1);
 
-  // A tap a frame ahead of the deer, at its middle: a level's click point is (mouseX / 2, mouseY).
-  let taps = 0;
-  await until('a hit', async () => {
-    const now = await view(page);
-    check(now.levelInPlay === 1, `the level ended before a hit, after ${taps} taps`);
-    if (now.hits > 0) return true;
-    if (!now.deerRunning) return false;
-    const x = now.deerCentreX + now.deerStepX;
-    const y = now.deerCentreY + now.deerStepY;
-    if (x < 0 || x >= 320 || y < 16 || y >= 200) return false;
-    await tapAt(page, 2 * x, y);
-    ++taps;
-    await new Promise(resolve => setTimeout(resolve, 120));
-    return (await view(page)).hits > 0;
-  }, { timeoutMs: 60000, everyMs: 20 });
+  await shootUntilHit(page, (mx, my) => tapAt(page, mx, my));
   check(await leavingAsks(page), 'the page did not ask before it was left in the level');
   check((await view(page)).levelInPlay === 1, 'the level did not go on after staying');
 

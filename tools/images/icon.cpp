@@ -139,28 +139,28 @@ bool writeIcon(const std::string& path, const std::vector<uint8_t>& pixels, int 
     return false;
 }
 
+// hoofstorm-SIZE.png for each of `sizes` in `folder`, made when missing.
+template <size_t count>
+bool writeSizes(const std::string& folder, const int (&sizes)[count]) {
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    for (int size : sizes)
+        if (!writeIcon(folder + "/hoofstorm-" + std::to_string(size) + ".png", paintIcon(size), size))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 std::vector<uint8_t> paintIcon(int size) { return paint(size, lookFor(size)); }
 
 std::vector<uint8_t> paintMaskableIcon(int size) { return paint(size, maskableLookFor(size)); }
 
-bool writeIconFiles(const std::string& folder) {
-    std::error_code made;
-    std::filesystem::create_directories(folder, made);
-    for (int size : kIconSizes)
-        if (!writeIcon(folder + "/hoofstorm-" + std::to_string(size) + ".png", paintIcon(size), size))
-            return false;
-    return true;
-}
+bool writeIconFiles(const std::string& folder) { return writeSizes(folder, kIconSizes); }
 
 bool writeWebIconFiles(const std::string& folder) {
-    std::error_code made;
-    std::filesystem::create_directories(folder, made);
-    for (int size : kWebIconSizes)
-        if (!writeIcon(folder + "/hoofstorm-" + std::to_string(size) + ".png", paintIcon(size), size))
-            return false;
-    return writeIcon(folder + "/hoofstorm-maskable-" + std::to_string(kWebMaskableIconSize) + ".png",
+    return writeSizes(folder, kWebIconSizes) &&
+           writeIcon(folder + "/hoofstorm-maskable-" + std::to_string(kWebMaskableIconSize) + ".png",
                      paintMaskableIcon(kWebMaskableIconSize), kWebMaskableIconSize);
 }
 

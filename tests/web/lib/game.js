@@ -99,6 +99,27 @@ async function clickHere(page) {
   await page.mouse.up();
 }
 
+// Shoots at running deer until one is hit: `fire(mx, my)` clicks or taps driver units (mx, my)
+// a frame ahead of the deer, at its middle (a level's click point is (mouseX / 2, mouseY)).
+// Returns how many shots it took.
+async function shootUntilHit(page, fire) {
+  let shots = 0;
+  await until('a hit', async () => {
+    const now = await view(page);
+    check(now.levelInPlay === 1, `the level ended before a hit, after ${shots} shots`);
+    if (now.hits > 0) return true;
+    if (!now.deerRunning) return false;
+    const x = now.deerCentreX + now.deerStepX;
+    const y = now.deerCentreY + now.deerStepY;
+    if (x < 0 || x >= 320 || y < 16 || y >= 200) return false;
+    await fire(2 * x, y);
+    ++shots;
+    await new Promise(resolve => setTimeout(resolve, 120));
+    return (await view(page)).hits > 0;
+  }, { timeoutMs: 60000, everyMs: 20 });
+  return shots;
+}
+
 async function untilWaiting(page, picture) {
   await until(`picture ${picture} waiting for a click`, async () => {
     const now = await view(page);
@@ -157,4 +178,4 @@ async function toTheMenu(page, reference) {
 
 module.exports = { TO_THE_MENU, untilPrompt, toTheMenu, untilGameStarted, openGame, view, font,
                    menuAreas, speedArea, centre, pagePoint, menuClick, clickHere, tapAt, menuTap,
-                   untilWaiting, untilShows };
+                   shootUntilHit, untilWaiting, untilShows };
