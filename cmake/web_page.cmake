@@ -12,7 +12,8 @@ endforeach()
 
 # The machine model and the host's folders, without the PNG writer and the window's command
 # line. The page neither records nor plays back: nothing installs the machine's answer hooks.
-file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS src/platform/machine/*.cpp src/platform/host/*.cpp)
+file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS src/platform/machine/*.cpp src/platform/host/*.cpp
+  src/platform/controller/*.cpp)
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/(png_file|command_line|options)\\.cpp$")
 pick_host_sources(WEB_CORE_SOURCES)
 file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS

@@ -117,6 +117,7 @@ uint64_t clocksBetween(uint64_t from, uint64_t to) {
 uint8_t keyQueue[256];
 int keyHead = 0;
 int keyCount = 0;
+bool waitingForKey = false;
 
 // ---- mouse ----
 int mouseXValue = 320;
@@ -339,13 +340,19 @@ void pcPushKey(uint8_t code) {
 
 bool pcKeyWaiting() { return keyCount > 0; }
 
+bool pcWaitingForKey() { return waitingForKey; }
+
 bool platformKeyWaiting() {
     return answerTheGame(MachineQuestion::keyWaiting, pcKeyWaiting) != 0;
 }
 
 uint8_t platformReadKey() {
     return static_cast<uint8_t>(answerTheGame(MachineQuestion::readKey, [] {
-        while (keyCount == 0) platformIdle();
+        while (keyCount == 0) {
+            waitingForKey = true;
+            platformIdle();
+            waitingForKey = false;
+        }
         uint8_t code = keyQueue[keyHead];
         keyHead = (keyHead + 1) % static_cast<int>(sizeof keyQueue);
         --keyCount;
@@ -472,6 +479,7 @@ void pcReset() {
     timerBaseNanos = platformNowNanos();
     timerBaseTicks = 0;
     keyHead = keyCount = 0;
+    waitingForKey = false;
     mouseXValue = 320;
     mouseYValue = 100;
     mouseButtonWord = 0;

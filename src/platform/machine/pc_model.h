@@ -60,6 +60,9 @@ uint32_t pcTickCount();
 bool pcInRetrace();
 bool pcKeyWaiting();
 void pcMousePosition(int* x, int* y);
+// True while the game waits in a key read for a key to come (a prompt, a typed name or code),
+// so that a backend can offer a way of typing.
+bool pcWaitingForKey();
 
 // When the tick count next changes, and when the retrace bit next flips, seen from `now`.
 uint64_t pcNextTickNanos(uint64_t now);
