@@ -2,6 +2,7 @@
 // every scaling mode, and the pointer mapped onto the driver's range.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 
 #include "platform/sdl/window_layout.h"
@@ -118,6 +119,24 @@ TEST(PointerMapping, EveryDriverPixelIsReachableInAWholeMultipleLayout) {
         seen[x] = true;
     }
     for (int x = 0; x < 640; x += 2) EXPECT_TRUE(seen[x]) << x;  // every game pixel
+}
+
+// The pointer brought to the crosshair (after a controller moved it) reads back as the
+// crosshair's own position, in a layout that scales by whole multiples and in one that does not.
+TEST(PointerMapping, ThePointerPutAtAPositionReadsBackAsIt) {
+    for (PixelRect picture : {pictureRect(1280, 960, 320, 200, kWhole), PixelRect{240, 0, 1440, 1080},
+                              PixelRect{0, 60, 500, 375}}) {
+        for (int mx : {0, 1, 157, 320, 638, 639})
+            for (int my : {0, 69, 100, 199}) {
+                int px, py, x, y;
+                mouseToDrawablePoint(picture, mx, my, &px, &py);
+                ASSERT_TRUE(picture.contains(px, py));
+                drawablePointToMouse(picture, px, py, &x, &y);
+                // a picture narrower than 640 drawable pixels has two driver units a pixel
+                EXPECT_LE(std::abs(x - mx), picture.w >= 640 ? 0 : 1) << mx << " in " << picture.w;
+                EXPECT_EQ(y, my);
+            }
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ TEST(WindowSettingsFile, WhatIsWrittenReadsBackTheSame) {
     settings.y = 40;
     settings.integerScale = false;
     settings.aspect = Aspect::square;
+    settings.stickSpeed = 1.5;
     std::string text = formatWindowSettings(settings);
     std::vector<SettingsProblem> problems;
     EXPECT_EQ(parseWindowSettings(text, problems), settings) << text;
@@ -83,6 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"position = 10,abc", "position is X,Y"},
                       BadLine{"position = 40000,0", "position is X,Y"},
                       BadLine{"volume = 11", "unknown setting 'volume'"},
+                      BadLine{"stick_speed = fast", "stick_speed is a number from 0.25 to 4"},
+                      BadLine{"stick_speed = 5", "stick_speed is a number from 0.25 to 4"},
+                      BadLine{"stick_speed = 0.1", "stick_speed is a number from 0.25 to 4"},
+                      BadLine{"stick_speed = -1", "stick_speed is a number from 0.25 to 4"},
+                      BadLine{"stick_speed = 1e0", "stick_speed is a number from 0.25 to 4"},
+                      BadLine{"stick_speed = 1.2.3", "stick_speed is a number from 0.25 to 4"},
                       BadLine{"fullscreen", "not a 'name = value' line"},
                       BadLine{"[sound]", "unknown heading [sound]"}),
     ReadableParamName());

@@ -4,8 +4,8 @@
 - The game (shell, levels, gfx, input, common) reaches the platform layer only through
   platform/machine/platform.h and includes no host header.
 - In the platform layer, machine/ includes only machine/; host/ includes machine/ and host/;
-  replay/ includes machine/, host/ and replay/; a backend includes the rest and its own folder,
-  never another backend. The Windows host's own versions of the host services
+  replay/ includes machine/, host/ and replay/; controller/ includes machine/ and controller/;
+  a backend includes the rest and its own folder, never another backend. The Windows host's own versions of the host services
   (host/*_windows.cpp) are where windows.h belongs in the platform layer.
 - The SDL backend's files call each other in the order that sdl_backend.h gives: each file may
   call functions defined only in files after it.
@@ -22,6 +22,7 @@ PLATFORM_MAY_INCLUDE = {
     "machine": {"machine"},
     "host": {"machine", "host"},
     "replay": {"machine", "host", "replay"},
+    "controller": {"machine", "controller"},
 }
 HOST_HEADERS = re.compile(r'#include\s*[<"](SDL[^">]*|emscripten[^">]*|X11/[^">]*|windows\.h)[">]')
 WINDOWS_HEADER = re.compile(r'#include\s*[<"](windows|shellapi)\.h[">]')
@@ -34,6 +35,7 @@ SDL_ORDER = [
     ["sdl_last_words.cpp", "sdl_events.cpp"],
     ["sdl_window_keys.cpp"],
     ["sdl_screenshot.cpp", "sdl_window.cpp"],
+    ["sdl_controllers.cpp"],
     ["sdl_settings.cpp", "sdl_pause.cpp"],
     ["sdl_present.cpp"],
     ["sdl_view.cpp"],

@@ -3,17 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/controller/overlay_text.h"
+
 namespace {
 
 // Letters 8 x 8 blown up so that they stay readable and small: 2 times on a 480-row picture,
-// 3 times on 960 rows.
-int letterScale(const PixelRect& picture) { return std::max(1, (picture.h + 150) / 300); }
+// 3 times on 960 rows; smaller where a long notice would not fit across the picture.
+int letterScale(const PixelRect& picture, int letters) {
+    int scale = std::max(1, (picture.h + 150) / 300);
+    int fitting = picture.w / (letters * 8 + 8);
+    return std::max(1, std::min(scale, fitting));
+}
 
 }  // namespace
 
 PixelRect noticeBox(const PixelRect& picture, const char* text, int line) {
-    int scale = letterScale(picture);
     int letters = static_cast<int>(std::strlen(text));
+    int scale = letterScale(picture, letters);
     PixelRect box;
     box.w = (letters * 8 + 8) * scale;
     box.h = 14 * scale;
@@ -26,25 +32,8 @@ void drawNotice(uint32_t* destination, int pitch, int width, int height, const P
                 const char* text, const uint8_t* font, uint32_t ink, uint32_t fill) {
     int x0 = std::max(box.x, 0), x1 = std::min(box.x + box.w, width);
     int y0 = std::max(box.y, 0), y1 = std::min(box.y + box.h, height);
-    for (int y = y0; y < y1; ++y) {
-        uint32_t* row = destination + static_cast<size_t>(y) * pitch;
-        for (int x = x0; x < x1; ++x) row[x] = fill != 0 ? fill : (row[x] >> 1) & 0x7F7F7F7Fu;
-    }
-    if (font == nullptr) return;
+    OverlayTarget target{destination, pitch, {x0, y0, x1 - x0, y1 - y0}};
+    fillOverlay(target, {box.x, box.y, box.w, box.h}, fill);
     int scale = box.h / 14;
-    int left = box.x + 4 * scale;
-    int top = box.y + 3 * scale;
-    for (int i = 0; text[i] != '\0'; ++i) {
-        const uint8_t* glyph = font + (static_cast<uint8_t>(text[i]) & 0x7F) * 8;
-        for (int gy = 0; gy < 8 * scale; ++gy) {
-            int y = top + gy;
-            if (y < y0 || y >= y1) continue;
-            uint32_t* row = destination + static_cast<size_t>(y) * pitch;
-            uint8_t bits = glyph[gy / scale];
-            for (int gx = 0; gx < 8 * scale; ++gx) {
-                int x = left + i * 8 * scale + gx;
-                if (x >= x0 && x < x1 && (bits & (0x80 >> (gx / scale)))) row[x] = ink;
-            }
-        }
-    }
+    drawOverlayText(target, box.x + 4 * scale, box.y + 3 * scale, scale, text, font, ink);
 }

@@ -5,7 +5,8 @@
 // it (and the machine model, the replay layer and the host's services):
 //
 //   main, exit -> waits -> last words, events -> window keys -> screenshots, window
-//     -> settings, pause -> present -> view -> presenters -> icon, X host, X errors, clock
+//     -> controllers -> settings, pause -> present -> view -> presenters -> icon, X host,
+//     X errors, clock
 //
 // (The close button, seen by the events, ends the program through platformExit, which the
 // game may call too; it lives in sdl_exit.cpp, which no file of the backend calls directly.)
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 
+#include "platform/controller/onscreen_keyboard.h"
 #include "platform/sdl/window_layout.h"
 
 struct CommandLine;
@@ -77,6 +79,24 @@ void sdlToggleAspect();
 
 // The window was moved, resized, or went to another display.
 void sdlWindowGeometryChanged();
+
+// ---- game controllers (sdl_controllers.cpp) ----
+
+// Starts SDL's game-controller layer (without it, a warning and no controllers).
+void sdlStartControllers();
+void sdlStopControllers();
+// A controller's event (one came, went, or moved a stick or button): true when it was one.
+// The controllers' buttons (padMouseButtons) may have changed then.
+bool sdlHandleControllerEvent(const SDL_Event& event);
+// Keeps a held stick moving the crosshair and the on-screen keyboard up to date; true when the
+// game got something new.
+bool sdlControllerChores();
+// When a held stick or d-pad next moves by itself, in wall-clock nanoseconds (UINT64_MAX: never).
+uint64_t sdlControllersDueWall();
+// Lets go of everything the controllers hold (a pause, the window losing the pointer).
+void sdlControllersReleaseAll();
+// Whether the controllers moved the crosshair since the pointer last stood on it (told once).
+bool sdlTakePointerBehind();
 
 // ---- the settings file (sdl_settings.cpp) ----
 
@@ -139,6 +159,8 @@ bool sdlSmoothScaling();
 // A point in window coordinates as the mouse driver reports it, and whether it lies over the
 // picture of the current video mode.
 void sdlWindowPointToMouse(int windowX, int windowY, int* mouseX, int* mouseY, bool* overPicture);
+// Puts the host's pointer over the driver's position (mouseX 0 ... 639, mouseY 0 ... 199).
+void sdlWarpPointerToMouse(int mouseX, int mouseY);
 // In fullscreen the pointer stays over the picture: called with the picture's place whenever
 // a frame goes out.
 void sdlConfinePointer(const PixelRect& picture);
@@ -167,6 +189,7 @@ struct PresentedFrame {
     const NoticeToShow* notices;
     int noticeCount;
     const uint8_t* font;  // for the notices; may be null
+    const OnScreenKeyboard* keyboard;  // the controllers' keyboard, null when it is not up
 };
 
 // The window surface: the picture scaled straight into it, only what changed sent on

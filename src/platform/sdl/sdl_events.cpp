@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/controller/controller_input.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "platform/sdl/sdl_backend.h"
@@ -14,11 +15,15 @@ namespace {
 
 int buttonWord = 0;
 
-// Lets go of the buttons as the game sees them: when the window loses the pointer, and when
-// a pause begins (a release made meanwhile would be missed).
+// The game sees the buttons the mouse and the controllers hold together.
+void queueButtons() { pcQueueMouseButtons(buttonWord | padMouseButtons()); }
+
+// Lets go of the buttons as the game sees them, the controllers' too: when the window loses
+// the pointer, and when a pause begins (a release made meanwhile would be missed).
 void releaseMouseButtons() {
     buttonWord = 0;
-    pcQueueMouseButtons(0);
+    sdlControllersReleaseAll();
+    queueButtons();
 }
 
 struct ExtendedKey {
@@ -80,8 +85,16 @@ void handleText(const char* text) {
 // Window coordinates into the driver's range: two units a pixel across, one down, measured
 // inside the picture. Over the picture the host pointer stands in for the driver's: hidden
 // unless the program asked the driver to show its pointer (the game draws its own).
+// After a controller has moved the crosshair, the pointer is first brought to the crosshair,
+// so that the mouse goes on from where the crosshair is instead of snapping it back.
 void handlePointer(int windowX, int windowY) {
+    padOtherDeviceUsed();
     int x, y;
+    if (sdlTakePointerBehind()) {
+        pcMousePosition(&x, &y);
+        sdlWarpPointerToMouse(x, y);
+        return;
+    }
     bool overPicture;
     sdlWindowPointToMouse(windowX, windowY, &x, &y, &overPicture);
     SDL_ShowCursor(overPicture && !platformMousePointerShown() ? SDL_DISABLE : SDL_ENABLE);
@@ -101,7 +114,7 @@ void handleButton(const SDL_MouseButtonEvent& button, bool down) {
     if (sdlPaused()) return;  // a paused game takes no clicks
     int bit = buttonBit(button.button);
     buttonWord = down ? buttonWord | bit : buttonWord & ~bit;
-    pcQueueMouseButtons(buttonWord);
+    queueButtons();
 }
 
 void handleWindowEvent(const SDL_WindowEvent& window) {
@@ -141,6 +154,7 @@ void handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT: platformExit(0);
         case SDL_KEYDOWN:
+            padOtherDeviceUsed();
             if (sdlTakeWindowKey(event.key)) textOfWindowKeyDue = true;
             else if (!sdlPaused()) handleKeyDown(event.key);
             break;
@@ -156,7 +170,9 @@ void handleEvent(const SDL_Event& event) {
             sdlForceRedraw();
             break;
         case SDL_RENDER_TARGETS_RESET: sdlForceRedraw(); break;
-        default: break;
+        default:
+            if (sdlHandleControllerEvent(event)) queueButtons();
+            break;
     }
     if (!pausedBefore && sdlPaused()) releaseMouseButtons();
 }
@@ -170,6 +186,9 @@ bool sdlHandlePendingEvents() {
         handleEvent(event);
         any = true;
     }
+    // A held stick moves the crosshair, and the keyboard comes up when the game waits for keys.
+    if (sdlControllerChores()) any = true;
+    queueButtons();
 #if HOOFSTORM_X11
     // Destroyed by another program: as good as closed.
     if (sdlWindowGone()) platformExit(0);

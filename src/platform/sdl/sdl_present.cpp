@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/controller/controller_input.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "platform/host/png_file.h"
@@ -31,6 +32,7 @@ uint64_t presentCount = 0;
 ShownScreen shown;
 bool shownPaused = false;
 const char* shownNotice = nullptr;
+OnScreenKeyboard shownKeyboard;
 
 // The notices: "Paused" while paused, and a brief one ("Saved") until its time runs out.
 bool pausedNotice = false;
@@ -46,12 +48,21 @@ constexpr int kStepColumns = 16;
 constexpr int kMaxChanged = (kScreenHeight / kBandRows) * (kScreenWidth / kStepColumns / 2 + 1);
 PixelRect changed[kMaxChanged];
 
-bool noticesChanged() { return pausedNotice != shownPaused || briefNotice != shownNotice; }
+bool sameKeyboard(const OnScreenKeyboard& a, const OnScreenKeyboard& b) {
+    if (!a.open || !b.open) return a.open == b.open;
+    return a.row == b.row && a.column == b.column && a.smallLetters == b.smallLetters;
+}
+
+bool noticesChanged() {
+    return pausedNotice != shownPaused || briefNotice != shownNotice ||
+           !sameKeyboard(padKeyboard(), shownKeyboard);
+}
 
 void rememberShown() {
     rememberScreen(&shown);
     shownPaused = pausedNotice;
     shownNotice = briefNotice;
+    shownKeyboard = padKeyboard();
 }
 
 // The parts of video memory that differ from the frame last shown; -1 when there are too many
@@ -197,6 +208,7 @@ bool sdlPresentIfDue() {
     if (briefNotice != nullptr) notices[frame.noticeCount++] = {briefNotice, pausedNotice ? 1 : 0};
     frame.notices = notices;
     frame.font = platformConsoleFont();
+    frame.keyboard = padKeyboard().open ? &padKeyboard() : nullptr;
 
     if (useRenderer) sdlRendererPresent(frame);
     else sdlSurfacePresent(window, frame);

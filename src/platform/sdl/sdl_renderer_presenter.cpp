@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/controller/onscreen_keyboard.h"
 #include "platform/sdl/notice_text.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -15,6 +16,8 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* picture = nullptr;    // the source picture, at its own size
 SDL_Texture* enlarged = nullptr;   // blown up by whole multiples
 SDL_Texture* notices[2] = {};
+SDL_Texture* keyboard = nullptr;
+int keyboardWidth = 0, keyboardHeight = 0;
 int pictureWidth = 0, pictureHeight = 0;
 int enlargedWidth = 0, enlargedHeight = 0;
 int noticeWidth[2] = {}, noticeHeight[2] = {};
@@ -50,6 +53,27 @@ bool drawsInSoftware() {
     return false;
 }
 
+// The on-screen keyboard as a texture of its own size, drawn over the picture.
+void drawKeyboardOver(const PresentedFrame& frame) {
+    OverlayRect picture{frame.picture.x, frame.picture.y, frame.picture.w, frame.picture.h};
+    OverlayRect box = keyboardBox(picture);
+    if (box.w <= 0 || box.h <= 0) return;
+    if (keyboard == nullptr || keyboardWidth != box.w || keyboardHeight != box.h) {
+        destroy(keyboard);
+        keyboard = makeTexture(SDL_TEXTUREACCESS_STREAMING, box.w, box.h, SDL_ScaleModeNearest);
+        keyboardWidth = box.w;
+        keyboardHeight = box.h;
+    }
+    if (keyboard == nullptr) return;
+    noticePixels.assign(static_cast<size_t>(box.w) * box.h, 0);
+    OverlayTarget into{noticePixels.data(), box.w, {0, 0, box.w, box.h}};
+    OverlayRect local{picture.x - box.x, picture.y - box.y, picture.w, picture.h};
+    drawKeyboard(into, local, *frame.keyboard, frame.font, keyboardColoursArgb());
+    SDL_UpdateTexture(keyboard, nullptr, noticePixels.data(), box.w * 4);
+    SDL_Rect where{box.x, box.y, box.w, box.h};
+    SDL_RenderCopy(renderer, keyboard, nullptr, &where);
+}
+
 }  // namespace
 
 bool sdlRendererStart(SDL_Window* window, bool vsync, bool allowSoftware) {
@@ -80,6 +104,7 @@ void sdlRendererForgetTextures() {
     destroy(picture);
     destroy(enlarged);
     for (SDL_Texture*& texture : notices) destroy(texture);
+    destroy(keyboard);
     pictureWidth = pictureHeight = enlargedWidth = enlargedHeight = 0;
 }
 
@@ -126,6 +151,7 @@ void sdlRendererPresent(const PresentedFrame& frame) {
     SDL_Rect target{frame.picture.x, frame.picture.y, frame.picture.w, frame.picture.h};
     SDL_RenderCopy(renderer, shown, nullptr, &target);
 
+    if (frame.keyboard != nullptr) drawKeyboardOver(frame);
     for (int i = 0; i < frame.noticeCount && i < 2; ++i) {
         PixelRect box = noticeBox(frame.picture, frame.notices[i].text, frame.notices[i].line);
         if (notices[i] == nullptr || noticeWidth[i] != box.w || noticeHeight[i] != box.h) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/controller/onscreen_keyboard.h"
 #include "platform/sdl/notice_text.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_backend.h"
@@ -20,9 +21,10 @@ uint32_t lastFormat = 0;
 uint32_t mappedColours[256];
 SDL_Surface* shadow = nullptr;  // for a window surface that is not 32 bits deep
 
-// The boxes the notices covered in the last frame: drawn anew, the notices cleared or redrawn.
+// The boxes the notices and the keyboard covered in the last frame: drawn anew, the notices
+// cleared or redrawn.
 constexpr int kMaxNotices = 2;
-PixelRect noticeBoxes[kMaxNotices];
+PixelRect noticeBoxes[kMaxNotices + 1];
 int noticeBoxCount = 0;
 
 constexpr int kMaxRects = 300;
@@ -79,6 +81,18 @@ void sdlSurfacePresent(SDL_Window* window, const PresentedFrame& frame) {
         for (int i = 0; i < noticeBoxCount; ++i) draw(noticeBoxes[i]);
     }
     noticeBoxCount = 0;
+    if (frame.keyboard != nullptr) {
+        OverlayRect picture{target.x, target.y, target.w, target.h};
+        OverlayRect board = keyboardBox(picture);
+        PixelRect box{board.x, board.y, board.w, board.h};
+        draw(box);
+        OverlayTarget into{pixels, pitch, {0, 0, canvas->w, canvas->h}};
+        KeyboardColours colours{SDL_MapRGB(canvas->format, 16, 20, 36), SDL_MapRGB(canvas->format, 52, 60, 92),
+                                SDL_MapRGB(canvas->format, 240, 200, 64), SDL_MapRGB(canvas->format, 255, 255, 255),
+                                SDL_MapRGB(canvas->format, 16, 20, 36)};
+        drawKeyboard(into, picture, *frame.keyboard, frame.font, colours);
+        noticeBoxes[noticeBoxCount++] = box;
+    }
     uint32_t ink = SDL_MapRGB(canvas->format, 255, 255, 255);
     for (int i = 0; i < frame.noticeCount && i < kMaxNotices; ++i) {
         PixelRect box = noticeBox(target, frame.notices[i].text, frame.notices[i].line);

@@ -85,6 +85,19 @@ void sdlWindowPointToMouse(int windowX, int windowY, int* mouseX, int* mouseY, b
     *overPicture = picture.contains(px, py);
 }
 
+void sdlWarpPointerToMouse(int mouseX, int mouseY) {
+    if (window == nullptr) return;
+    int windowWidth, windowHeight, drawableWidth, drawableHeight, sourceWidth, sourceHeight;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    sdlDrawableSize(&drawableWidth, &drawableHeight);
+    if (drawableWidth <= 0 || drawableHeight <= 0) return;
+    sourceSize(&sourceWidth, &sourceHeight);
+    PixelRect picture = pictureRect(drawableWidth, drawableHeight, sourceWidth, sourceHeight, choice);
+    int px, py;
+    mouseToDrawablePoint(picture, mouseX, mouseY, &px, &py);
+    SDL_WarpMouseInWindow(window, px * windowWidth / drawableWidth, py * windowHeight / drawableHeight);
+}
+
 void sdlConfinePointer(const PixelRect& picture) {
     if (window == nullptr || !fullscreen) return;
     int windowWidth, windowHeight, drawableWidth, drawableHeight;

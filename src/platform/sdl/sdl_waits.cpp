@@ -21,7 +21,9 @@ void sdlWindowChores() {
     sdlWriteSettingsIfDue(false);
 }
 
-uint64_t sdlWindowChoresDueWall() { return earliest(sdlPresentDueWall(), sdlSettingsDueWall()); }
+uint64_t sdlWindowChoresDueWall() {
+    return earliest(earliest(sdlPresentDueWall(), sdlSettingsDueWall()), sdlControllersDueWall());
+}
 
 void sdlWaitWhilePaused() {
     while (sdlPaused()) {

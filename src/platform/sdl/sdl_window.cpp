@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/controller/controller_input.h"
 #include "platform/host/command_line.h"
 #include "platform/machine/platform.h"
 #include "platform/sdl/sdl_backend.h"
@@ -126,6 +127,7 @@ bool sdlStart(const CommandLine& options) {
     sdlViewSetChoice(choice);
     sdlViewSetFullscreen(fullscreen);
     sdlSetAutoPause(options.autoPause);
+    padSetStickSpeed(remembered.stickSpeed.value_or(1.0));
     windowed = openingPlace(remembered);
 
     window = SDL_CreateWindow("Hoofstorm", windowed.x, windowed.y, windowed.w, windowed.h,
@@ -153,11 +155,13 @@ bool sdlStart(const CommandLine& options) {
     SDL_ShowWindow(window);
     sdlViewReadRefresh();
     sdlForceRedraw();
+    sdlStartControllers();
     return true;
 }
 
 void sdlStop() {
     sdlWriteSettingsIfDue(true);
+    sdlStopControllers();
     sdlStopPresenting();
     sdlViewAttach(nullptr);
     if (window != nullptr) SDL_DestroyWindow(window);

@@ -1,7 +1,10 @@
 #include "platform/sdl/settings_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+
+#include "platform/controller/stick_motion.h"
 
 namespace {
 
@@ -71,6 +74,11 @@ std::string take(const std::string& name, const std::string& value, WindowSettin
             return "position is X,Y, not '" + value + "'";
         return "";
     }
+    if (name == "stick_speed") {
+        settings.stickSpeed = parseStickSpeed(value);
+        if (!settings.stickSpeed) return "stick_speed is a number from 0.25 to 4, not '" + value + "'";
+        return "";
+    }
     return "unknown setting '" + name + "'";
 }
 
@@ -112,5 +120,10 @@ std::string formatWindowSettings(const WindowSettings& settings) {
         text += std::string("integer = ") + (*settings.integerScale ? "yes" : "no") + "\n";
     if (settings.aspect)
         text += std::string("aspect = ") + (*settings.aspect == Aspect::square ? "square" : "4:3") + "\n";
+    if (settings.stickSpeed) {
+        char speed[32];
+        std::snprintf(speed, sizeof speed, "%g", *settings.stickSpeed);
+        text += std::string("stick_speed = ") + speed + "\n";
+    }
     return text;
 }

@@ -17,6 +17,7 @@ struct WindowSettings {
     std::optional<int> y;
     std::optional<bool> integerScale;
     std::optional<Aspect> aspect;
+    std::optional<double> stickSpeed;  // a controller's stick: multiple of the usual speed
     bool operator==(const WindowSettings&) const = default;
 };
 

@@ -74,3 +74,9 @@ void drawablePointToMouse(const PixelRect& picture, int px, int py, int* mouseX,
     *mouseX = (px - picture.x) * 640 / picture.w;
     *mouseY = (py - picture.y) * 200 / picture.h;
 }
+
+void mouseToDrawablePoint(const PixelRect& picture, int mouseX, int mouseY, int* px, int* py) {
+    // the middle of the drawable pixels that read back as this position
+    *px = picture.x + (2 * mouseX + 1) * picture.w / 1280;
+    *py = picture.y + (2 * mouseY + 1) * picture.h / 400;
+}

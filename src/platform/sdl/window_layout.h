@@ -44,3 +44,5 @@ PixelRect pictureRect(int drawableWidth, int drawableHeight, int sourceWidth, in
 // A point of the drawable as the mouse driver reports it: x 0 ... 639 and y 0 ... 199 across
 // the picture (values outside it are left for the driver to clamp).
 void drawablePointToMouse(const PixelRect& picture, int px, int py, int* mouseX, int* mouseY);
+// The other way: a drawable point that reads back as the driver's position.
+void mouseToDrawablePoint(const PixelRect& picture, int mouseX, int mouseY, int* px, int* py);
