@@ -46,7 +46,7 @@ TEST(CommandLine, NoArgumentsRunsWithEverythingAsRemembered) {
 TEST(CommandLine, EveryOptionReachesItsSetting) {
     Parsed parsed = parse({"--data", "/opt/zovi", "--save-dir=/tmp/saves", "--fullscreen",
                            "--integer", "--aspect", "square", "--no-autopause", "--replay",
-                           "run.hsr", "--force"});
+                           "run.hsr", "--force", "--stick-speed", "1.5"});
     ASSERT_EQ(parsed.action, CommandLineAction::run) << parsed.error;
     EXPECT_EQ(parsed.options.dataFolder, "/opt/zovi");
     EXPECT_EQ(parsed.options.saveFolder, "/tmp/saves");
@@ -56,6 +56,7 @@ TEST(CommandLine, EveryOptionReachesItsSetting) {
     EXPECT_FALSE(parsed.options.autoPause);
     EXPECT_EQ(parsed.options.replayFile, "run.hsr");
     EXPECT_TRUE(parsed.options.force);
+    EXPECT_EQ(parsed.options.stickSpeed, 1.5);
 
     Parsed other = parse({"--fullscreen", "--window", "--aspect=4:3", "--record", "out.hsr",
                           "--integer", "--no-integer"});
@@ -106,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--record"}, "--record needs a value"},
                       BadCase{{"--aspect", "16:9"}, "--aspect expects 4:3 or square"},
                       BadCase{{"--aspect"}, "--aspect needs a value"},
+                      BadCase{{"--stick-speed", "fast"}, "--stick-speed expects a number from 0.25 to 4"},
+                      BadCase{{"--stick-speed=9"}, "--stick-speed expects a number from 0.25 to 4"},
                       BadCase{{"--fullscreen=yes"}, "--fullscreen takes no value"},
                       BadCase{{"--window="}, "--window takes no value"},
                       BadCase{{"--no-integer=1"}, "--no-integer takes no value"},

@@ -12,6 +12,7 @@
 #include "platform/controller/onscreen_keyboard.h"
 #include "platform/controller/stick_motion.h"
 #include "platform/headless/headless.h"
+#include "platform/host/stick_speed.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "shell/progression.h"

@@ -172,7 +172,7 @@ void stopDisplay(PrivateDisplay& display) {
 
 bool startGame(const std::string& game, const std::string& imagesDat, int speed,
                const PrivateDisplay& display, GameRun& run,
-               const std::vector<std::string>& arguments) {
+               const std::vector<std::string>& arguments, bool virtualPad) {
     char folder[] = "/tmp/hoofstorm-bench.XXXXXX";
     if (mkdtemp(folder) == nullptr) return false;
     run.folder = folder;
@@ -186,14 +186,41 @@ bool startGame(const std::string& game, const std::string& imagesDat, int speed,
     std::ofstream zovi(run.folder + "/ZOVI.DAT", std::ios::binary);
     zovi << record;
     zovi.close();
+    std::vector<std::string> environment{"DISPLAY=" + display.name, "HOME=" + run.folder,
+                                         "XDG_CONFIG_HOME=" + run.folder + "/config"};
+    if (virtualPad) {
+        if (mkfifo((run.folder + "/pad.fifo").c_str(), 0600) != 0) return false;
+        environment.push_back("HOOFSTORM_VIRTUAL_PAD=" + run.folder + "/pad.fifo");
+        environment.push_back("HOOFSTORM_VIRTUAL_PAD_LOG=" + run.folder + "/pad.log");
+    }
     run.startedAt = wallNanos();
-    run.pid = startProcess(game, arguments, run.folder,
-                           {"DISPLAY=" + display.name, "HOME=" + run.folder,
-                            "XDG_CONFIG_HOME=" + run.folder + "/config"});
-    return run.pid > 0;
+    run.pid = startProcess(game, arguments, run.folder, environment);
+    // The hand opens its end as the program starts; this end stays open for the whole run.
+    if (run.pid > 0 && virtualPad) run.padCommands = open((run.folder + "/pad.fifo").c_str(), O_WRONLY);
+    return run.pid > 0 && (!virtualPad || run.padCommands >= 0);
+}
+
+bool padCommand(GameRun& run, const std::string& command) {
+    std::string line = command + "\n";
+    return run.padCommands >= 0 &&
+           write(run.padCommands, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+}
+
+bool padAnswered(const GameRun& run, const std::string& line, double seconds) {
+    uint64_t deadline = wallNanos() + static_cast<uint64_t>(seconds * 1e9);
+    while (wallNanos() < deadline) {
+        std::ifstream answers(run.folder + "/pad.log");
+        std::string answer;
+        while (std::getline(answers, answer))
+            if (answer == line) return true;
+        usleep(10000);
+    }
+    return false;
 }
 
 void stopGame(GameRun& run) {
+    if (run.padCommands >= 0) close(run.padCommands);
+    run.padCommands = -1;
     if (run.pid > 0) stopProcess(run.pid);
     run.pid = 0;
     if (!run.folder.empty()) {

@@ -40,14 +40,20 @@ struct GameRun {
     std::string folder;  // scratch: images.dat, ZOVI.DAT, the settings folder
     pid_t pid = 0;
     uint64_t startedAt = 0;
+    int padCommands = -1;  // the test build's controller hand, when it has one
 };
 // Starts the game with images.dat and a ZOVI.DAT of the given speed, with only DISPLAY (and a
 // HOME and XDG_CONFIG_HOME inside the scratch folder, so no settings of the machine's are
-// read or written) in its environment.
+// read or written) in its environment. With `virtualPad` the game is the test build with the
+// controller hand (tests/window/virtual_pad.cpp), given its FIFO in the scratch folder.
 bool startGame(const std::string& game, const std::string& imagesDat, int speed,
                const PrivateDisplay& display, GameRun& run,
-               const std::vector<std::string>& arguments = {});
+               const std::vector<std::string>& arguments = {}, bool virtualPad = false);
 void stopGame(GameRun& run);
+// One command to the controller hand ("attach", "press 0 x", "axis 0 leftx 32767").
+bool padCommand(GameRun& run, const std::string& command);
+// Waits until the hand has answered `line` (a whole line of its answers).
+bool padAnswered(const GameRun& run, const std::string& line, double seconds);
 
 // ---- watching and driving the window ----
 

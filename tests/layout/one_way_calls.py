@@ -5,8 +5,9 @@
   platform/machine/platform.h and includes no host header.
 - In the platform layer, machine/ includes only machine/; host/ includes machine/ and host/;
   replay/ includes machine/, host/ and replay/; controller/ includes machine/ and controller/;
-  a backend includes the rest and its own folder, never another backend. The Windows host's own versions of the host services
-  (host/*_windows.cpp) are where windows.h belongs in the platform layer.
+  a backend includes the rest and its own folder, never another backend. The Windows host's
+  own versions of the host services (host/*_windows.cpp) are where windows.h belongs in the
+  platform layer.
 - The SDL backend's files call each other in the order that sdl_backend.h gives: each file may
   call functions defined only in files after it.
 

@@ -164,7 +164,7 @@ void padCombine(PadReading& into, const PadReading& one) {
     into.rightTrigger = farther(into.rightTrigger, one.rightTrigger);
 }
 
-void padSetStickSpeed(double speed) { stickSpeed = std::clamp(speed, kStickSpeedLowest, kStickSpeedHighest); }
+void padSetStickSpeed(double speed) { stickSpeed = speed; }
 
 double padStickSpeed() { return stickSpeed; }
 

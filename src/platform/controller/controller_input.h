@@ -44,7 +44,8 @@ struct PadReading {
 // one pushed farthest.
 void padCombine(PadReading& into, const PadReading& one);
 
-// Full deflection's speed as a multiple of the usual (kStickSpeedLowest ... kStickSpeedHighest).
+// Full deflection's speed as a multiple of the usual (1: across the picture in half a second),
+// as the player set it (platform/host/stick_speed.h reads and bounds it).
 void padSetStickSpeed(double speed);
 double padStickSpeed();
 

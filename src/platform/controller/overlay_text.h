@@ -4,11 +4,14 @@
 
 #include <cstdint>
 
+// A rectangle of pixels (the window's layout calls it PixelRect).
 struct OverlayRect {
     int x = 0;
     int y = 0;
     int w = 0;
     int h = 0;
+    bool operator==(const OverlayRect&) const = default;
+    bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 
 // A destination of 32-bit pixels, `pitch` pixels a row, drawn only inside `clip`.

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 
 // A stick's deflection, each axis -1 (left, up) ... 1 (right, down).
 struct StickDeflection {
@@ -22,18 +20,11 @@ constexpr double kStickCurve = 2.0;
 constexpr double kLeftStickPixelsPerSecond = 320.0 / 0.5;
 // The right stick aims at a third of the speed.
 constexpr double kRightStickShare = 1.0 / 3.0;
-// The stick speed setting's range; 1 is the default.
-constexpr double kStickSpeedLowest = 0.25;
-constexpr double kStickSpeedHighest = 4.0;
 
 // The crosshair's speed in picture pixels a second for a stick at `deflection`, at
 // `pixelsPerSecond` for full deflection. The dead zone is round, so a diagonal is as fast as a
 // straight push; a reading past the rim counts as at the rim.
 StickDeflection stickVelocity(StickDeflection deflection, double pixelsPerSecond);
-
-// A stick speed as the player writes it ("1", "1.5", ".75"): a decimal number in the range, or
-// nothing when the text is anything else.
-std::optional<double> parseStickSpeed(const std::string& text);
 
 // A held direction that acts once at the press, then after a pause again and again (the d-pad,
 // and the on-screen keyboard's highlight).

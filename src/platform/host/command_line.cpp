@@ -1,6 +1,7 @@
 #include "platform/host/command_line.h"
 
 #include "platform/host/options.h"
+#include "platform/host/stick_speed.h"
 
 #ifndef HOOFSTORM_VERSION
 #define HOOFSTORM_VERSION "0.0.0"
@@ -25,6 +26,11 @@ void readAspect(CommandLine& options, const std::string& value, std::string& err
     else error = "--aspect expects 4:3 or square, not '" + value + "'";
 }
 
+void readStickSpeed(CommandLine& options, const std::string& value, std::string& error) {
+    options.stickSpeed = parseStickSpeed(value);
+    if (!options.stickSpeed) error = std::string("--stick-speed expects ") + kStickSpeedRange + ", not '" + value + "'";
+}
+
 const Option<CommandLine> kOptions[] = {
     {"--data", "DIR", "look for images.dat in DIR first", textInto(&CommandLine::dataFolder)},
     {"--save-dir", "DIR", "keep ZOVI.DAT (settings and high scores) in DIR",
@@ -37,6 +43,9 @@ const Option<CommandLine> kOptions[] = {
      setTo(&CommandLine::integerScale, false)},
     {"--aspect", "4:3|square",
      "show the picture at 4:3 (as on a monitor of the time) or with\nsquare pixels", readAspect},
+    {"--stick-speed", "N",
+     "move the crosshair with a controller's stick N times as fast as\nusual (0.25 ... 4; 1 crosses the picture in half a second)",
+     readStickSpeed},
     {"--no-autopause", nullptr, "keep playing when the window loses focus",
      setTo(&CommandLine::autoPause, false)},
     {"--record", "FILE", "record the whole run as a replay into FILE",
@@ -57,10 +66,13 @@ const Option<CommandLine> kOptions[] = {
 
 const ProgramHelp kProgramHelp = {
     kUsageLine,
-    "Hoofstorm: aim the crosshair with the mouse and bring down the running Zovi.",
+    "Hoofstorm: aim the crosshair with the mouse (or a game controller) and bring down the\n"
+    "running Zovi.",
     "In the window: Alt+Enter or F11 fullscreen, F12 screenshot, Pause to pause, Alt+I whole\n"
     "multiples, Alt+A 4:3 or square pixels. The window remembers its size, place and these\n"
-    "choices in " kSettingsFilePlace "; the options above win over it.\n",
+    "choices in " kSettingsFilePlace "; the options above win over it.\n"
+    "With a controller: left stick aims (right stick finely, d-pad a pixel), A shoots, X\n"
+    "changes the crosshair, B gives up, Start is Enter, Y brings up a keyboard to type on.\n",
 };
 
 }  // namespace

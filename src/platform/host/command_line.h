@@ -15,6 +15,8 @@ struct CommandLine {
     std::optional<bool> integerScale;   // --integer: whole multiples only, letterboxed;
                                         // --no-integer: smooth
     std::optional<Aspect> aspect;       // --aspect 4:3|square
+    std::optional<double> stickSpeed;   // --stick-speed N: a controller's stick, N times the
+                                        // usual speed (0.25 ... 4)
     bool autoPause = true;              // --no-autopause: keep running without focus
     std::string recordFile;             // --record FILE: write a replay of the whole run
     bool keepRun = true;                // --no-record: keep no replay of this run

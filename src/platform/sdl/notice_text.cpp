@@ -33,7 +33,7 @@ void drawNotice(uint32_t* destination, int pitch, int width, int height, const P
     int x0 = std::max(box.x, 0), x1 = std::min(box.x + box.w, width);
     int y0 = std::max(box.y, 0), y1 = std::min(box.y + box.h, height);
     OverlayTarget target{destination, pitch, {x0, y0, x1 - x0, y1 - y0}};
-    fillOverlay(target, {box.x, box.y, box.w, box.h}, fill);
+    fillOverlay(target, box, fill);
     int scale = box.h / 14;
     drawOverlayText(target, box.x + 4 * scale, box.y + 3 * scale, scale, text, font, ink);
 }

@@ -55,8 +55,8 @@ bool drawsInSoftware() {
 
 // The on-screen keyboard as a texture of its own size, drawn over the picture.
 void drawKeyboardOver(const PresentedFrame& frame) {
-    OverlayRect picture{frame.picture.x, frame.picture.y, frame.picture.w, frame.picture.h};
-    OverlayRect box = keyboardBox(picture);
+    const PixelRect& picture = frame.picture;
+    PixelRect box = keyboardBox(picture);
     if (box.w <= 0 || box.h <= 0) return;
     if (keyboard == nullptr || keyboardWidth != box.w || keyboardHeight != box.h) {
         destroy(keyboard);
@@ -67,7 +67,7 @@ void drawKeyboardOver(const PresentedFrame& frame) {
     if (keyboard == nullptr) return;
     noticePixels.assign(static_cast<size_t>(box.w) * box.h, 0);
     OverlayTarget into{noticePixels.data(), box.w, {0, 0, box.w, box.h}};
-    OverlayRect local{picture.x - box.x, picture.y - box.y, picture.w, picture.h};
+    PixelRect local{picture.x - box.x, picture.y - box.y, picture.w, picture.h};
     drawKeyboard(into, local, *frame.keyboard, frame.font, keyboardColoursArgb());
     SDL_UpdateTexture(keyboard, nullptr, noticePixels.data(), box.w * 4);
     SDL_Rect where{box.x, box.y, box.w, box.h};

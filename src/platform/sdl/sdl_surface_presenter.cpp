@@ -82,15 +82,13 @@ void sdlSurfacePresent(SDL_Window* window, const PresentedFrame& frame) {
     }
     noticeBoxCount = 0;
     if (frame.keyboard != nullptr) {
-        OverlayRect picture{target.x, target.y, target.w, target.h};
-        OverlayRect board = keyboardBox(picture);
-        PixelRect box{board.x, board.y, board.w, board.h};
+        PixelRect box = keyboardBox(target);
         draw(box);
         OverlayTarget into{pixels, pitch, {0, 0, canvas->w, canvas->h}};
         KeyboardColours colours{SDL_MapRGB(canvas->format, 16, 20, 36), SDL_MapRGB(canvas->format, 52, 60, 92),
                                 SDL_MapRGB(canvas->format, 240, 200, 64), SDL_MapRGB(canvas->format, 255, 255, 255),
                                 SDL_MapRGB(canvas->format, 16, 20, 36)};
-        drawKeyboard(into, picture, *frame.keyboard, frame.font, colours);
+        drawKeyboard(into, target, *frame.keyboard, frame.font, colours);
         noticeBoxes[noticeBoxCount++] = box;
     }
     uint32_t ink = SDL_MapRGB(canvas->format, 255, 255, 255);

@@ -127,7 +127,7 @@ bool sdlStart(const CommandLine& options) {
     sdlViewSetChoice(choice);
     sdlViewSetFullscreen(fullscreen);
     sdlSetAutoPause(options.autoPause);
-    padSetStickSpeed(remembered.stickSpeed.value_or(1.0));
+    padSetStickSpeed(options.stickSpeed.value_or(remembered.stickSpeed.value_or(1.0)));
     windowed = openingPlace(remembered);
 
     window = SDL_CreateWindow("Hoofstorm", windowed.x, windowed.y, windowed.w, windowed.h,

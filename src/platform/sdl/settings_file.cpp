@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/controller/stick_motion.h"
+#include "platform/host/stick_speed.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ std::string take(const std::string& name, const std::string& value, WindowSettin
     }
     if (name == "stick_speed") {
         settings.stickSpeed = parseStickSpeed(value);
-        if (!settings.stickSpeed) return "stick_speed is a number from 0.25 to 4, not '" + value + "'";
+        if (!settings.stickSpeed) return std::string("stick_speed is ") + kStickSpeedRange + ", not '" + value + "'";
         return "";
     }
     return "unknown setting '" + name + "'";

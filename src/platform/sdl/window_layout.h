@@ -3,16 +3,10 @@
 // pixels unless a name says otherwise.
 #pragma once
 
+#include "platform/controller/overlay_text.h"
 #include "platform/host/command_line.h"
 
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-    bool operator==(const PixelRect&) const = default;
-    bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-};
+using PixelRect = OverlayRect;
 
 // How the picture is scaled: smoothly to the largest rectangle of its shape (whole multiples
 // first, then a smooth filter to the final size), or by whole multiples only; shown at 4:3 as a
