@@ -24,6 +24,18 @@ void webPresentNow();
 // Starts and stops taking keys, the mouse, focus and visibility from the page.
 void webStartInput();
 void webStopInput();
+// Shows the game the buttons the mouse and the controllers hold together.
+void webQueueMouseButtons();
+// The controllers moved the crosshair: the mouse goes on from there, not from the pointer.
+void webCrosshairMovedByController();
+
+// ---- game controllers (web_gamepads.cpp) ----
+
+// Samples the page's gamepads at host time `nowNanos` and hands them to the controller
+// mapping (nothing reaches the game while `hidden`); true when the game got something new.
+bool webPollGamepads(uint64_t nowNanos, bool hidden);
+// Whether a gamepad was connected at the last look.
+bool webGamepadsConnected();
 
 // ---- files (web_storage.cpp) ----
 

@@ -20,6 +20,8 @@ constexpr uint64_t kMilli = 1000000;
 constexpr uint64_t kStepAhead = 4 * kMilli;    // a browser timer's least wait
 constexpr uint64_t kMostBehind = 100 * kMilli;
 constexpr int kHiddenNapMs = 250;
+// How often the waits look at the gamepads while one is there.
+constexpr uint64_t kGamepadLook = 8 * kMilli;
 
 uint64_t browserNanos() { return static_cast<uint64_t>(emscripten_get_now() * 1e6); }
 
@@ -42,6 +44,7 @@ void waitForGameTime(uint64_t target) {
     inputArrived = false;
     for (;;) {
         webPresentIfChanged();
+        if (webPollGamepads(browserNanos(), hidden)) inputArrived = true;
         if (hidden) {
             emscripten_sleep(kHiddenNapMs);
             continue;
@@ -56,7 +59,9 @@ void waitForGameTime(uint64_t target) {
             if (reached > gameNow) gameNow = reached;
             return;
         }
-        emscripten_sleep(static_cast<unsigned>((target - reached) / kMilli));
+        uint64_t nap = target - reached;
+        if (webGamepadsConnected() && nap > kGamepadLook) nap = kGamepadLook;
+        emscripten_sleep(static_cast<unsigned>(nap / kMilli));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/controller/controller_input.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "platform/web/web_backend.h"
@@ -60,6 +61,7 @@ int typedCharacter(const char* key) {
 // Returns true when the game took the key, so the browser does nothing more with it (no
 // navigating back on Backspace, no scrolling on Space or the arrows).
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* key, void*) {
+    padOtherDeviceUsed();
     if (key->altKey && !key->ctrlKey && !key->metaKey && std::strcmp(key->key, "Enter") == 0) {
         if (!key->repeat) pageToggleFullscreen();
         return EM_TRUE;
@@ -96,17 +98,35 @@ int buttonBit(unsigned short button) {
     return 0;
 }
 
+// After a controller has moved the crosshair, the pointer and the crosshair part: the mouse
+// then moves the crosshair by as much as it moves, from where the crosshair is (a page cannot
+// put the pointer anywhere), until the edges bring the two together again.
+bool crosshairAway = false;
+int awayX = 0, awayY = 0;  // the crosshair less the pointer, in driver units
+
 void pointerAt(const EmscriptenMouseEvent* event) {
     mouseX = pageDriverX(static_cast<double>(event->clientX));
     mouseY = pageDriverY(static_cast<double>(event->clientY));
-    pcSetMousePosition(mouseX, mouseY);
+    padOtherDeviceUsed();
+    if (crosshairAway) {
+        int x, y;
+        pcMousePosition(&x, &y);
+        awayX = x - mouseX;
+        awayY = y - mouseY;
+        crosshairAway = false;
+    }
+    pcSetMousePosition(mouseX + awayX, mouseY + awayY);
+    int x, y;
+    pcMousePosition(&x, &y);
+    awayX = x - mouseX;
+    awayY = y - mouseY;
 }
 
 // Each change of the buttons is shown to the game by a read of its own, so a click that comes
 // and goes between two of the game's looks at the mouse still counts; nothing else waits for it.
 void buttonsNow(int buttons) {
     buttonWord = buttons;
-    pcQueueMouseButtons(buttonWord);
+    webQueueMouseButtons();
     webInputArrived();
 }
 
@@ -167,6 +187,8 @@ EMSCRIPTEN_KEEPALIVE void hoofstormTouch(int phase, double clientX, double clien
     if (touchWasKey) return;
     mouseX = pageDriverX(clientX);
     mouseY = pageDriverY(clientY);
+    awayX = awayY = 0;  // a finger is where it touches
+    crosshairAway = false;
     pcSetMousePosition(mouseX, mouseY);
     if (phase == 0)
         buttonsNow(buttonWord | 1);
@@ -206,3 +228,7 @@ void webStartInput() {
 }
 
 void webStopInput() { emscripten_html5_remove_all_event_listeners(); }
+
+void webQueueMouseButtons() { pcQueueMouseButtons(buttonWord | padMouseButtons()); }
+
+void webCrosshairMovedByController() { crosshairAway = true; }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/controller/controller_input.h"
+#include "platform/controller/onscreen_keyboard.h"
 #include "platform/machine/platform.h"
 #include "platform/machine/screen_image.h"
 #include "platform/web/web_backend.h"
@@ -17,6 +19,14 @@ bool anythingShown = false;
 bool framePending = false;  // the page has been told of a frame it has not drawn yet
 int pointerShown = -1;  // as last told to the page: -1 not yet
 uint32_t pixels[kScreenImageMaxPixels];
+OnScreenKeyboard shownKeyboard;  // as it was drawn over the last frame
+
+bool keyboardChanged() {
+    const OnScreenKeyboard& now = padKeyboard();
+    if (!now.open || !shownKeyboard.open) return now.open != shownKeyboard.open;
+    return now.row != shownKeyboard.row || now.column != shownKeyboard.column ||
+           now.smallLetters != shownKeyboard.smallLetters;
+}
 
 // An ImageData's bytes are red, green, blue, alpha; on WebAssembly's little-endian memory that
 // is this word.
@@ -50,6 +60,12 @@ void webPresentNow() {
     screenImageSize(&width, &height);
     if (width == 0) return;
     drawScreenImage(pixels, packRgba);
+    // The controllers' keyboard goes over the frame on its way to the canvas, never into the
+    // game's own picture.
+    shownKeyboard = padKeyboard();
+    if (shownKeyboard.open)
+        drawKeyboard(OverlayTarget{pixels, width, {0, 0, width, height}}, {0, 0, width, height},
+                     shownKeyboard, platformConsoleFont(), keyboardColoursRgbaBytes());
     pageDrawFrame(pixels, width, height);
     rememberScreen(&shown);
     anythingShown = true;
@@ -60,7 +76,7 @@ void webPresentNow() {
 // refresh is never drawn at all.
 void webPresentIfChanged() {
     updatePointer();
-    if (anythingShown && !screenChangedSince(shown)) return;
+    if (anythingShown && !screenChangedSince(shown) && !keyboardChanged()) return;
     rememberScreen(&shown);
     anythingShown = true;
     if (framePending) return;

@@ -13,6 +13,7 @@
 #include "gfx/sprite.h"
 #include "input/input.h"
 #include "levels/levels.h"
+#include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "shell/zovi_file.h"
 
@@ -38,6 +39,8 @@ struct TestView {
     int32_t deerCentreX, deerCentreY, deerStepX, deerStepY;
     int32_t tick;              // the timer's tick count
     int32_t crosshair;         // the crosshair's frame, 0 ... 3
+    int32_t mouseX, mouseY;    // the mouse driver's position and buttons as they stand
+    int32_t mouseButtons;
 };
 TestView view;
 
@@ -62,6 +65,11 @@ EMSCRIPTEN_KEEPALIVE const TestView* hoofstormTestView() {
     view.deerStepY = deer != nullptr ? deer->stepY : 0;
     view.tick = static_cast<int32_t>(platformTickCount());
     view.crosshair = cursorSprite.frame;
+    int x, y;
+    pcMousePosition(&x, &y);
+    view.mouseX = x;
+    view.mouseY = y;
+    view.mouseButtons = pcMouseButtons();
     return &view;
 }
 
@@ -82,6 +90,18 @@ EMSCRIPTEN_KEEPALIVE const ClickArea* hoofstormTestOptionsExitArea() { return &k
 EMSCRIPTEN_KEEPALIVE const int32_t* hoofstormTestHighScoreNameAt() {
     static const int32_t at[2] = {kHighScoreNameX, kHighScoreTop};
     return at;
+}
+
+// The first name of the high-score table as ZOVI.DAT holds it (20 bytes at offset 46).
+EMSCRIPTEN_KEEPALIVE const char* hoofstormTestTopName() {
+    static char name[21];
+    name[0] = '\0';
+    std::FILE* file = std::fopen(platformSavePath(kZoviFileName).c_str(), "rb");
+    if (file == nullptr) return name;
+    if (std::fseek(file, 46, SEEK_SET) != 0 || std::fread(name, 1, 20, file) != 20) name[0] = '\0';
+    name[20] = '\0';
+    std::fclose(file);
+    return name;
 }
 
 // Deletes ZOVI.DAT from the page's file system, as a player might delete the file.

@@ -9,7 +9,8 @@ const { gameBox, gameScreen, differingShare, readText, MOST_DIFFERING } =
 // The fields of the test view, in the order tests/web/hooks/test_hooks.cpp keeps them.
 const VIEW_FIELDS = ['speed', 'picture', 'waitingForInput', 'levelInPlay', 'level', 'hits',
                      'zoviLeft', 'score', 'deerRunning', 'deerCentreX', 'deerCentreY',
-                     'deerStepX', 'deerStepY', 'tick', 'crosshair'];
+                     'deerStepX', 'deerStepY', 'tick', 'crosshair', 'mouseX', 'mouseY',
+                     'mouseButtons'];
 
 async function untilGameStarted(page) {
   await until('the game to start', () => page.evaluate(() => !!(window.Module &&

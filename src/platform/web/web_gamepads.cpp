@@ -1,0 +1,73 @@
+// Game controllers in the page, through the browser's Gamepad API with its standard mapping
+// (the page does not care whether a gamepad is real): sampled at every turn of the page's
+// waits, put together, and handed to the controller mapping shared with the window, which
+// feeds the machine's mouse and keys. While a controller is there, the waits come back often
+// enough to keep a held stick moving, since the browser sends no event for a gamepad's input.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstring>
+
+#include "platform/controller/controller_input.h"
+#include "platform/web/web_backend.h"
+
+namespace {
+
+// The standard mapping's buttons, in its order.
+constexpr uint32_t kStandardButtons[] = {
+    kPadA, kPadB, kPadX, kPadY, kPadLeftShoulder, kPadRightShoulder,
+    0 /* left trigger: an axis below */, 0 /* right trigger */, kPadBack, kPadStart,
+    kPadLeftStick, kPadRightStick, kPadUp, kPadDown, kPadLeft, kPadRight, kPadGuide,
+};
+constexpr int kLeftTriggerButton = 6;
+constexpr int kRightTriggerButton = 7;
+
+bool anyConnected = false;
+bool hintShown = false;
+
+EM_JS(void, pageControllerUsed, (int first), { Module.page.controllerUsed(!!first); });
+
+PadReading readingOf(const EmscriptenGamepadEvent& pad) {
+    PadReading reading;
+    int buttons = pad.numButtons < 17 ? pad.numButtons : 17;
+    for (int i = 0; i < buttons; ++i)
+        if (pad.digitalButton[i]) reading.buttons |= kStandardButtons[i];
+    if (pad.numButtons > kRightTriggerButton) {
+        reading.leftTrigger = pad.analogButton[kLeftTriggerButton];
+        reading.rightTrigger = pad.analogButton[kRightTriggerButton];
+    }
+    if (pad.numAxes >= 4) {
+        reading.left = {pad.axis[0], pad.axis[1]};
+        reading.right = {pad.axis[2], pad.axis[3]};
+    }
+    return reading;
+}
+
+}  // namespace
+
+bool webPollGamepads(uint64_t nowNanos, bool hidden) {
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    PadReading all;
+    anyConnected = false;
+    int count = emscripten_get_num_gamepads();
+    for (int i = 0; i < count; ++i) {
+        EmscriptenGamepadEvent pad{};
+        if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) continue;
+        anyConnected = true;
+        padCombine(all, readingOf(pad));
+    }
+    if (!anyConnected && !padKeyboard().open && padMouseButtons() == 0) return false;
+    int buttonsBefore = padMouseButtons();
+    PadOutcome outcome = padUpdate(all, nowNanos, hidden);
+    if (outcome.used) {
+        pageControllerUsed(hintShown ? 0 : 1);
+        hintShown = true;
+    }
+    if (padMouseButtons() != buttonsBefore) webQueueMouseButtons();
+    if (padTakeCrosshairMoved()) webCrosshairMovedByController();
+    return outcome.input;
+}
+
+bool webGamepadsConnected() { return anyConnected; }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void hoofstormSetStickSpeed(double speed) { padSetStickSpeed(speed); }
