@@ -1,6 +1,7 @@
 // Where images.dat is looked for and where ZOVI.DAT is kept: the command line, the current
 // folder, the program's folder, the install and the player's data folder, on real folders.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -86,13 +87,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataSearch, ::testing::ValuesIn(kDataCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Folders, FoundNowhereListsEveryFolderAndMakesNoSaveFolder) {
-    fs::create_directory(root / "here" / kDataFileName);  // a folder of that name is no archive
     FileFolders chosen = choose();
     EXPECT_FALSE(chosen.dataFound);
     EXPECT_EQ(chosen.dataTried, (std::vector<std::string>{folder("here"), folder("program"),
                                                           folder("installed"),
                                                           folder("installed-fixed")}));
     EXPECT_FALSE(fs::exists(root / "data" / "deep"));
+}
+
+TEST_F(Folders, SomethingThatOnlyBearsTheNameEndsTheSearch) {
+    // A folder or a FIFO called images.dat is what the player will hear about, not a copy
+    // found further on.
+    putImages(root / "program");
+    fs::create_directory(root / "here" / kDataFileName);
+    FileFolders chosen = choose();
+    EXPECT_TRUE(chosen.dataFound);
+    EXPECT_EQ(chosen.data, "");
+    EXPECT_EQ(chosen.dataTried, std::vector<std::string>{folder("here")});
+    fs::remove(root / "here" / kDataFileName);
+    ASSERT_EQ(mkfifo((root / "here" / kDataFileName).c_str(), 0600), 0);
+    chosen = choose();
+    EXPECT_EQ(chosen.data, "");
 }
 
 TEST_F(Folders, RelativeDataOptionIsShownAsTheFolderItMeans) {

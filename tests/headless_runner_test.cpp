@@ -1,6 +1,7 @@
 // The headless runner as its users run it: a separate process in a scratch directory, fed a
 // script, judged by its standard output, its messages and its exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -46,7 +47,9 @@ protected:
     }
 
     // Runs the runner with `arguments` (already quoted where needed) from the scratch root.
-    RunnerResult run(const std::string& arguments) { return runRunner(arguments, root); }
+    RunnerResult run(const std::string& arguments, int realSeconds = 0) {
+        return runRunner(arguments, root, realSeconds);
+    }
 
     // A script file in the scratch root, and the arguments that run it in `folder`.
     std::string scripted(const std::string& name, const std::string& script,
@@ -274,10 +277,10 @@ TEST_F(Runner, SeedIsTheTimeOfDayTheGameDrawsFrom) {
 }
 
 TEST_F(Runner, FatalExitStatusPassesThrough) {
-    // ZOVI.DAT points nowhere: it cannot be read or recreated, so the high-score table ends
-    // the program with the fatal message and status 1.
+    // ZOVI.DAT is a FIFO: the game will not read it, nor put a file in its place, so the
+    // high-score table ends the program with the fatal message and status 1.
     fs::path folder = newPlayFolder(true);
-    fs::create_symlink("/no/such/folder/ZOVI.DAT", folder / "ZOVI.DAT");
+    ASSERT_EQ(mkfifo((folder / "ZOVI.DAT").c_str(), 0600), 0);
     const ClickArea& scores = kMenuAreas[kMenuHighScores];
     std::string script = "key 13\nbot on\nuntil picture 2\nbot off\nwait 300\n" +
                          clickAt((scores.left + scores.right) / 2, (scores.top + scores.bottom) / 2) +
@@ -372,6 +375,46 @@ TEST_F(Runner, ArchiveShorterThanItsIndexIsNoArchive) {
     }
 }
 
+// images.dat and ZOVI.DAT as things that only bear the name: a FIFO (which a plain open would
+// wait on for ever), a device, a folder. The game never waits on them, and names what is there.
+struct NotAFile {
+    const char* kind;
+    void (*make)(const fs::path& path);
+};
+
+const NotAFile kNotFiles[] = {
+    {"FIFO", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+    {"device", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }},
+    {"folder", [](const fs::path& path) { fs::create_directory(path); }},
+};
+
+TEST_F(Runner, PicturesThatAreNotAFileAreNamedAndNeverWaitedOn) {
+    for (const NotAFile& thing : kNotFiles) {
+        SCOPED_TRACE(thing.kind);
+        fs::path folder = newPlayFolder(false);
+        thing.make(folder / "images.dat");
+        RunnerResult result = run("--max-seconds 2 --dir '" + folder.string() + "'", 20);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, std::string("images.dat is a ") + thing.kind +
+                                  ", not a file; looked in " + folder.string() + "\n");
+        EXPECT_FALSE(fs::exists(folder / "ZOVI.DAT.XXXXXX"));
+    }
+}
+
+TEST_F(Runner, SavesThatAreNotAFileAreNamedLeftAloneAndNeverWaitedOn) {
+    for (const NotAFile& thing : kNotFiles) {
+        SCOPED_TRACE(thing.kind);
+        fs::path folder = newPlayFolder(true);
+        thing.make(folder / "ZOVI.DAT");
+        RunnerResult result = run("--max-seconds 2 --dir '" + folder.string() + "'", 20);
+        EXPECT_EQ(result.status, 124) << "the game plays on at speed 2";
+        EXPECT_EQ(result.out.find("Unable to load"), std::string::npos) << result.out;
+        EXPECT_EQ(result.err, std::string("hoofstorm: ZOVI.DAT is a ") + thing.kind +
+                                  ", not a file\n");
+        EXPECT_FALSE(fs::is_regular_file(folder / "ZOVI.DAT")) << "left as it was";
+    }
+}
+
 TEST_F(Runner, DataOptionFindsThePicturesAndSavesGoToTheDataHome) {
     fs::path folder = newPlayFolder(false);
     fs::path pictures = newPlayFolder(true);
@@ -394,16 +437,17 @@ TEST_F(Runner, SaveOptionKeepsZoviWhereItSays) {
     EXPECT_FALSE(fs::exists(folder / "ZOVI.DAT"));
 }
 
-// The first start's new ZOVI.DAT, watched at the system calls: the temporary is flushed to
-// disk before it takes the name, and the folder after, so a power cut leaves the old file or
-// the whole new one, never a file of nothing.
+// The first start's new ZOVI.DAT, watched at the system calls: the copy's own temporary is
+// flushed to disk before it takes the name (by a link, which never takes a name another copy
+// has just given its file), and the folder after, so a power cut leaves no file or the whole
+// new one, never a file of nothing.
 TEST_F(Runner, NewFileReachesTheDiskBeforeItsNameAndTheFolderAfter) {
     fs::path folder = newPlayFolder(true);
     fs::path trace = fs::path(root) / "trace.txt";
     // LeakSanitizer cannot work under a tracer; the trace is what this test is after.
     std::string command = "cd '" + folder.string() +
                           "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e signal=none "
-                          "-e trace=openat,fsync,rename,renameat,renameat2 -o '" +
+                          "-e trace=openat,fsync,link,linkat,rename,renameat,renameat2 -o '" +
                           trace.string() + "' '" + HOOFSTORM_HEADLESS_EXE +
                           "' --max-seconds 1 >/dev/null 2>&1";
     int status = std::system(command.c_str());
@@ -425,20 +469,21 @@ TEST_F(Runner, NewFileReachesTheDiskBeforeItsNameAndTheFolderAfter) {
     };
     std::smatch opened;
     size_t made =
-        find(0, std::regex(R"(openat\(AT_FDCWD, "ZOVI\.TMP", [^)]*O_EXCL[^)]*\) = ([0-9]+))"),
+        find(0, std::regex(R"re(openat\(AT_FDCWD, "(ZOVI\.DAT\.[A-Za-z0-9]{6})", [^)]*O_EXCL[^)]*\) = ([0-9]+))re"),
              &opened);
     ASSERT_LT(made, calls.size()) << wholeFile(trace);
-    size_t flushed = find(made, std::regex(R"(fsync\()" + opened[1].str() + R"(\) += 0)"));
-    size_t renamed = find(made, std::regex(R"(rename\("ZOVI\.TMP", "ZOVI\.DAT"\) += 0)"));
+    size_t flushed = find(made, std::regex(R"(fsync\()" + opened[2].str() + R"(\) += 0)"));
+    size_t named = find(made, std::regex("link(at)?\\((AT_FDCWD, )?\"" + opened[1].str() +
+                                           "\", (AT_FDCWD, )?\"ZOVI\\.DAT\"(, 0)?\\) += 0"));
     std::smatch folderOpened;
     size_t folderOpen =
-        find(renamed, std::regex(R"(openat\(AT_FDCWD, "\.", [^)]*O_DIRECTORY[^)]*\) = ([0-9]+))"),
+        find(named, std::regex(R"(openat\(AT_FDCWD, "\.", [^)]*O_DIRECTORY[^)]*\) = ([0-9]+))"),
              &folderOpened);
     ASSERT_LT(folderOpen, calls.size()) << wholeFile(trace);
     size_t folderFlushed =
         find(folderOpen, std::regex(R"(fsync\()" + folderOpened[1].str() + R"(\) += 0)"));
-    EXPECT_LT(flushed, renamed) << wholeFile(trace);
-    EXPECT_LT(renamed, calls.size()) << wholeFile(trace);
+    EXPECT_LT(flushed, named) << wholeFile(trace);
+    EXPECT_LT(named, calls.size()) << wholeFile(trace);
     EXPECT_LT(folderFlushed, calls.size()) << wholeFile(trace);
     EXPECT_EQ(find(0, std::regex(R"("ZOVI\.DAT", [^)]*O_CREAT)")), calls.size())
         << "ZOVI.DAT itself is never created empty";

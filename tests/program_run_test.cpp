@@ -94,16 +94,6 @@ TEST_F(ProgramRun, EveryScreenOfTheMenuThenAGameWithANameInTheTable) {
     EXPECT_EQ(result.out.find("Error"), std::string::npos);
 }
 
-// A code as the screen between levels shows it for that level and score.
-std::string codeFor(int16_t codeLevel, uint32_t codeScore) {
-    seedRandom(codeScore);
-    level = codeLevel;
-    score = codeScore;
-    char code[20] = {};
-    encodeLevelCode(code);
-    return std::string(code, kLevelCodeChars);
-}
-
 struct CodeCase {
     const char* name;
     int16_t codeLevel;
@@ -121,7 +111,7 @@ class TypedCode : public ProgramRun, public ::testing::WithParamInterface<CodeCa
 // picture, or the message on the code screen; the run is then left to its time limit.
 TEST_P(TypedCode, LeadsWhereItsLevelSays) {
     const CodeCase& c = GetParam();
-    std::string code = c.typed != nullptr ? c.typed : codeFor(c.codeLevel, c.codeScore);
+    std::string code = c.typed != nullptr ? c.typed : levelCodeFor(c.codeLevel, c.codeScore);
     const std::string script =
         kToTheMenu + kLevelCode + "until picture 6\nwait 1500\ntype " + code + "\n" +
         "until picture " + std::to_string(c.pictureAfter) + "\nwait 1000\nstate\nuntil exit\n";

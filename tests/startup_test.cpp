@@ -328,19 +328,23 @@ TEST_F(ProgramRun, EachAnswerIsTakenByOneScreenOnly) {
     }
 }
 
-TEST_F(ProgramRun, TableWithoutItsFileEndsTheProgramWithStatusOne) {
+TEST_F(ProgramRun, TableThatCouldNotBeMadeIsKeptInMemory) {
     // ZOVI.DAT can be neither read nor made (a link into nowhere): the game starts at speed 2
-    // all the same, and ends when the high-score table needs the file.
+    // all the same, says once that the table lives in memory, and shows that table (empty)
+    // when asked, instead of ending.
     fs::create_symlink("no-such-directory/ZOVI.DAT", folder / kZoviFileName);
-    RunnerResult run = runProgram(folder, kToTheMenu + "state\n" + mouseTo(80, 120) + "click left\nuntil exit\n");
-    EXPECT_EQ(run.status, 1);
-    const std::string state = "state level=0 score=0 hits=0 zoviLeft=0 speed=2 picture=2";
-    size_t at = run.out.find(state);
-    ASSERT_NE(at, std::string::npos) << run.out;
-    EXPECT_EQ(run.out.substr(0, at), kBannerLine + kRecreatingLines + kAfterSettings + "\n");
-    size_t lineEnd = run.out.find('\n', at);
-    ASSERT_NE(lineEnd, std::string::npos);
-    EXPECT_EQ(run.out.substr(lineEnd + 1), "Error Loading ZOVI.DAT!\n");
+    RunnerResult run = runProgram(folder, kToTheMenu + "state\n" + mouseTo(80, 120) +
+                                              "click left\nuntil picture 4\nwait 1500\nstate\n"
+                                              "key 32\nwait 1500\n" + kQuitAndEnd);
+    EXPECT_EQ(run.status, 0) << run.out;
+    std::vector<StateLine> states = stateLines(run.out);
+    ASSERT_EQ(states.size(), 2u) << run.out;
+    EXPECT_EQ(states[0].speed, 2);
+    EXPECT_EQ(states[1].picture, 4);
+    EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "hoofstorm: the new ZOVI.DAT was not saved: cannot create "
+                       "no-such-directory/ZOVI.DAT.XXXXXX: No such file or directory; the high "
+                       "scores are kept until the game ends\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,28 @@ std::vector<uint8_t> patternedRecord(uint8_t speed) {
 std::string consoleText() {
     return std::string(platformConsoleCells(), kConsoleRows * kConsoleColumns);
 }
+
+// The whole table replaced by `record`, as a change the game makes under the lock.
+void writeZoviFile(const ZoviFile* record) {
+    ZoviFile table;
+    changeZoviFile(
+        &table,
+        [](ZoviFile* now, void* given) {
+            *now = *static_cast<const ZoviFile*>(given);
+            return true;
+        },
+        const_cast<ZoviFile*>(record));
+}
+
+// What is in the folder besides `keep`: temporaries left behind, for one.
+std::vector<std::string> othersIn(const fs::path& folder, const std::string& keep) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() != keep) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+std::vector<std::string> leftovers() { return othersIn(".", kZoviFileName); }
 
 class ZoviFileTest : public ::testing::Test {
 protected:
@@ -144,8 +167,7 @@ TEST_F(ZoviFileTest, WriteReplacesTheWholeFileAndLeavesNoTemporary) {
     std::memcpy(&record, bytes.data(), sizeof record);
     writeZoviFile(&record);
     EXPECT_EQ(readBytes(kZoviFileName), bytes);
-    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1)
-        << "only ZOVI.DAT may remain";
+    EXPECT_EQ(leftovers(), std::vector<std::string>{}) << "only ZOVI.DAT may remain";
 }
 
 TEST_F(ZoviFileTest, WriteCreatesAMissingFile) {
@@ -204,7 +226,7 @@ TEST_P(FailedWrite, KeepsTheOldTable) {
         EXPECT_EQ(readBytes(kZoviFileName), old);
     }
     GetParam().check();
-    EXPECT_FALSE(fs::exists(kZoviTempName));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
     EXPECT_EQ(said.rfind("hoofstorm: the high-score table was not saved: ", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
@@ -240,7 +262,7 @@ TEST_F(ZoviFileTest, DiskFullMidWriteKeepsTheOldTable) {
     withFileSizeLimit(100, [&] { writeZoviFile(&record); });
 
     EXPECT_EQ(readBytes(kZoviFileName), old);
-    EXPECT_FALSE(fs::exists(kZoviTempName));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 // The first start's new file goes the same safe way: a start cut short leaves no file at all,
@@ -252,44 +274,33 @@ TEST_F(ZoviFileTest, FirstStartCutShortLeavesNoFileBehind) {
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(gameSpeed, 2);
     EXPECT_FALSE(fs::exists(kZoviFileName));
-    EXPECT_FALSE(fs::exists(kZoviTempName));
-    EXPECT_NE(said.find("the new ZOVI.DAT was not saved: cannot write ZOVI.TMP: File too large"),
-              std::string::npos)
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    // Standard error is a file here, and it too stops growing at the limit.
+    EXPECT_TRUE(std::regex_search(
+        said, std::regex("the new ZOVI.DAT was not saved: cannot write ZOVI\\.DAT\\.[A-Za-z0-9]{6}: "
+                         "File too large")))
         << said;
 
     loadSettings();  // room again: the next start makes the whole file
     EXPECT_EQ(readBytes(kZoviFileName).size(), 266u);
 }
 
-TEST_F(ZoviFileTest, TemporaryThatCannotBeMadeMeansAWholeWriteInPlace) {
-    // ZOVI.TMP is taken by a folder, so no temporary can be made: the table goes into ZOVI.DAT
-    // itself, every byte of it, rather than being dropped.
-    writeBytes(kZoviFileName, std::vector<uint8_t>(400, 0x55));
-    fs::create_directory(kZoviTempName);
-    const std::vector<uint8_t> bytes = patternedRecord(3);
+TEST_F(ZoviFileTest, TemporariesOfKilledCopiesAreClearedAndNeverFollowed) {
+    // What a copy killed part way through a save leaves: its own temporary, or a link planted
+    // in its place. Only names of the temporaries' form go; the player's other files stay.
+    writeBytes("elsewhere.bin", {1, 2, 3});
+    writeBytes("ZOVI.DAT.notes", {4, 5});
+    writeBytes(kZoviFileName, patternedRecord(2));
+    writeBytes("ZOVI.DAT.k3Xq9Z", std::vector<uint8_t>(50, 0x77));
+    fs::create_symlink("elsewhere.bin", "ZOVI.DAT.Ab12cd");
+    const std::vector<uint8_t> bytes = patternedRecord(4);
     ZoviFile record = recordOf(bytes);
     writeZoviFile(&record);
     EXPECT_EQ(readBytes(kZoviFileName), bytes);
-    EXPECT_TRUE(fs::is_directory(kZoviTempName));
-    EXPECT_TRUE(fs::is_empty(kZoviTempName));
-}
-
-TEST_F(ZoviFileTest, TemporaryLeftBehindIsReplacedNeverFollowed) {
-    writeBytes("elsewhere.bin", {1, 2, 3});
-    const std::function<void()> leftovers[] = {
-        [] { writeBytes(kZoviTempName, std::vector<uint8_t>(50, 0x77)); },  // an earlier crash
-        [] { fs::create_symlink("elsewhere.bin", kZoviTempName); },         // a planted link
-    };
-    for (const auto& leave : leftovers) {
-        writeBytes(kZoviFileName, patternedRecord(2));
-        leave();
-        const std::vector<uint8_t> bytes = patternedRecord(4);
-        ZoviFile record = recordOf(bytes);
-        writeZoviFile(&record);
-        EXPECT_EQ(readBytes(kZoviFileName), bytes);
-        EXPECT_FALSE(fs::exists(fs::symlink_status(kZoviTempName)));
-        EXPECT_EQ(readBytes("elsewhere.bin"), (std::vector<uint8_t>{1, 2, 3}));
-    }
+    std::vector<std::string> left = leftovers();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"ZOVI.DAT.notes", "elsewhere.bin"}));
+    EXPECT_EQ(readBytes("elsewhere.bin"), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST_F(ZoviFileTest, LinkedFileIsWrittenWhereItLivesAndTheLinkStays) {
@@ -307,8 +318,8 @@ TEST_F(ZoviFileTest, LinkedFileIsWrittenWhereItLivesAndTheLinkStays) {
     EXPECT_EQ(readBytes("saves/table.bin"), bytes);
     ASSERT_TRUE(fs::is_symlink(kZoviFileName));
     EXPECT_EQ(fs::read_symlink(kZoviFileName), "saves/table.bin");
-    EXPECT_FALSE(fs::exists(kZoviTempName));
-    EXPECT_FALSE(fs::exists(std::string("saves/") + kZoviTempName));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"saves"});
+    EXPECT_EQ(othersIn("saves", "table.bin"), std::vector<std::string>{});
 }
 
 TEST_F(ZoviFileTest, FirstStartThroughALinkMakesTheFileItNames) {
@@ -370,12 +381,13 @@ TEST_F(PlayerFiles, ReadOnlyFileIsNeverReplaced) {
     });
     EXPECT_EQ(fileNow(), old);
     EXPECT_EQ(fs::status(folder / kZoviFileName).permissions(), readOnly);
-    EXPECT_FALSE(fs::exists(folder / kZoviTempName));
+    EXPECT_EQ(othersIn(folder, kZoviFileName), std::vector<std::string>{});
     const std::string path = (folder / kZoviFileName).string();
     EXPECT_EQ(said,
               "hoofstorm: the high-score table was not saved: cannot write " + path +
                   ": Permission denied\n"
-                  "hoofstorm: the speed setting was not saved: " + path + ": Permission denied\n");
+                  "hoofstorm: the speed setting was not saved: cannot write " + path +
+                  ": Permission denied\n");
 }
 
 TEST_F(PlayerFiles, FolderThatTakesNoNewFileGetsAWholeWriteInPlace) {
@@ -395,7 +407,9 @@ TEST_F(PlayerFiles, FolderThatTakesNoNewFileAndHoldsNoneSaysSo) {
     std::string said = runAsPlayer([] { loadSettings(); });
     EXPECT_FALSE(fs::exists(folder / kZoviFileName));
     EXPECT_EQ(said, "hoofstorm: the new ZOVI.DAT was not saved: cannot create " +
-                        (folder / kZoviTempName).string() + ": Permission denied\n");
+                        (folder / kZoviFileName).string() +
+                        ".XXXXXX: Permission denied; the high scores are kept until the game "
+                        "ends\n");
 }
 
 }  // namespace

@@ -31,10 +31,14 @@ constexpr int kHeaderBytes = 128;
 constexpr int kPaletteBytes = 768;
 constexpr int kRunFlag = 192;
 
-// Closes the file however the load ends.
+// Closes the file however the load ends. Something that only bears the name (a FIFO, a device,
+// a folder) is never opened: `missing` and `problem` say what there is instead.
 struct OpenFile {
-    FILE* file;
-    explicit OpenFile(const char* name) : file(platformOpenFile(name, "rb")) {}
+    bool missing = false;
+    std::string problem;
+    FILE* file;  // after the two it fills in
+    explicit OpenFile(const std::string& name)
+        : file(platformOpenForReading(name, missing, problem)) {}
     ~OpenFile() {
         if (file != nullptr) std::fclose(file);
     }
@@ -104,12 +108,13 @@ int32_t indexPosition(const uint8_t* index, int n) {
 
 bool pictureArchiveReady(std::string& problem) {
     const std::string lookedIn = "; looked in " + platformDataFoldersTried() + "\n";
-    OpenFile archive(platformDataPath(kArchiveName).c_str());
+    OpenFile archive(platformDataPath(kArchiveName));
     if (archive.file == nullptr) {
-        int error = errno;
-        problem = error == ENOENT ? std::string("Cannot find ") + kArchiveName + lookedIn
-                                  : std::string("Cannot read ") + kArchiveName + " (" +
-                                        std::strerror(error) + ")" + lookedIn;
+        const std::string name = kArchiveName;
+        if (archive.missing) problem = "Cannot find " + name + lookedIn;
+        else if (archive.problem.rfind("is ", 0) == 0)
+            problem = name + " " + archive.problem + lookedIn;
+        else problem = "Cannot read " + name + " (" + archive.problem + ")" + lookedIn;
         return false;
     }
     uint8_t index[kIndexBytes];
@@ -138,7 +143,7 @@ void showPicture(const Picture* source) {
 int16_t loadPicture(Picture* target, int16_t n, int16_t setDac) {
     if (target == nullptr || target->pixels == nullptr) return 0;
     if (n < 0 || n >= kIndexSlots) return 0;
-    OpenFile archive(platformDataPath(kArchiveName).c_str());
+    OpenFile archive(platformDataPath(kArchiveName));
     if (archive.file == nullptr) return 0;
 
     uint8_t index[kIndexBytes];

@@ -3,6 +3,7 @@
 #include "shell/progression.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/game_state.h"
 #include "common/random.h"
@@ -57,6 +58,27 @@ void noteGameReached() {
     if (score > runSoFar.bestScore) runSoFar.bestScore = score;
     // The bonus level (900) sits between levels 3 and 4; the level after it counts.
     if (level != kBonusLevel && level > runSoFar.levelReached) runSoFar.levelReached = level;
+}
+
+// The name typed at the end of a game, placed into the table as it stands when it is written:
+// another copy of the game may have entered scores since this one read it.
+struct NewEntry {
+    const char* name;
+    uint32_t score;
+    int place;  // where it went; -1 when the table no longer has room for it
+};
+
+bool placeEntry(ZoviFile* table, void* context) {
+    NewEntry& entry = *static_cast<NewEntry*>(context);
+    entry.place = placeInTable(*table, entry.score);
+    if (entry.place < 0) return false;
+    for (int j = kHighScoreRows - 2; j >= entry.place; --j) {
+        copyName(table->names[j + 1], table->names[j]);
+        table->scores[j + 1] = table->scores[j];
+    }
+    copyName(table->names[entry.place], entry.name);
+    table->scores[entry.place] = entry.score;
+    return true;
 }
 
 }  // namespace
@@ -114,19 +136,18 @@ void gameOver() {
     int place = placeInTable(table, score);
     noteGameReached();
     if (place >= 0) {
-        runSoFar.placedInTable = true;
         char name[30];
         loadPicture(&picture, kPictureNameEntry, 1);
         cornerWipe(0, 0, 319, 199, kWipeSteps, static_cast<int16_t>(random(4)), picture.pixels,
                    screen);
         enterText(kNameFieldX, kNameFieldY, kColourText, name, 0);
-        for (int j = kHighScoreRows - 2; j >= place; --j) {
-            copyName(table.names[j + 1], table.names[j]);
-            table.scores[j + 1] = table.scores[j];
-        }
-        copyName(table.names[place], name);
-        table.scores[place] = score;
-        writeZoviFile(&table);
+        NewEntry entry{name, score, place};
+        changeZoviFile(&table, placeEntry, &entry);
+        if (entry.place >= 0) runSoFar.placedInTable = true;
+        if (entry.place < 0)
+            platformWarning(std::string("hoofstorm: ") + name + "'s " + std::to_string(score) +
+                            " no longer places in the high-score table: other copies of the "
+                            "game filled it with scores as high or higher meanwhile");
     }
 
     loadPicture(&picture, kPictureMenu, 1);

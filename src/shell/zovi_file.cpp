@@ -1,9 +1,12 @@
-// ZOVI.DAT: every operation opens the file, does its one transfer and closes it again, so the
-// file on disk is always the game's latest word and never held open across a screen.
+// ZOVI.DAT: every operation reads or changes the file as it is on disk at that moment, so the
+// file is always the latest word of every copy of the game that shares it, and is never held
+// open across a screen.
+//
+// When the first start cannot make the file (a full disk, a folder that takes no new file),
+// the record is kept in memory for the run: the table screens show it and a game's score goes
+// into it; every later save tries to make the file again.
 #include "shell/zovi_file.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -13,15 +16,12 @@
 
 namespace {
 
+bool inMemory = false;
+ZoviFile memoryRecord;
+
 void defaultRecord(ZoviFile* record) {
     std::memset(record, 0, sizeof *record);
     record->speed = 2;
-}
-
-// One block of 266 bytes. A file cut short reads as what it holds followed by zeros.
-void readRecord(std::FILE* file, ZoviFile* record) {
-    std::memset(record, 0, sizeof *record);
-    std::fread(record, sizeof *record, 1, file);
 }
 
 // The game goes on with what it has in memory; the player learns that it was not kept.
@@ -29,70 +29,106 @@ void reportNotSaved(const char* what, const std::string& why) {
     platformWarning(std::string("hoofstorm: ") + what + " was not saved: " + why);
 }
 
+bool makeIfMissing(void*, bool fileWasThere, void*) { return !fileWasThere; }
+
+struct TableChange {
+    bool (*change)(ZoviFile* table, void* context);
+    void* context;
+};
+
+bool changeTable(void* bytes, bool, void* context) {
+    const TableChange& table = *static_cast<const TableChange*>(context);
+    return table.change(static_cast<ZoviFile*>(bytes), table.context);
+}
+
+// After a change: the record as it stands now is the memory's too, and a file made at last
+// ends the memory's part.
+void afterChange(const ZoviFile& record, SaveChangeResult result) {
+    if (!inMemory) return;
+    memoryRecord = record;
+    if (result != SaveChangeResult::kFailed) inMemory = false;
+}
+
 }  // namespace
 
 void loadSettings() {
+    inMemory = false;
     ZoviFile record;
-    std::FILE* file = platformOpenFile(platformSavePath(kZoviFileName), "rb");
-    if (file == nullptr) {
+    std::string problem;
+    SaveReadResult read = platformReadSaveFile(kZoviFileName, &record, sizeof record, problem);
+    if (read == SaveReadResult::kRefused) {
+        // Something bears the name but cannot serve (a FIFO, a folder, no permission): it is
+        // left alone, and the game plays at the usual speed.
+        platformWarning("hoofstorm: " + problem);
+        defaultRecord(&record);
+    } else if (read == SaveReadResult::kMissing) {
         platformConsoleWrite(" Unable to load ZOVI.DAT!\n Recreating...");
         defaultRecord(&record);
         std::string failure;
-        bool created = platformWriteSaveFile(kZoviFileName, kZoviTempName, &record,
-                                             sizeof record, failure);
-        if (created) platformSaveWritten();
+        // Another copy of the game starting at the same moment may make it first: its file is
+        // then the one read.
+        SaveChangeResult made = platformChangeSaveFile(kZoviFileName, &record, sizeof record,
+                                                       makeIfMissing, nullptr, failure);
         platformConsoleWrite("\n");
-        if (!created) reportNotSaved("the new ZOVI.DAT", failure);
-        if (created) file = platformOpenFile(platformSavePath(kZoviFileName), "rb");
-        if (file == nullptr) {
-            // The folder takes no new file (read-only, full): play on with the default speed.
-            // The table views will report the missing file when they need it.
-            gameSpeed = record.speed;
-            return;
+        if (made == SaveChangeResult::kFailed) {
+            reportNotSaved("the new ZOVI.DAT", failure +
+                                                   "; the high scores are kept until the game "
+                                                   "ends");
+            inMemory = true;
+            memoryRecord = record;
         }
     }
-    std::fseek(file, 0, SEEK_SET);
-    readRecord(file, &record);
     gameSpeed = record.speed;
-    std::fclose(file);
 }
 
 void saveSpeed() {
-    // One byte in place: the table and the reserved bytes stay exactly as they are.
-    std::string path = platformSavePath(kZoviFileName);
-    std::FILE* file = platformOpenFile(path, "r+b");
-    if (file == nullptr) {
-        reportNotSaved("the speed setting", path + ": " + std::strerror(errno));
-        return;
+    // One byte in place, on the file as it is: the table and the reserved bytes stay exactly as
+    // another copy of the game may just have written them.
+    if (inMemory) memoryRecord.speed = gameSpeed;
+    std::string failure;
+    SaveChangeResult result = platformPatchSaveFile(kZoviFileName, 0, &gameSpeed, 1, failure);
+    if (result == SaveChangeResult::kUnchanged && inMemory) {
+        // Still no file: a chance to make it at last, from the record in memory.
+        ZoviFile record = memoryRecord;
+        result = platformChangeSaveFile(kZoviFileName, &record, sizeof record, makeIfMissing,
+                                        nullptr, failure);
+        if (result == SaveChangeResult::kUnchanged)  // another copy has just made one
+            result = platformPatchSaveFile(kZoviFileName, 0, &gameSpeed, 1, failure);
     }
-    std::fseek(file, 0, SEEK_SET);
-    bool written = std::fwrite(&gameSpeed, 1, 1, file) == 1;
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-        reportNotSaved("the speed setting", path + ": " + std::strerror(errno));
-        return;
-    }
-    platformSaveWritten();
+    const bool wasInMemory = inMemory;
+    if (result == SaveChangeResult::kWritten) inMemory = false;
+    if (result == SaveChangeResult::kFailed && !wasInMemory)
+        reportNotSaved("the speed setting", failure);
+    else if (result == SaveChangeResult::kUnchanged)
+        reportNotSaved("the speed setting", platformSavePath(kZoviFileName) + " is not there");
 }
 
 void readZoviFile(ZoviFile* record) {
-    std::FILE* file = platformOpenFile(platformSavePath(kZoviFileName), "rb");
-    if (file == nullptr) {
-        setVideoMode(kVideoModeText);
-        platformConsoleWrite("Error Loading ZOVI.DAT!\n");
-        platformExit(1);
-    }
-    readRecord(file, record);
-    std::fclose(file);
-}
-
-// The new table replaces the old one only once it is wholly on disk, so a crash or a full disk
-// mid-write costs the new entry, never the old table.
-void writeZoviFile(const ZoviFile* record) {
-    std::string failure;
-    if (!platformWriteSaveFile(kZoviFileName, kZoviTempName, record, sizeof *record, failure)) {
-        reportNotSaved("the high-score table", failure);
+    std::string problem;
+    SaveReadResult read = platformReadSaveFile(kZoviFileName, record, sizeof *record, problem);
+    if (read == SaveReadResult::kRead) return;
+    if (read == SaveReadResult::kMissing && inMemory) {
+        *record = memoryRecord;
         return;
     }
-    platformSaveWritten();
+    setVideoMode(kVideoModeText);
+    platformConsoleWrite("Error Loading ZOVI.DAT!\n");
+    if (read == SaveReadResult::kRefused) platformWarning("hoofstorm: " + problem);
+    platformExit(1);
 }
+
+void changeZoviFile(ZoviFile* record, bool (*change)(ZoviFile* table, void* context),
+                    void* context) {
+    // Without a file the change goes into the table as the game last knew it.
+    if (inMemory) *record = memoryRecord;
+    TableChange table{change, context};
+    std::string failure;
+    SaveChangeResult result = platformChangeSaveFile(kZoviFileName, record, sizeof *record,
+                                                     changeTable, &table, failure);
+    bool wasInMemory = inMemory;
+    afterChange(*record, result);
+    if (result == SaveChangeResult::kFailed && !wasInMemory)
+        reportNotSaved("the high-score table", failure);
+}
+
+bool zoviFileInMemory() { return inMemory; }

@@ -17,10 +17,17 @@ struct ZoviFile {
 static_assert(sizeof(ZoviFile) == 266);
 
 constexpr const char* kZoviFileName = "ZOVI.DAT";
-// A new table is written here and renamed over ZOVI.DAT once complete.
-constexpr const char* kZoviTempName = "ZOVI.TMP";
 
 void loadSettings();                      // gameSpeed from the file, recreating it if missing
 void saveSpeed();                         // gameSpeed to byte 0, the rest unchanged
 void readZoviFile(ZoviFile* record);      // a missing file is fatal
-void writeZoviFile(const ZoviFile* record);
+
+// Another copy of the game may have written the table since it was read: `change` is made to
+// the table as the file holds it at the moment of writing (it returns false when it leaves
+// nothing to write), and `record` receives the table as it now stands. `record` comes in as the
+// table the caller last read, which is what is changed if the file has gone meanwhile.
+void changeZoviFile(ZoviFile* record, bool (*change)(ZoviFile* table, void* context),
+                    void* context);
+
+// Whether the table lives only in memory for this run: the first start could not make the file.
+bool zoviFileInMemory();

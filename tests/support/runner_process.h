@@ -2,6 +2,7 @@
 // play folder, its standard output, messages and exit status collected for the test to judge.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@ struct RunnerResult {
 std::string wholeFile(const std::filesystem::path& path);
 
 // Runs the runner with `arguments` (already quoted where needed). Its output is caught in files
-// in `captureFolder`, which are gone again when this returns.
-RunnerResult runRunner(const std::string& arguments, const std::filesystem::path& captureFolder);
+// in `captureFolder`, which are gone again when this returns. With `realSeconds`, a runner
+// still going after that many seconds of real time is killed (status -1).
+RunnerResult runRunner(const std::string& arguments, const std::filesystem::path& captureFolder,
+                       int realSeconds = 0);
 
 // Writes `script` to `scriptFile`; gives the arguments that play it in `folder`.
 std::string scriptArguments(const std::filesystem::path& scriptFile, const std::string& script,
@@ -45,3 +48,16 @@ std::string clickAt(int px, int py);
 extern const std::string kToTheMenu;
 // Quits the menu with Escape and clicks through both ending slides.
 extern const std::string kQuitAndEnd;
+
+// Runs the runner once for each entry of `arguments`, all started at the same moment, and
+// waits for every one; the results come back in the same order.
+std::vector<RunnerResult> runRunnersTogether(const std::vector<std::string>& arguments,
+                                             const std::filesystem::path& captureFolder);
+
+// The code that the screen between levels shows for that level and score (the random part
+// drawn as the game would after seeding with the score).
+std::string levelCodeFor(int16_t codeLevel, uint32_t codeScore);
+
+// From the start to the menu, a game ended at once by a code for level 0 with `entryScore`, the
+// name typed into the table, and back at the menu.
+std::string scoreEntryScript(const std::string& name, uint32_t entryScore);

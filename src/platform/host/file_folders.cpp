@@ -44,7 +44,9 @@ void findData(const FolderOptions& options, const FolderPlaces& places, FileFold
         for (const std::string& tried : chosen.dataTried) again = again || tried == seen;
         if (again) continue;
         chosen.dataTried.push_back(seen);
-        if (hostIsFile(inFolder(folder, kDataFileName))) {
+        // Something that only bears the name (a FIFO, a folder) ends the search too: the
+        // player put it there, and the message says what it is rather than "cannot find".
+        if (hostExists(inFolder(folder, kDataFileName))) {
             chosen.dataFound = true;
             chosen.data = folder;
             return;

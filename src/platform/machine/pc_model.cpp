@@ -492,6 +492,7 @@ void pcReset() {
     pcSetDataFoldersTried({});
     pcSetSaveWrittenHook(nullptr);
     playInProgress = false;
+    pcSetSaveStorageHooks({});
 }
 
 void platformSetPlayInProgress(bool inProgress) { playInProgress = inProgress; }

@@ -84,6 +84,17 @@ void pcSetSaveFolder(const std::string& folder);
 // missing (platformDataFoldersTried).
 void pcSetDataFoldersTried(const std::vector<std::string>& folders);
 void pcSetSaveWrittenHook(void (*hook)());
+// For a host that keeps the save folder elsewhere as well (a browser's storage, shared by the
+// page's tabs): `refresh` brings the latest copy of the save folder in before a save file is
+// read; a change runs between `begin` (which keeps other copies of the game out and brings the
+// latest copy in) and `end` (which stores the folder when `written` and lets the others in).
+// Any of them may be null.
+struct SaveStorageHooks {
+    void (*refresh)() = nullptr;
+    void (*begin)() = nullptr;
+    void (*end)(bool written) = nullptr;
+};
+void pcSetSaveStorageHooks(const SaveStorageHooks& hooks);
 
 // Standard output carries the console's copy (and, from the headless runner, lines of its
 // own). Ends the line the copy stands inside, if it does; the text screen is not touched. The

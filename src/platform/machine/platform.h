@@ -114,13 +114,42 @@ bool platformRemoveFile(const std::string& path);
 // A new, empty folder of a unique name, only the player's, in the host's temporary folder; its
 // name starts with `start`. "" with the reason in `why` when none could be made.
 std::string platformMakeTemporaryFolder(const std::string& start, std::string& why);
-// Writes a whole save file so that a crash or a full disk never leaves it half written: into
-// `temporaryName` beside it (beside the file it links to, for a link), flushed to disk, renamed
-// over it, the folder flushed after. Where no temporary can be made there but the file exists
-// and may be written, it is written in place. A file the player may not write is left as it
-// is. False, with `failure` saying what and why (one line, no newline), when nothing was saved.
-bool platformWriteSaveFile(const char* name, const char* temporaryName, const void* bytes,
-                           size_t count, std::string& failure);
+// Opens a file of the game's for reading (a data file, a settings file) without ever waiting on
+// something that only bears its name: a FIFO, a device or a folder is refused. nullptr when it
+// cannot be read: `missing` says whether nothing bears the name, `problem` why, as the end of a
+// sentence that starts with the file's name ("is a FIFO, not a file", "Permission denied").
+std::FILE* platformOpenForReading(const std::string& path, bool& missing, std::string& problem);
+
+// Save files are read and changed under a lock that every copy of the game running on the
+// machine takes (two windows, a window and a runner, two browser tabs), so a change is made to
+// the file as it is at that moment and never writes over what another copy saved meanwhile.
+enum class SaveReadResult { kRead, kMissing, kRefused };
+// Reads the save file's first `count` bytes (zeros where it is shorter) as one whole: never
+// half of a change that another copy is making. `problem` (one line naming the file) unless
+// kRead; kRefused for something that is not a file or cannot be read.
+SaveReadResult platformReadSaveFile(const char* name, void* bytes, size_t count,
+                                    std::string& problem);
+
+// The change a caller makes to a save file's bytes, given the bytes as the file holds them now
+// (`fileWasThere`) or, for a file that does not exist, as the caller put them in. False when
+// nothing is to be written.
+using SaveChange = bool (*)(void* bytes, bool fileWasThere, void* context);
+enum class SaveChangeResult { kWritten, kUnchanged, kFailed };
+// Reads the save file again under the lock, applies `change` and writes the result, all before
+// another copy may touch the file; `bytes` then hold the record as changed (written or not).
+// A missing file is made only if `change` asks for it (and when two copies make it at once,
+// the second's change goes into the first's file). Written whole so that a crash or a full
+// disk never leaves it half written: into a temporary of this copy's own beside it (beside the
+// file it links to, for a link), flushed to disk, renamed over it, the folder flushed after;
+// where no temporary can be made there, the file is written in place, still under the lock. A
+// file the player may not write is left as it is. kFailed, with `failure` saying what and why
+// (one line, no newline), when nothing was saved.
+SaveChangeResult platformChangeSaveFile(const char* name, void* bytes, size_t count,
+                                        SaveChange change, void* context, std::string& failure);
+// Writes `count` bytes at `offset` into the save file in place, under the same lock, and
+// leaves every other byte as it is. kUnchanged, making no file, when there is none.
+SaveChangeResult platformPatchSaveFile(const char* name, size_t offset, const void* bytes,
+                                       size_t count, std::string& failure);
 // The game has finished writing a save file: a host whose storage must be told (a browser's)
 // is told now.
 void platformSaveWritten();

@@ -119,7 +119,9 @@ ReplayHeader headerNow() {
     header.gameVersion = kGameVersion;
     header.imagesPresent = sha256OfFile(platformDataPath(kDataFileName), header.imagesSha256);
     if (!header.imagesPresent) std::memset(header.imagesSha256, 0, kSha256Bytes);
-    std::FILE* save = platformOpenFile(platformSavePath(kSaveFileName), "rb");
+    bool missing = false;
+    std::string problem;
+    std::FILE* save = platformOpenForReading(platformSavePath(kSaveFileName), missing, problem);
     if (save != nullptr) {
         header.savePresent = true;
         header.saveBytes.resize(kReplaySaveBytesMax);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/machine/platform.h"
 
@@ -106,7 +107,9 @@ void sha256Of(const void* data, size_t bytes, uint8_t digest[kSha256Bytes]) {
 }
 
 bool sha256OfFile(const std::string& path, uint8_t digest[kSha256Bytes]) {
-    std::FILE* file = platformOpenFile(path, "rb");
+    bool missing = false;
+    std::string problem;
+    std::FILE* file = platformOpenForReading(path, missing, problem);
     if (file == nullptr) return false;
     Sha256 hash;
     sha256Start(hash);

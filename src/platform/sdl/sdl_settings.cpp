@@ -60,8 +60,15 @@ WindowSettings sdlLoadSettings() {
     remembered = written = WindowSettings{};
     std::string path = settingsPath();
     if (path.empty()) return remembered;
-    std::FILE* file = platformOpenFile(path, "rb");
-    if (file == nullptr) return remembered;  // never written yet
+    bool missing = false;
+    std::string problem;
+    std::FILE* file = platformOpenForReading(path, missing, problem);
+    if (file == nullptr) {
+        // Missing: never written yet. Anything else the player hears of, once.
+        if (!missing) platformWarning("hoofstorm: " + path + (problem.rfind("is ", 0) == 0 ? " " : ": ") +
+                                      problem + "; the window's settings were not read");
+        return remembered;
+    }
     std::string text;
     char buffer[4096];
     size_t got;
