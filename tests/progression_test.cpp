@@ -8,6 +8,7 @@
 
 #include "common/game_state.h"
 #include "common/random.h"
+#include "common/screen_layout.h"
 #include "gfx/picture.h"
 #include "gfx/sprite.h"
 #include "gfx/surface.h"
@@ -205,6 +206,65 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"OnlyBeatsTheLastRow", {80, 70, 60, 50, 40, 30, 20, 10}, 15, 7},
         PlacementCase{"BeatsNothing", {80, 70, 60, 50, 40, 30, 20, 10}, 5, -1},
         PlacementCase{"TopScoreOfAll", {80, 70, 60, 50, 40, 30, 20, 10}, 4294967295u, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another copy of the game entering its scores while this one's player types a name: the
+// table is written over `others` as the file holds it once the name is typed.
+struct MeanwhileCase {
+    const char* name;
+    std::vector<uint32_t> before;  // the table when the game ends
+    std::vector<uint32_t> others;  // the table another copy writes during the name entry
+    uint32_t newScore;
+    std::vector<uint32_t> after;   // the table once the name is in
+    bool pushedOut;
+};
+
+class NameEntryMeanwhile : public GameOverTest,
+                           public ::testing::WithParamInterface<MeanwhileCase> {};
+
+TEST_P(NameEntryMeanwhile, TheNameGoesIntoTheTableAsItIsThen) {
+    const MeanwhileCase& c = GetParam();
+    writeTable(c.before);
+    score = c.newScore;
+    level = 4;
+    pushKeys(" Ann\r");
+    bool written = false;
+    headlessSetDriver([&](uint64_t) {
+        if (!written && lastLoadedPicture == kPictureNameEntry) {
+            writeTable(c.others);
+            written = true;
+        }
+        return UINT64_MAX;
+    });
+    testing::internal::CaptureStderr();
+    gameOver();
+    std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(written) << "the name entry was never shown";
+
+    ZoviFile after = readTable();
+    std::vector<uint32_t> scores(after.scores, after.scores + 8);
+    std::vector<uint32_t> expected = c.after;
+    expected.resize(8, 0);
+    EXPECT_EQ(scores, expected);
+    int annRows = 0;
+    for (const auto& name : after.names) annRows += std::string(name) == "Ann";
+    EXPECT_EQ(annRows, c.pushedOut ? 0 : 1);
+    EXPECT_EQ(said, c.pushedOut ? "hoofstorm: Ann's " + std::to_string(c.newScore) +
+                                      " no longer places in the high-score table: other copies "
+                                      "of the game filled it with scores as high or higher "
+                                      "meanwhile\n"
+                                : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NameEntryMeanwhile,
+    ::testing::Values(
+        MeanwhileCase{"OthersEntriesStay", {100, 50}, {200, 100, 50}, 70, {200, 100, 70, 50}, false},
+        MeanwhileCase{"TiesWithTheirsGoBelow", {}, {70, 70}, 70, {70, 70, 70}, false},
+        MeanwhileCase{"PushedOutOfTheEightSaysSo", {}, {90, 90, 90, 90, 90, 90, 90, 90}, 30,
+                      {90, 90, 90, 90, 90, 90, 90, 90}, true},
+        MeanwhileCase{"PushedOutByTiesToo", {10}, {30, 30, 30, 30, 30, 30, 30, 30}, 30,
+                      {30, 30, 30, 30, 30, 30, 30, 30}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameOverTest, AWonGameShowsTheClosingPicture) {
