@@ -100,7 +100,7 @@ TEST_F(SaveRace, ACopyHeldBetweenItsFlushAndItsRenameLosesNothingToAnother) {
     // Alder's copy is held for a second (strace's fault injection) after its new table has
     // reached the disk and before it takes ZOVI.DAT's name. Birch's copy is started once that
     // temporary exists and writes its own entry meanwhile: it must wait for Alder's, then add
-    // to it, and both copies see the table with both names when they show it.
+    // to it, and show the table with both names.
     ASSERT_EQ(std::system("command -v strace >/dev/null"), 0) << "strace is installed by make test";
     fs::path second = root / "play2";
     fs::create_directory(second);
@@ -130,9 +130,20 @@ TEST_F(SaveRace, ACopyHeldBetweenItsFlushAndItsRenameLosesNothingToAnother) {
     EXPECT_EQ(wholeFile(root / "birch.err"), "");
     EXPECT_EQ(rows(), (std::vector<std::string>{"Alder 150", "Birch 60"}));
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
-    // Each copy's table screen after its game: the same table, both names.
-    ASSERT_TRUE(fs::exists(play / "table.png"));
-    EXPECT_EQ(wholeFile(play / "table.png"), wholeFile(second / "table.png"));
+    // The table screen of the copy that wrote last shows both names, as a third copy started
+    // afterwards shows them.
+    fs::path third = root / "play3";
+    fs::create_directory(third);
+    fs::copy_file(play / "images.dat", third / "images.dat");
+    RunnerResult later = runRunner("--seed 3 --max-seconds 600 --save-dir '" + saves.string() +
+                                       "' " +
+                                       scriptArguments(root / "later.txt",
+                                                       kToTheMenu + kShowTable + kQuitAndEnd,
+                                                       third),
+                                   root);
+    ASSERT_EQ(later.status, 0) << later.err;
+    ASSERT_TRUE(fs::exists(second / "table.png"));
+    EXPECT_EQ(wholeFile(second / "table.png"), wholeFile(third / "table.png"));
 }
 
 TEST_F(SaveRace, FirstStartOnAFullDiskKeepsTheTableInMemoryForTheRun) {

@@ -16,8 +16,12 @@ browserTest('fatal_message', async t => {
   const scores = centre((await menuAreas(page)).highScores);
   await toTheMenu(page, reference);
 
+  // Gone from the browser's storage too, as when the site's data is cleared: the page reads
+  // the browser's copy again before it shows the table.
   check(await page.evaluate(() => window.Module._hoofstormTestRemoveSave()) === 1,
         'ZOVI.DAT could not be deleted');
+  await page.evaluate(() => new Promise((resolve, reject) =>
+    FS.syncfs(false, error => (error ? reject(error) : resolve()))));
   await menuClick(page, scores.x, scores.y);
   await until('the page to say the game has stopped', async () =>
     (await page.textContent('#message')) === 'Hoofstorm has stopped (status 1).' &&

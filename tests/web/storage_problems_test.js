@@ -1,5 +1,6 @@
 // Storage the browser refuses, or that is full, is told on the page, and the game plays on:
 // to the menu, a new speed taken at once, the high-score table shown from what the game holds.
+// Storage kept only for the session, where the browser lets the page tell, is told too.
 'use strict';
 const { browserTest, check, until } = require('./lib/harness');
 const { runnerShots } = require('./lib/runner');
@@ -17,6 +18,12 @@ const FULL = () => {
   IDBObjectStore.prototype.put = function () {
     throw new DOMException('the storage is full', 'QuotaExceededError');
   };
+};
+
+// A browser that keeps the storage only for the window's life and lets the page tell (a
+// private window of Firefox offers no service workers).
+const PRIVATE = () => {
+  Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
 };
 
 async function message(page) { return page.textContent('#message'); }
@@ -50,4 +57,9 @@ browserTest('storage_problems', async t => {
     /last save could not be stored.*the storage is full/.test(await message(page)));
   await toTheMenu(page, reference);
   check((await view(page)).speed === 2, 'the game does not go on at speed 2');
+
+  await t.closeBrowser();
+  page = await openGame(t, { initScript: PRIVATE });
+  await until('the page to tell that the scores last until it is closed', async () =>
+    /private window.*last until the page is closed/.test(await message(page)));
 });

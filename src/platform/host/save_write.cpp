@@ -146,10 +146,13 @@ int makeTemporary(const std::string& target, std::string& temporary) {
     return fd;
 }
 
+// As the player's umask says, but never without the player's own reading and writing: a save
+// the game could not read back would be no save (and Emscripten's file system starts with a
+// umask of 0777).
 mode_t newFileMode() {
     mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return (0666 & ~mask) | S_IRUSR | S_IWUSR;
 }
 
 // Writes the temporary whole and flushes it to disk; on failure it is gone again.

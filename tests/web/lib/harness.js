@@ -138,6 +138,13 @@ function browserTest(name, body) {
       lastPage = page;
       return page;
     },
+    // Another tab of the same browser (t.open first), with its console watched too.
+    async newTab() {
+      const page = await browser.newPage();
+      watchConsole(page, complaints);
+      lastPage = page;
+      return page;
+    },
     async closeBrowser() {
       if (browser) await browser.close();
       browser = null;
