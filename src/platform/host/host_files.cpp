@@ -14,7 +14,6 @@ namespace {
 std::string dataFolder;
 std::string saveFolder;
 std::vector<std::string> dataFoldersTried;
-void (*saveWrittenHook)() = nullptr;
 
 // With the host's own separator ("\\" on Windows), as the player reads paths there.
 std::string inFolder(const std::string& folder, const char* name) {
@@ -41,11 +40,6 @@ std::string platformDataFoldersTried() {
     return list;
 }
 
-void platformSaveWritten() {
-    if (saveWrittenHook != nullptr) saveWrittenHook();
-}
-
 void pcSetDataFolder(const std::string& folder) { dataFolder = folder; }
 void pcSetSaveFolder(const std::string& folder) { saveFolder = folder; }
 void pcSetDataFoldersTried(const std::vector<std::string>& folders) { dataFoldersTried = folders; }
-void pcSetSaveWrittenHook(void (*hook)()) { saveWrittenHook = hook; }

@@ -490,7 +490,6 @@ void pcReset() {
     pcSetDataFolder("");
     pcSetSaveFolder("");
     pcSetDataFoldersTried({});
-    pcSetSaveWrittenHook(nullptr);
     playInProgress = false;
     pcSetSaveStorageHooks({});
 }

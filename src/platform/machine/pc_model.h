@@ -76,14 +76,12 @@ constexpr uint64_t kRetraceHz = 70;
 // goes up on each DAC write and mode switch; video memory itself is compared by the backend.
 uint64_t pcDacVersion();
 
-// The folders of the data files and of the save files (empty: the current folder), and what
-// to call after a save has been written (nothing when null).
+// The folders of the data files and of the save files (empty: the current folder).
 void pcSetDataFolder(const std::string& folder);
 void pcSetSaveFolder(const std::string& folder);
 // The folders the data files were looked for in, in order, for the game's message when one is
 // missing (platformDataFoldersTried).
 void pcSetDataFoldersTried(const std::vector<std::string>& folders);
-void pcSetSaveWrittenHook(void (*hook)());
 // For a host that keeps the save folder elsewhere as well (a browser's storage, shared by the
 // page's tabs): `refresh` brings the latest copy of the save folder in before a save file is
 // read; a change runs between `begin` (which keeps other copies of the game out and brings the

@@ -150,9 +150,6 @@ SaveChangeResult platformChangeSaveFile(const char* name, void* bytes, size_t co
 // leaves every other byte as it is. kUnchanged, making no file, when there is none.
 SaveChangeResult platformPatchSaveFile(const char* name, size_t offset, const void* bytes,
                                        size_t count, std::string& failure);
-// The game has finished writing a save file: a host whose storage must be told (a browser's)
-// is told now.
-void platformSaveWritten();
 
 // ---- clock, memory, waiting, exit ----------------------------------------------------------
 
