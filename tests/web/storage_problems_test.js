@@ -23,7 +23,7 @@ const FULL = () => {
 // A browser that keeps the storage only for the window's life and lets the page tell (a
 // private window of Firefox offers no service workers).
 const PRIVATE = () => {
-  Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
+  delete Navigator.prototype.serviceWorker;
 };
 
 async function message(page) { return page.textContent('#message'); }
