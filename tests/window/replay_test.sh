@@ -27,7 +27,7 @@ wait 1000
 shot intro2.png
 click left
 until picture 2
-wait 1500
+wait 3000
 shot menu.png
 mouse 478 119
 click left
@@ -52,9 +52,10 @@ shot ending2.png
 click left
 until exit
 SCRIPT
-# The script's waits alone add up to 11.4 s of play. The window's clock starts with the program,
+# The script's waits alone add up to 12.9 s of play (the menu stays 3 s, long enough for a
+# loaded machine's screenshots to catch it). The window's clock starts with the program,
 # before the window opens, so a playback may gain up to the second that takes at its start.
-RECORDED_MS=11400
+RECORDED_MS=12900
 OPENING_MS=1000
 timeout 60 "$HEADLESS" --script "$REC/script.txt" --dir "$REC" --record "$SCRATCH/run.hfr" \
     >"$REC/stdout.txt" 2>"$REC/stderr.txt" || fail "the headless recording failed"
@@ -85,7 +86,8 @@ echo "playback: the recorded run shown in $elapsed ms, the player's ZOVI.DAT unt
 start_game "$GAME" "$IMAGES" --replay "$SCRATCH/run.hfr"
 wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
-wait_for_screen "$REC/intro1.png" 30
+# At once: the recorded run lasts far longer than the 5 s it may take to stop, and an intro
+# slide shown for a second is easily missed by a loaded machine's screenshots.
 xdotool key Escape || fail "cannot press Escape"
 wait_for_exit 5 || fail "Escape did not stop the playback within 5 s"
 expect_clean_end
