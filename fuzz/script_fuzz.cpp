@@ -1,11 +1,13 @@
 // The headless runner's script parser. A script it takes holds only commands within their
-// documented ranges, in line order; one it refuses names the script and the line, and nothing
-// of it is kept.
+// documented ranges, in line order (an `at TICK COMMAND` line gives two: the wait for the
+// tick, then the command, on the same line); one it refuses names the script and the line,
+// and nothing of it is kept.
 #include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "fuzz_support.h"
+#include "headless/bot.h"
 #include "headless/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,8 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(script.name == "fuzz");
     int lastLine = 0;
+    bool lastWasAt = false;  // the command before was an `until tick` that may head its line
     for (const ScriptCommand& command : script.commands) {
-        FUZZ_CHECK(command.line > lastLine);
+        FUZZ_CHECK(command.line > lastLine || (lastWasAt && command.line == lastLine));
+        // a line holds at most the one wait and the one command after it
+        lastWasAt = command.kind == CommandKind::UntilTick && command.line > lastLine;
         lastLine = command.line;
         switch (command.kind) {
             case CommandKind::Key: FUZZ_CHECK(command.first <= 255); break;
@@ -38,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 FUZZ_CHECK(command.text.find('#') == std::string::npos);
                 break;
             case CommandKind::UntilPicture: FUZZ_CHECK(command.first <= INT16_MAX); break;
-            case CommandKind::Bot: FUZZ_CHECK(command.first <= 1); break;
+            case CommandKind::Bot:
+                FUZZ_CHECK(command.first <= static_cast<uint32_t>(BotPlay::pairs));
+                break;
             default: break;
         }
     }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -202,6 +204,41 @@ TEST_F(Runner, BadLineIsNamedAndNothingRuns) {
         EXPECT_EQ(result.out, "");                      // not even the banner
         EXPECT_FALSE(fs::exists(folder / "ZOVI.DAT"));  // the program never started
     }
+}
+
+// What --script may name that is no script: each refused at once, in one line, status 2.
+TEST_F(Runner, AScriptThatIsNoScriptFileIsRefusedInOneLine) {
+    fs::path fifo = fs::path(root) / "script.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::path large = fs::path(root) / "large.txt";
+    {
+        std::ofstream out(large, std::ios::binary);
+        for (int i = 0; i < 200000; ++i) out << "wait 1\n";  // 1.4 MB of good lines
+    }
+    struct Case {
+        std::string path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"/", "is a folder, not a script file"},
+        {fifo.string(), "is a FIFO, not a script file"},
+        {"/dev/zero", "is a device, not a script file"},
+        {"/proc/self/mem", "cannot read script '/proc/self/mem': Input/output error"},
+        {large.string(), "is larger than 1 MiB, too large to be a script"},
+    };
+    fs::path folder = newPlayFolder(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        RunnerResult result =
+            runRunner("--script '" + c.path + "' --dir '" + folder.string() + "' --max-seconds 5",
+                      root, 30);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");  // the program never started
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    fs::remove(fifo);
+    fs::remove(large);
 }
 
 TEST_F(Runner, BadCommandLineIsRefused) {

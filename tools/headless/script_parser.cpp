@@ -1,9 +1,14 @@
 // Checks and reads a whole script before anything runs, so a bad line never leaves half a
 // script played.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -204,11 +209,104 @@ bool scriptFitsReplay(const Script& script, std::string& error) {
     return true;
 }
 
-bool loadScript(const std::string& path, Script& script, std::string& error) {
-    std::ifstream in(pathFromUtf8(path));
-    if (!in) {
-        error = "cannot read script '" + path + "': " + std::strerror(errno);
+namespace {
+
+// Scripts are a few hundred lines; a file far beyond that is a mistake on the command line.
+constexpr size_t kLargestScript = 1u << 20;
+
+#ifndef _WIN32
+const char* kindOfFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+#endif
+
+#ifdef _WIN32
+// On Windows: the same checks through the standard library, by the wide path.
+bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
+    const std::string named = "script '" + path + "'";
+    std::error_code failed;
+    std::filesystem::file_status status = std::filesystem::status(pathFromUtf8(path), failed);
+    if (failed) {
+        error = "cannot read " + named + ": " + failed.message();
         return false;
     }
+    if (status.type() != std::filesystem::file_type::regular) {
+        error = named + " is " +
+                (status.type() == std::filesystem::file_type::directory ? "a folder"
+                                                                          : "not a regular file") +
+                ", not a script file";
+        return false;
+    }
+    std::ifstream in(pathFromUtf8(path), std::ios::binary);
+    if (!in) {
+        error = "cannot read " + named + ": " + std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    while (text.size() <= kLargestScript && in.read(buffer, sizeof buffer).gcount() > 0)
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+    if (in.bad()) {
+        error = "cannot read " + named + ": " + std::strerror(errno);
+        return false;
+    }
+    if (text.size() > kLargestScript) {
+        error = named + " is larger than " + std::to_string(kLargestScript >> 20) +
+                " MiB, too large to be a script";
+        return false;
+    }
+    return true;
+}
+#else
+// The whole of a script file into `text`. A folder, a FIFO or a device is refused before a
+// byte is read (opening never waits for a FIFO's writer), and so is anything larger than a
+// script can sensibly be, whatever its size says (files of /proc say 0).
+bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
+    const std::string named = "script '" + path + "'";
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read " + named + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat about {};
+    bool ok = true;
+    if (fstat(fd, &about) != 0) {
+        error = "cannot read " + named + ": " + std::strerror(errno);
+        ok = false;
+    } else if (!S_ISREG(about.st_mode)) {
+        error = named + " is " + kindOfFile(about.st_mode) + ", not a script file";
+        ok = false;
+    }
+    char buffer[65536];
+    while (ok && text.size() <= kLargestScript) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = "cannot read " + named + ": " + std::strerror(errno);
+            ok = false;
+        }
+        if (got <= 0) break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    if (ok && text.size() > kLargestScript) {
+        error = named + " is larger than " + std::to_string(kLargestScript >> 20) +
+                " MiB, too large to be a script";
+        ok = false;
+    }
+    close(fd);
+    return ok;
+}
+#endif
+
+}  // namespace
+
+bool loadScript(const std::string& path, Script& script, std::string& error) {
+    script.commands.clear();
+    std::string text;
+    if (!readScriptFile(path, text, error)) return false;
+    std::istringstream in(text);
     return parseScript(path, in, script, error);
 }
