@@ -396,9 +396,9 @@ TEST_F(Runner, WithoutPicturesTheBannerAndOneLineNamingWhereItLooked) {
 TEST_F(Runner, ArchiveShorterThanItsIndexIsNoArchive) {
     struct Case {
         size_t bytes;
-        int status;  // 300 bytes hold an index: the game starts (and shows what they hold)
+        int status;
     };
-    for (Case c : {Case{0, 1}, Case{299, 1}, Case{300, 124}}) {
+    for (Case c : {Case{0, 1}, Case{299, 1}}) {
         SCOPED_TRACE(c.bytes);
         fs::path folder = newPlayFolder(false);
         std::ofstream(folder / "images.dat") << std::string(c.bytes, '\0');
@@ -449,6 +449,64 @@ TEST_F(Runner, SavesThatAreNotAFileAreNamedLeftAloneAndNeverWaitedOn) {
         EXPECT_EQ(result.err, std::string("hoofstorm: ZOVI.DAT is a ") + thing.kind +
                                   ", not a file\n");
         EXPECT_FALSE(fs::is_regular_file(folder / "ZOVI.DAT")) << "left as it was";
+    }
+}
+
+// The archive's index checked against the file at start-up: a damaged one stops the game at
+// once with one line naming what is wrong and where the file was found, as a missing one does.
+TEST_F(Runner, DamagedArchiveIsNamedAtStartUp) {
+    const std::string whole = wholeFile(HOOFSTORM_IMAGES_DAT);
+    ASSERT_GT(whole.size(), 300u);
+    auto position = [&](const std::string& bytes, int n) {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[4 * n + i]);
+        return value;
+    };
+    auto withPosition = [&](int n, uint32_t value) {
+        std::string bytes = whole;
+        for (int i = 0; i < 4; ++i) bytes[4 * n + i] = static_cast<char>(value >> (8 * i));
+        return bytes;
+    };
+    uint32_t lastStart = 0;
+    for (int n = 0; n < kPictureCount; ++n) lastStart = std::max(lastStart, position(whole, n));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* says;  // "" for an archive that is sound
+    };
+    const Case cases[] = {
+        {"the archive whole", whole, ""},
+        {"its first 5,000 bytes", whole.substr(0, 5000), "past the end of the file"},
+        {"an index of zeros", std::string(300, '\0'), "picture 0 starts inside the index"},
+        {"the last entry cut short", whole.substr(0, lastStart + 1000),
+         "runs past the end of the file"},
+        {"a position far past the end", withPosition(5, 0x7fffffff),
+         "picture 5 starts past the end of the file"},
+        {"a negative position", withPosition(9, 0xfffffff0u), "picture 9 starts inside the index"},
+        {"two entries 100 bytes apart", withPosition(3, position(whole, 2) + 100),
+         "picture 2 overlaps the next entry"},
+        {"unused slots may hold anything", withPosition(40, 0x7fffffff), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path folder = newPlayFolder(false);
+        std::ofstream(folder / "images.dat", std::ios::binary) << c.bytes;
+        RunnerResult result = run("--max-seconds 2 --dir '" + folder.string() + "'");
+        if (*c.says == '\0') {
+            EXPECT_EQ(result.status, 124);
+            EXPECT_EQ(result.err, "");
+            continue;
+        }
+        EXPECT_EQ(result.status, 1);
+        const std::string start = "images.dat is damaged (";
+        const std::string end = "); found in " + folder.string() + "\n";
+        EXPECT_EQ(result.err.rfind(start, 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        ASSERT_GE(result.err.size(), end.size());
+        EXPECT_EQ(result.err.substr(result.err.size() - end.size()), end) << result.err;
+        // the same line on the text screen's copy, after the banner
+        EXPECT_NE(result.out.find(result.err), std::string::npos) << result.out;
+        EXPECT_FALSE(fs::exists(folder / "ZOVI.DAT"));
     }
 }
 

@@ -476,6 +476,58 @@ TEST_F(MachineModel, ThePositionIsAlwaysTheLatestAndAFullQueueKeepsTheNewestWord
     EXPECT_EQ(b, 0);
 }
 
+// A queued change counts only at a read within one tick of it (or of the read before): a click
+// made at a prompt that never looks at the mouse is not taken by the next screen that does.
+TEST_F(MachineModel, AButtonChangeTheGameWasNotLookingForIsPassedOver) {
+    constexpr int kRead = -1;
+    struct Step {
+        uint32_t atMs;  // virtual time of the step
+        int action;     // a button word to queue, or kRead
+        int16_t want;   // what the read shows
+    };
+    struct Case {
+        const char* what;
+        uint16_t divisor;  // the timer's rate: 0 is 18.2 ticks a second, 9943 about 120
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a click at the key prompt, the next look two seconds later", 0,
+         {{0, 1, 0}, {100, 0, 0}, {2100, kRead, 0}, {2150, kRead, 0}}},
+        {"a click read within the tick", 0, {{0, 1, 0}, {0, 0, 0}, {40, kRead, 1}, {90, kRead, 0}}},
+        {"a double click read once a tick", 0,
+         {{0, 1, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0},
+          {10, kRead, 1}, {60, kRead, 0}, {110, kRead, 1}, {160, kRead, 0}}},
+        {"a press still held when the game looks late", 0, {{0, 1, 0}, {1000, kRead, 1}}},
+        {"the look stops in the middle of a double click", 0,
+         {{0, 1, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {10, kRead, 1}, {500, kRead, 0},
+          {510, kRead, 0}}},
+        {"at about 120 ticks a second a tick is short", 9943,
+         {{0, 1, 0}, {0, 0, 0}, {20, kRead, 0}}},
+        {"at about 120 ticks a second, read each tick", 9943,
+         {{0, 1, 0}, {0, 0, 0}, {5, kRead, 1}, {12, kRead, 0}}},
+    };
+    for (const Case& c : cases) {
+        headlessReset();
+        platformSetTimerDivisor(c.divisor);
+        uint64_t start = headlessNowNanos();
+        std::vector<int16_t> seen, wanted;
+        for (const Step& step : c.steps) {
+            uint64_t at = start + step.atMs * kMilli;
+            if (at > headlessNowNanos()) platformDelay(static_cast<uint32_t>((at - headlessNowNanos()) / kMilli));
+            if (step.action != kRead) {
+                pcQueueMouseButtons(step.action);
+                continue;
+            }
+            int16_t x, y, b;
+            platformMouseRead(&x, &y, &b);
+            seen.push_back(b);
+            wanted.push_back(step.want);
+        }
+        EXPECT_EQ(seen, wanted) << c.what;
+        EXPECT_FALSE(pcMouseButtonsQueued()) << c.what;
+    }
+}
+
 TEST_F(MachineModel, PollsTellWhatTheGameLookedAtSinceTheLastTake) {
     pcTakePolls();
     PcPolls none = pcTakePolls();

@@ -123,6 +123,12 @@ bool pictureArchiveReady(std::string& problem) {
                   std::to_string(kIndexBytes) + "-byte index)" + lookedIn;
         return false;
     }
+    std::string damage = archiveIndexDamage(archive.file);
+    if (!damage.empty()) {
+        problem = std::string(kArchiveName) + " is damaged (" + damage + "); found in " +
+                  platformDataFolder() + "\n";
+        return false;
+    }
     return true;
 }
 

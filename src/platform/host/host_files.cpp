@@ -26,15 +26,17 @@ std::string inFolder(const std::string& folder, const char* name) {
 std::string platformDataPath(const char* name) { return inFolder(dataFolder, name); }
 std::string platformSavePath(const char* name) { return inFolder(saveFolder, name); }
 
+std::string platformDataFolder() {
+    std::error_code failed;
+    std::filesystem::path folder =
+        std::filesystem::absolute(pathFromUtf8(dataFolder.empty() ? "." : dataFolder), failed)
+            .lexically_normal();
+    if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+    return utf8FromPath(folder);
+}
+
 std::string platformDataFoldersTried() {
-    if (dataFoldersTried.empty()) {
-        std::error_code failed;
-        std::filesystem::path folder =
-            std::filesystem::absolute(pathFromUtf8(dataFolder.empty() ? "." : dataFolder), failed)
-                .lexically_normal();
-        if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
-        return utf8FromPath(folder);
-    }
+    if (dataFoldersTried.empty()) return platformDataFolder();
     std::string list;
     for (const std::string& folder : dataFoldersTried) list += (list.empty() ? "" : ", ") + folder;
     return list;

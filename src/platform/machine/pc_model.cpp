@@ -125,9 +125,15 @@ int mouseYValue = 100;
 int mouseButtonWord = 0;
 bool mousePointerShown = false;
 // Button words the game has still to be shown, oldest first, each by one read; the last is the
-// buttons as they are now. Beyond its size, the newest entry is overwritten.
+// buttons as they are now. Beyond its size, the newest entry is overwritten. Each carries the
+// moment it was queued: a change counts only at a read that comes within one tick of it (or of
+// the read before, which showed the change ahead of it), so a click made while the game was not
+// looking at the mouse, at a prompt that waits for a key, is not taken seconds later by the
+// next screen that does look.
 int queuedButtons[16];
+uint64_t queuedAtNanos[16];
 int queuedButtonCount = 0;
+uint64_t lastMouseReadNanos = 0;
 
 // ---- what the game watches ----
 bool tickCountPolled = false;
@@ -373,6 +379,25 @@ void pcSetMouse(int x, int y, int buttons) {
     queuedButtonCount = 0;
 }
 
+namespace {
+
+// One tick of the timer as it runs now, in nanoseconds (rounded up).
+uint64_t tickNanos() {
+    return (static_cast<uint64_t>(timerDivisorClocks) * 1000000000u + kTimerInputHz - 1) /
+           kTimerInputHz;
+}
+
+void dropFirstQueuedButtons() {
+    mouseButtonWord = queuedButtons[0];
+    --queuedButtonCount;
+    for (int i = 0; i < queuedButtonCount; ++i) {
+        queuedButtons[i] = queuedButtons[i + 1];
+        queuedAtNanos[i] = queuedAtNanos[i + 1];
+    }
+}
+
+}  // namespace
+
 void pcQueueMouseButtons(int buttons) {
     if (hostInputTaken()) return;  // a playback's clicks are the recording's
     buttons &= 3;
@@ -380,6 +405,7 @@ void pcQueueMouseButtons(int buttons) {
     if (buttons == latest) return;
     constexpr int kCapacity = static_cast<int>(sizeof queuedButtons / sizeof queuedButtons[0]);
     if (queuedButtonCount == kCapacity) --queuedButtonCount;
+    queuedAtNanos[queuedButtonCount] = platformNowNanos();
     queuedButtons[queuedButtonCount++] = buttons;
 }
 
@@ -407,11 +433,17 @@ bool pcMouseButtonsQueued() { return queuedButtonCount > 0; }
 void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons) {
     mousePolled = true;
     uint32_t answer = answerTheGame(MachineQuestion::mouse, [] {
-        if (queuedButtonCount > 0) {
-            mouseButtonWord = queuedButtons[0];
-            --queuedButtonCount;
-            for (int i = 0; i < queuedButtonCount; ++i) queuedButtons[i] = queuedButtons[i + 1];
-        }
+        uint64_t now = platformNowNanos();
+        uint64_t stale = tickNanos();
+        // Changes the game was not looking for in time are passed over: the buttons stand as
+        // the last of them left them.
+        auto missed = [&](uint64_t queuedAt) {
+            uint64_t since = queuedAt > lastMouseReadNanos ? queuedAt : lastMouseReadNanos;
+            return now > since && now - since > stale;
+        };
+        while (queuedButtonCount > 0 && missed(queuedAtNanos[0])) dropFirstQueuedButtons();
+        if (queuedButtonCount > 0) dropFirstQueuedButtons();
+        lastMouseReadNanos = now;
         return packMouse(mouseXValue, mouseYValue, mouseButtonWord);
     });
     *x = static_cast<int16_t>(mouseXOf(answer));
@@ -484,6 +516,7 @@ void pcReset() {
     mouseYValue = 100;
     mouseButtonWord = 0;
     queuedButtonCount = 0;
+    lastMouseReadNanos = 0;
     mousePointerShown = false;
     tickCountPolled = retracePolled = mousePolled = false;
     farHeapLimit = 0;

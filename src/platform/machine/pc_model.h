@@ -31,7 +31,9 @@ int pcMouseButtons();
 // The same two halves for a host whose events come faster than the game reads the mouse: the
 // position is always the latest, while every button change is shown to the game by one read
 // of its own, so a press released before the next read still counts once. A queued change
-// goes out at the very next read; nothing waits behind it.
+// goes out at the very next read; nothing waits behind it. A change the game was not looking
+// for (no read within one tick of it, or of the read that showed the change before it) is
+// passed over: the buttons simply stand as they are now.
 void pcSetMousePosition(int x, int y);
 void pcQueueMouseButtons(int buttons);
 // A queued button change waits for the game's next read.

@@ -102,6 +102,8 @@ void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons);
 // the folders, which are the current folder unless it says otherwise.
 std::string platformDataPath(const char* name);
 std::string platformSavePath(const char* name);
+// The folder the data files were found in, as a whole path, for messages about them.
+std::string platformDataFolder();
 // The folders the data files were looked for in, in order, as the player reads them
 // ("/home/me, /usr/local/bin, /usr/local/share/hoofstorm"); the data folder alone when the
 // backend did not search.
