@@ -139,4 +139,34 @@ TEST(PointerMapping, ThePointerPutAtAPositionReadsBackAsIt) {
     }
 }
 
+// A remembered place is kept only where its title bar and half of the window can be seen.
+TEST(RememberedPlace, IsKeptOnlyWhereTheTitleBarAndHalfTheWindowShow) {
+    const std::vector<PixelRect> oneDesktop = {{0, 0, 1920, 1080}};
+    // A second monitor to the right, shorter and lower than the first.
+    const std::vector<PixelRect> twoMonitors = {{0, 0, 1920, 1080}, {1920, 200, 1280, 1024}};
+    const std::vector<PixelRect> noDisplays;
+    struct Case {
+        const char* what;
+        PixelRect place;
+        const std::vector<PixelRect>& displays;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"well inside", {100, 50, 960, 720}, oneDesktop, true},
+        {"the corner 20 x 20 pixels from the far end", {1900, 1060, 1280, 960}, oneDesktop, false},
+        {"hanging off the right, half of it on", {1280, 100, 1280, 960}, oneDesktop, true},
+        {"hanging off the right, less than half on", {1300, 100, 1280, 960}, oneDesktop, false},
+        {"the title bar above the desktop", {100, 10, 960, 720}, oneDesktop, false},
+        {"the title bar just fits", {100, kTitleBarAllowance, 960, 720}, oneDesktop, true},
+        {"more than half below the bottom", {100, 800, 960, 720}, oneDesktop, false},
+        {"on the second monitor", {2000, 300, 960, 720}, twoMonitors, true},
+        {"on a monitor that is gone", {2000, 300, 960, 720}, oneDesktop, false},
+        {"across both, half on neither", {1470, 100, 1000, 720}, twoMonitors, false},
+        {"far to the left", {-5000, 100, 960, 720}, twoMonitors, false},
+        {"no displays at all", {100, 50, 960, 720}, noDisplays, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rememberedPlaceShows(c.place, c.displays), c.kept) << c.what;
+}
+
 }  // namespace

@@ -91,8 +91,57 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"stick_speed = 1e0", "stick_speed is a number from 0.25 to 4"},
                       BadLine{"stick_speed = 1.2.3", "stick_speed is a number from 0.25 to 4"},
                       BadLine{"fullscreen", "not a 'name = value' line"},
-                      BadLine{"[sound]", "unknown heading [sound]"}),
+                      BadLine{"[sound]", "unknown heading [sound]"},
+                      // what the file says reaches the terminal with its controls escaped
+                      BadLine{"aspect = \x1b]0;pwned\a\x1b[2J",
+                              "aspect is 4:3 or square, not '\\x1b]0;pwned\\x07\\x1b[2J'"},
+                      BadLine{"size = 640x480\x9b" "2J", "not '640x480\\x9b2J'"},
+                      BadLine{"vol\bume = 1", "unknown setting 'vol\\x08ume'"},
+                      BadLine{"[so\x1b[2Jund]", "unknown heading [so\\x1b[2Jund]"},
+                      BadLine{"aspect = a\\x1b", "not 'a\\\\x1b'"}),
     ReadableParamName());
+
+TEST(WindowSettingsFile, ANulByteMakesTheLineABadOne) {
+    std::vector<SettingsProblem> problems;
+    const char bytes[] = "fullscreen = no\nfullscreen = yes\0 and more\ninteger = yes\n";
+    const std::string text(bytes, sizeof bytes - 1);
+    WindowSettings settings = parseWindowSettings(text, problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].line, 2);
+    EXPECT_EQ(problems[0].what, "a NUL byte inside the line");
+    EXPECT_EQ(settings.fullscreen, false);  // not the 'yes' cut short at the NUL
+    EXPECT_EQ(settings.integerScale, true);
+}
+
+TEST(WindowSettingsFile, AFewBadLinesAreNamedAndTheRestCounted) {
+    struct Case {
+        int bad;
+        std::vector<std::string> lines;
+    };
+    const std::string at = "hoofstorm: /c/hoofstorm.ini:";
+    const Case cases[] = {
+        {0, {}},
+        {1, {at + "1: unknown setting 'x'; line skipped"}},
+        {5, {at + "1: unknown setting 'x'; line skipped", at + "2: unknown setting 'x'; line skipped",
+             at + "3: unknown setting 'x'; line skipped", at + "4: unknown setting 'x'; line skipped",
+             at + "5: unknown setting 'x'; line skipped"}},
+        {6, {at + "1: unknown setting 'x'; line skipped", at + "2: unknown setting 'x'; line skipped",
+             at + "3: unknown setting 'x'; line skipped", at + "4: unknown setting 'x'; line skipped",
+             at + "5: unknown setting 'x'; line skipped",
+             "hoofstorm: /c/hoofstorm.ini: 1 more bad line skipped"}},
+        {32000, {at + "1: unknown setting 'x'; line skipped", at + "2: unknown setting 'x'; line skipped",
+                 at + "3: unknown setting 'x'; line skipped", at + "4: unknown setting 'x'; line skipped",
+                 at + "5: unknown setting 'x'; line skipped",
+                 "hoofstorm: /c/hoofstorm.ini: 31995 more bad lines skipped"}},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (int i = 0; i < c.bad; ++i) text += "x = 1\n";
+        std::vector<SettingsProblem> problems;
+        parseWindowSettings(text, problems);
+        EXPECT_EQ(settingsProblemLines("/c/hoofstorm.ini", problems), c.lines) << c.bad;
+    }
+}
 
 TEST(WindowSettingsFile, ABadValueLeavesTheSettingUnset) {
     std::vector<SettingsProblem> problems;

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr uint64_t kSettleNanos = 500000000;
-constexpr size_t kLargestFile = 64 * 1024;
 
 WindowSettings remembered;
 WindowSettings written;
@@ -72,15 +71,17 @@ WindowSettings sdlLoadSettings() {
     std::string text;
     char buffer[4096];
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < kLargestFile)
+    while (text.size() <= kLargestSettingsFile &&
+           (got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         text.append(buffer, got);
     std::fclose(file);
-    if (text.size() > kLargestFile) text.resize(kLargestFile);
+    if (text.size() > kLargestSettingsFile) {
+        platformWarning(settingsTooLargeLine(path));
+        return remembered;
+    }
     std::vector<SettingsProblem> problems;
     remembered = written = parseWindowSettings(text, problems);
-    for (const SettingsProblem& problem : problems)
-        platformWarning("hoofstorm: " + path + ":" + std::to_string(problem.line) + ": " +
-                        problem.what + "; line skipped");
+    for (const std::string& line : settingsProblemLines(path, problems)) platformWarning(line);
     return remembered;
 }
 

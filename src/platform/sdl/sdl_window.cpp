@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "platform/controller/controller_input.h"
 #include "platform/host/command_line.h"
@@ -32,15 +33,14 @@ SDL_Rect usableBoundsOf(int display) {
     return rect;
 }
 
-// A remembered place is used when its corner lies on a display that can hold its size.
+// A remembered place is used where the player can see and grab the window there now.
 bool placeFits(const SDL_Rect& place) {
+    std::vector<PixelRect> displays;
     for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
         SDL_Rect usable = usableBoundsOf(display);
-        SDL_Point corner{place.x, place.y};
-        if (SDL_PointInRect(&corner, &usable) && place.w <= usable.w && place.h <= usable.h)
-            return true;
+        displays.push_back({usable.x, usable.y, usable.w, usable.h});
     }
-    return false;
+    return rememberedPlaceShows({place.x, place.y, place.w, place.h}, displays);
 }
 
 SDL_Rect openingPlace(const WindowSettings& remembered) {

@@ -80,3 +80,27 @@ void mouseToDrawablePoint(const PixelRect& picture, int mouseX, int mouseY, int*
     *px = picture.x + (2 * mouseX + 1) * picture.w / 1280;
     *py = picture.y + (2 * mouseY + 1) * picture.h / 400;
 }
+
+namespace {
+
+// The area of what two rectangles share.
+long overlap(const PixelRect& a, const PixelRect& b) {
+    long across = std::min<long>(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    long down = std::min<long>(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return across > 0 && down > 0 ? across * down : 0;
+}
+
+}  // namespace
+
+bool rememberedPlaceShows(const PixelRect& place, const std::vector<PixelRect>& displays) {
+    if (place.w <= 0 || place.h <= 0) return false;
+    PixelRect titleBar{place.x, place.y - kTitleBarAllowance, place.w, kTitleBarAllowance};
+    long area = static_cast<long>(place.w) * place.h;
+    for (const PixelRect& display : displays) {
+        bool barOn = titleBar.y >= display.y &&
+                     titleBar.y + titleBar.h <= display.y + display.h &&
+                     overlap(titleBar, display) * 2 >= static_cast<long>(titleBar.w) * titleBar.h;
+        if (barOn && overlap(place, display) * 2 >= area) return true;
+    }
+    return false;
+}

@@ -3,6 +3,8 @@
 // pixels unless a name says otherwise.
 #pragma once
 
+#include <vector>
+
 #include "platform/controller/overlay_text.h"
 #include "platform/host/command_line.h"
 
@@ -40,3 +42,11 @@ PixelRect pictureRect(int drawableWidth, int drawableHeight, int sourceWidth, in
 void drawablePointToMouse(const PixelRect& picture, int px, int py, int* mouseX, int* mouseY);
 // The other way: a drawable point that reads back as the driver's position.
 void mouseToDrawablePoint(const PixelRect& picture, int mouseX, int mouseY, int* px, int* py);
+
+// Whether a window remembered at `place` (its inside, in desktop coordinates, as the settings
+// file keeps it) may open there again: on one of the `displays` (their usable areas) lie its
+// title bar, the strip of kTitleBarAllowance above it, along at least half its width, and at
+// least half of the window itself. Otherwise the player could not reach it to drag it back
+// (the file may come from another desktop, or a monitor may have been unplugged since).
+constexpr int kTitleBarAllowance = 24;
+bool rememberedPlaceShows(const PixelRect& place, const std::vector<PixelRect>& displays);
