@@ -3,8 +3,16 @@
 // look (state, shots at a tick) but no input, and every refusal and parting of the ways has
 // its message and its exit status.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -283,6 +291,141 @@ TEST_F(ReplayRunner, UntilTickWaitsForTheTickCount) {
         EXPECT_NE(result.out.find(tick), std::string::npos) << result.out;
     EXPECT_EQ(stateLines(result.out).size(), 3u);
     EXPECT_EQ(result.out.find("tick=40\n"), std::string::npos);  // 40 had passed: at once
+}
+
+// ---- a playback that never gets there, and one ended from outside ----
+
+// `replay` made again with every answer from the `from`-th on `step` ticks later: a recording
+// with one huge step, still sound to its checksum.
+std::vector<uint8_t> withAStepAt(const std::string& replayBytes, uint64_t from, uint32_t step,
+                                 uint32_t* stepTick) {
+    Replay parsed;
+    std::string error;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(replayBytes.data());
+    EXPECT_EQ(parseReplay(bytes, replayBytes.size(), parsed, error), ReplayRefusal::none) << error;
+    ReplayCursor cursor = replayCursor(parsed.answers);
+    ReplayEncoder encoder;
+    std::vector<uint8_t> tokens;
+    uint64_t answers = 0;
+    for (ReplayItem item; nextReplayItem(cursor, item, error);) {
+        if (item.kind == ReplayItemKind::end) {
+            encodeEnd(encoder, static_cast<int>(item.value), tokens);
+            break;
+        }
+        if (item.kind != ReplayItemKind::answer) continue;
+        uint32_t shift = answers++ >= from ? step : 0;
+        if (answers == from + 1) *stepTick = cursor.mark + shift;
+        uint32_t value = item.question == ReplayQuestion::tickCount ? item.value + shift : item.value;
+        encodeAnswer(encoder, cursor.mark + shift, item.question, value, tokens);
+    }
+    return replayFileBytes(parsed.header, tokens);
+}
+
+TEST_F(ReplayRunner, ATimeLimitWhileWaitingForAFarTickSaysWhichTick) {
+    fs::path recorded = fs::path(root) / "run.hfr";
+    ASSERT_EQ(record(recorded, kToTheMenu + kQuitAndEnd).status, 0);
+    uint32_t stepTick = 0;
+    std::vector<uint8_t> far = withAStepAt(wholeFile(recorded), 100, 70000000, &stepTick);
+    fs::path replay = fs::path(root) / "far.hfr";
+    std::ofstream(replay, std::ios::binary)
+        .write(reinterpret_cast<const char*>(far.data()), static_cast<long>(far.size()));
+    RunnerResult played = play(replay, newFolder(), "", "--max-seconds 60");
+    EXPECT_EQ(played.status, 124);
+    ASSERT_GT(stepTick, 70000000u);
+    const std::string start = "hoofstorm-headless: replay: the time limit came at tick ";
+    const std::string end = ", with the playback waiting for tick " + std::to_string(stepTick) +
+                            ", where the recording's next answer is due\n";
+    EXPECT_EQ(played.err.rfind(start, 0), 0u) << played.err;
+    ASSERT_GT(played.err.size(), end.size());
+    EXPECT_EQ(played.err.substr(played.err.size() - end.size()), end) << played.err;
+    // A playback that simply runs out of time says nothing of the kind.
+    fs::path toTheMenu = fs::path(root) / "menu.hfr";
+    ASSERT_EQ(record(toTheMenu, kToTheMenu, "--max-seconds 20").status, 124);
+    EXPECT_EQ(play(toTheMenu, newFolder()).err, "");
+}
+
+// The folders in `tmp` a playback made for its ZOVI.DAT.
+std::vector<std::string> playbackFolders(const fs::path& tmp) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(tmp))
+        if (entry.path().filename().string().rfind("hoofstorm-replay-", 0) == 0)
+            found.push_back(entry.path().string());
+    return found;
+}
+
+// A playback ended by a signal removes its folder as a normal end does. The runner's standard
+// output is a pipe: one nobody reads any more (SIGPIPE at its first line), or a full one (it
+// waits there until the signal comes).
+TEST_F(ReplayRunner, APlaybackEndedByASignalLeavesNoFolderBehind) {
+    fs::path replay = fs::path(root) / "run.hfr";
+    ASSERT_EQ(record(replay, kToTheMenu + kQuitAndEnd).status, 0);
+    fs::path folder = newFolder();
+    for (int sig : {SIGPIPE, SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        fs::path tmp = fs::path(root) / ("tmp-" + std::to_string(sig));
+        fs::create_directory(tmp);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        if (sig == SIGPIPE) {
+            close(ends[0]);
+        } else {
+            fcntl(ends[1], F_SETPIPE_SZ, 4096);
+            fcntl(ends[1], F_SETFL, O_NONBLOCK);
+            char fill[512] = {};
+            while (write(ends[1], fill, sizeof fill) > 0) {
+            }
+            fcntl(ends[1], F_SETFL, 0);
+        }
+        pid_t child = fork();
+        if (child == 0) {
+            dup2(ends[1], 1);
+            setenv("TMPDIR", tmp.c_str(), 1);
+            signal(SIGPIPE, SIG_DFL);
+            execl(HOOFSTORM_HEADLESS_EXE, HOOFSTORM_HEADLESS_EXE, "--replay", replay.c_str(),
+                  "--dir", folder.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        if (sig != SIGPIPE) {
+            // Until the playback has made its folder and sits in its first write.
+            for (int i = 0; i < 500 && playbackFolders(tmp).empty(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_EQ(playbackFolders(tmp).size(), 1u);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            kill(child, sig);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (sig != SIGPIPE) close(ends[0]);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_EQ(playbackFolders(tmp), std::vector<std::string>{});
+        fs::remove_all(tmp);
+    }
+}
+
+// A playback uses no save folder of the player's: none is made for it.
+TEST_F(ReplayRunner, APlaybackMakesNoSaveFolder) {
+    fs::path replay = fs::path(root) / "run.hfr";
+    ASSERT_EQ(record(replay, kToTheMenu + kQuitAndEnd).status, 0);
+    fs::path pictures = newFolder();
+    fs::path empty = newFolder(false);
+    fs::path dataHome = fs::path(root) / "data-home";
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string kept = old != nullptr ? old : "";
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    RunnerResult played = runRunner("--replay " + quoted(replay) + " --data " + quoted(pictures) +
+                                        " --dir " + quoted(empty),
+                                    empty);
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_FALSE(fs::exists(dataHome)) << "a save folder was made for the playback";
+    // A game of its own there does make it (the check can see one being made).
+    RunnerResult own = runRunner("--max-seconds 2 --data " + quoted(pictures) + " --dir " +
+                                     quoted(empty),
+                                 empty);
+    EXPECT_EQ(own.status, 124);
+    EXPECT_TRUE(fs::exists(dataHome / "hoofstorm"));
+    if (old != nullptr) setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

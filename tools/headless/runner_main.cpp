@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     }
 
     headlessReset();
-    if (!setUpFileFolders({options.dataFolder, options.saveFolder}, error)) {
+    // A playback keeps its ZOVI.DAT in a folder of its own: no save folder is chosen or made.
+    if (!setUpFileFolders({options.dataFolder, options.saveFolder, replaying}, error)) {
         std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kRunnerUsage);
         return 2;
     }
@@ -88,8 +89,17 @@ int main(int argc, char** argv) {
     headlessSetTimeLimit(options.maxSeconds * 1000000000ull);
     if (replaying) {
         if (!replayLoad(replayPath, kProgram) || !replayStartPlayback(options.force)) return 2;
-        // However the playback ends, the game's state at its end comes last.
-        headlessSetExitHandler([](int) {
+        replayCleanUpOnSignals();
+        // However the playback ends, the game's state at its end comes last. A time limit that
+        // comes while the playback waits for a far tick says which.
+        headlessSetExitHandler([](int status) {
+            uint32_t waitingFor = 0;
+            if (status == 124 && replayPlaybackWaiting(&waitingFor))
+                std::fprintf(stderr,
+                             "%s: replay: the time limit came at tick %u, with the playback "
+                             "waiting for tick %u, where the recording's next answer is due\n",
+                             kProgram, static_cast<unsigned>(pcTickCount()),
+                             static_cast<unsigned>(waitingFor));
             if (!finishVideo()) std::exit(1);
             printStateLine();
         });

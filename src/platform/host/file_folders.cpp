@@ -99,7 +99,8 @@ bool chooseFileFolders(const FolderOptions& options, const FolderPlaces& places,
     findData(options, places, chosen);
     // Without images.dat the game stops at once with a word about it: no folder is made for
     // saves it will never write.
-    if (options.save.empty() && chosen.dataFound) chooseSave(places, chosen);
+    if (options.save.empty() && chosen.dataFound && !options.noSaveFolder)
+        chooseSave(places, chosen);
     return true;
 }
 

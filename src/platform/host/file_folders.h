@@ -18,6 +18,8 @@ constexpr const char* kSaveFileName = "ZOVI.DAT";
 struct FolderOptions {
     std::string data;  // --data DIR, empty when not given
     std::string save;  // --save-dir DIR, empty when not given
+    // A playback keeps its saves in a folder of its own: none is chosen or made here.
+    bool noSaveFolder = false;
 };
 
 // The places the host offers, besides the options. hostFolderPlaces() reads them from the

@@ -18,6 +18,7 @@
 #include "platform/machine/machine_answers.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
+#include "platform/replay/replay_signals.h"
 
 namespace {
 
@@ -140,6 +141,7 @@ std::filesystem::path saveFolder;  // the playback's own, with the rebuilt ZOVI.
 
 void removeSaveFolder() {
     if (saveFolder.empty()) return;
+    replaySignalsForgetFolder();
     std::error_code ignored;
     std::filesystem::remove_all(saveFolder, ignored);
     saveFolder.clear();
@@ -356,6 +358,18 @@ bool replayStartPlayback(bool force) {
     cursor = replayCursor(loaded.answers);
     mode = Mode::playing;
     pcSetAnswerHooks(&kHooks);
+    return true;
+}
+
+void replayCleanUpOnSignals() {
+    if (mode == Mode::playing && !saveFolder.empty()) replaySignalsRemoveFolder(saveFolder.string());
+}
+
+bool replayPlaybackWaiting(uint32_t* tick) {
+    if (loadedPath.empty() || cursor.data == nullptr) return false;
+    nextAnswer();
+    if (tickReached()) return false;
+    *tick = cursor.mark;
     return true;
 }
 

@@ -30,6 +30,16 @@ bool replayLoad(const std::string& path, const char* program);
 // playback's own, removed when the process ends. False after a message: exit with status 2.
 bool replayStartPlayback(bool force);
 
+// From here on a signal that would end the program (SIGINT, SIGTERM, SIGHUP, SIGPIPE, each
+// where the backend left it at its default) removes the playback's save folder first. Called by
+// a backend once its own signal handling is set up; nothing when no playback runs.
+void replayCleanUpOnSignals();
+
+// Whether the playback (running, or ended by the program's end) was waiting for the machine's
+// tick count to reach `tick`, where the recording's next answer is due: for the message when a
+// time limit ends it first.
+bool replayPlaybackWaiting(uint32_t* tick);
+
 bool replayRecording();
 bool replayPlayingBack();
 

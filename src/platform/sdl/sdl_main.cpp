@@ -1,5 +1,6 @@
 // The game as people play it: the command line, the folders of its files, one window, then the
 // game's entry routine.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -26,6 +27,9 @@ constexpr size_t kKeptRunsNewest = 50;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write into a closed pipe or a cut connection to the display fails like any other
+    // write, and is handled where it is made; it must not end the game by a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     CommandLine options;
     std::string error;
     switch (parseCommandLine(argc, argv, options, error)) {
@@ -53,6 +57,8 @@ int main(int argc, char** argv) {
         !(replayLoad(options.replayFile, "hoofstorm") && replayStartPlayback(options.force)))
         return 2;
     if (!sdlStart(options)) return 1;
+    // After the window's own handling of Ctrl+C and kills, which ends the game cleanly.
+    replayCleanUpOnSignals();
     if (!options.recordFile.empty())
         replayStartRecording(options.recordFile, "hoofstorm");
     else if (options.replayFile.empty() && options.keepRun)
