@@ -315,7 +315,7 @@ std::vector<uint8_t> withAStepAt(const std::string& replayBytes, uint64_t from, 
         if (item.kind != ReplayItemKind::answer) continue;
         uint32_t shift = answers++ >= from ? step : 0;
         if (answers == from + 1) *stepTick = cursor.mark + shift;
-        uint32_t value = item.question == ReplayQuestion::tickCount ? item.value + shift : item.value;
+        uint32_t value = item.question == MachineQuestion::tickCount ? item.value + shift : item.value;
         encodeAnswer(encoder, cursor.mark + shift, item.question, value, tokens);
     }
     return replayFileBytes(parsed.header, tokens);

@@ -19,14 +19,14 @@ constexpr long kHeaderBytes = 128;
 constexpr long kShortestStream = (kPicturePixelBytes + 62) / 63 * 2;
 constexpr long kShortestEntry = kColourBytes + kHeaderBytes + kShortestStream;
 
-int32_t positionAt(const uint8_t* index, int n) {
+}  // namespace
+
+int32_t archiveIndexPosition(const uint8_t* index, int n) {
     const uint8_t* p = index + 4 * n;
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
                                 (static_cast<uint32_t>(p[2]) << 16) |
                                 (static_cast<uint32_t>(p[3]) << 24));
 }
-
-}  // namespace
 
 std::string archiveIndexDamage(std::FILE* archive) {
     uint8_t index[kIndexBytes];
@@ -39,7 +39,7 @@ std::string archiveIndexDamage(std::FILE* archive) {
 
     // Only the pictures the game shows: the slots after them are unused and may hold anything.
     long starts[kPictureCount];
-    for (int n = 0; n < kPictureCount; ++n) starts[n] = positionAt(index, n);
+    for (int n = 0; n < kPictureCount; ++n) starts[n] = archiveIndexPosition(index, n);
     for (int n = 0; n < kPictureCount; ++n) {
         const std::string picture = "picture " + std::to_string(n);
         long start = starts[n];

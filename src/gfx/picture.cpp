@@ -97,13 +97,6 @@ bool decodePixels(FILE* file, uint8_t* pixels) {
     return false;
 }
 
-int32_t indexPosition(const uint8_t* index, int n) {
-    const uint8_t* p = index + 4 * n;
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) |
-                                (static_cast<uint32_t>(p[3]) << 24));
-}
-
 }  // namespace
 
 bool pictureArchiveReady(std::string& problem) {
@@ -154,7 +147,7 @@ int16_t loadPicture(Picture* target, int16_t n, int16_t setDac) {
 
     uint8_t index[kIndexBytes];
     if (std::fread(index, 1, kIndexBytes, archive.file) != kIndexBytes) return 0;
-    int32_t position = indexPosition(index, n);
+    int32_t position = archiveIndexPosition(index, n);
     if (position < 0 || std::fseek(archive.file, position, SEEK_SET) != 0) return 0;
 
     // A position past the end of the file shows here as a colour table that is not there.

@@ -26,6 +26,8 @@ bool pictureArchiveReady(std::string& problem);
 // game shows starts after the index and has room for at least the smallest whole entry before
 // the next entry or the end of the file. The file's position is left anywhere.
 std::string archiveIndexDamage(std::FILE* archive);
+// Entry n's position in the archive's 300-byte index (a signed 32-bit little-endian number).
+int32_t archiveIndexPosition(const uint8_t* index, int n);
 
 int16_t createPictureBuffer(Picture* target);  // 1, or 0 when no memory is left
 void freePictureBuffer(Picture* target);

@@ -10,7 +10,7 @@ const { devices } = require('playwright-core');
 const { browserTest, check, until } = require('./lib/harness');
 const { gameBox, gameScreen, readText } = require('./lib/screen');
 const { untilPrompt, untilGameStarted, view, font, menuAreas, centre, tapAt, menuTap,
-        shootUntilHit, untilWaiting } = require('./lib/game');
+        shootUntilHit, untilWaiting, untilLooking } = require('./lib/game');
 
 const PHONE = devices['Pixel 7'];
 const LANDSCAPE = { width: 839, height: 412 };
@@ -100,6 +100,7 @@ browserTest('touch_game', async t => {
   await until('the main menu', async () => (await view(page)).picture === 2);
 
   const crosshair = (await view(page)).crosshair;
+  await untilLooking(page);  // a tap while the menu is still being revealed is passed over
   await tapButton(page, 'Crosshair');
   await until('the next crosshair', async () => (await view(page)).crosshair === (crosshair + 1) % 4);
 

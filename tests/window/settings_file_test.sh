@@ -20,12 +20,6 @@ with_settings() {
     find_window
 }
 
-close_probe() {
-    send_close_request
-    wait_for_exit 10 || fail "the probe is still running 10 s after the close request"
-    [ "$GAME_STATUS" = "0" ] || fail "exit status $GAME_STATUS, not 0"
-}
-
 warnings() { wc -l < "$SCRATCH/stderr.txt"; }
 
 # ---- a place of which only a corner shows: the window opens centred ----

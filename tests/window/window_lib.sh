@@ -230,6 +230,14 @@ send_close_request() {
     "$SCRATCH/send_close_request" "$WID" || fail "cannot send the close request"
 }
 
+# close_probe: the close button on the probe's (or the game's) window; it must end with
+# status 0 within 10 s.
+close_probe() {
+    send_close_request
+    wait_for_exit 10 || fail "the probe is still running 10 s after the close request"
+    [ "$GAME_STATUS" = "0" ] || fail "exit status $GAME_STATUS, not 0"
+}
+
 # shot FILE: the window as the player sees it.
 shot() {
     import -window "$WID" "$1" || fail "cannot capture the window"

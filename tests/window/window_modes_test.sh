@@ -19,12 +19,6 @@ probe() {
     find_window
 }
 
-close_probe() {
-    send_close_request
-    wait_for_exit 10 || fail "the probe is still running 10 s after the close request"
-    [ "$GAME_STATUS" = "0" ] || fail "exit status $GAME_STATUS, not 0"
-}
-
 # expect_mouse X Y MX MY: the pointer at window point (X, Y) reads as (MX, MY).
 expect_mouse() {
     local got

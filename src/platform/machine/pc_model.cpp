@@ -430,6 +430,10 @@ bool platformMousePointerShown() { return mousePointerShown; }
 
 bool pcMouseButtonsQueued() { return queuedButtonCount > 0; }
 
+bool pcMouseWatched() {
+    return lastMouseReadNanos != 0 && platformNowNanos() - lastMouseReadNanos <= tickNanos();
+}
+
 void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons) {
     mousePolled = true;
     uint32_t answer = answerTheGame(MachineQuestion::mouse, [] {

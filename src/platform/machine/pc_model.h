@@ -38,6 +38,8 @@ void pcSetMousePosition(int x, int y);
 void pcQueueMouseButtons(int buttons);
 // A queued button change waits for the game's next read.
 bool pcMouseButtonsQueued();
+// Whether the game has read the mouse within the last tick: a click made now will count.
+bool pcMouseWatched();
 
 // What the game has looked at since the last call: the tick count, the retrace bit, the mouse.
 // A backend need wake for ticks or retrace edges only while the game watches them, and for a

@@ -41,6 +41,7 @@ struct TestView {
     int32_t crosshair;         // the crosshair's frame, 0 ... 3
     int32_t mouseX, mouseY;    // the mouse driver's position and buttons as they stand
     int32_t mouseButtons;
+    int32_t mouseWatched;      // 1 when the game read the mouse again and again
 };
 TestView view;
 
@@ -70,6 +71,7 @@ EMSCRIPTEN_KEEPALIVE const TestView* hoofstormTestView() {
     view.mouseX = x;
     view.mouseY = y;
     view.mouseButtons = pcMouseButtons();
+    view.mouseWatched = pcMouseWatched() ? 1 : 0;
     return &view;
 }
 

@@ -10,7 +10,7 @@ const { gameBox, gameScreen, differingShare, readText, MOST_DIFFERING } =
 const VIEW_FIELDS = ['speed', 'picture', 'waitingForInput', 'levelInPlay', 'level', 'hits',
                      'zoviLeft', 'score', 'deerRunning', 'deerCentreX', 'deerCentreY',
                      'deerStepX', 'deerStepY', 'tick', 'crosshair', 'mouseX', 'mouseY',
-                     'mouseButtons'];
+                     'mouseButtons', 'mouseWatched'];
 
 async function untilGameStarted(page) {
   await until('the game to start', () => page.evaluate(() => !!(window.Module &&
@@ -81,16 +81,25 @@ async function pagePoint(page, mx, my) {
 // Moves the pointer so a menu screen's click point, (mouseX / 2 + 1, mouseY + 1), is (px, py);
 // then clicks.
 async function menuClick(page, px, py) {
+  await untilLooking(page);
   const point = await pagePoint(page, 2 * (px - 1), py - 1);
   await page.mouse.click(point.x, point.y);
 }
 
 // A finger's tap on driver units (mx, my), and on a menu screen's click point (px, py).
+// Until the game looks at the mouse (it reads it every tick): a click it is not looking for,
+// while a screen is still being revealed, is passed over as the game's mouse passes it over.
+async function untilLooking(page) {
+  await until('the game to look at the mouse', async () => (await view(page)).mouseWatched === 1,
+              { everyMs: 20 });
+}
+
 async function tapAt(page, mx, my) {
   const point = await pagePoint(page, mx, my);
   await page.touchscreen.tap(point.x, point.y);
 }
 async function menuTap(page, px, py) {
+  await untilLooking(page);
   await tapAt(page, 2 * (px - 1), py - 1);
 }
 
@@ -179,4 +188,4 @@ async function toTheMenu(page, reference) {
 
 module.exports = { TO_THE_MENU, untilPrompt, toTheMenu, untilGameStarted, openGame, view, font,
                    menuAreas, speedArea, centre, pagePoint, menuClick, clickHere, tapAt, menuTap,
-                   shootUntilHit, untilWaiting, untilShows };
+                   shootUntilHit, untilWaiting, untilShows, untilLooking };
