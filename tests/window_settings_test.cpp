@@ -51,7 +51,15 @@ struct BadLine {
     const char* problemPart;
 };
 
-void PrintTo(const BadLine& c, std::ostream* out) { *out << c.line; }
+// The line as a test name shows it: no control bytes reach the terminal or ctest's list.
+void PrintTo(const BadLine& c, std::ostream* out) {
+    static const char kHex[] = "0123456789abcdef";
+    for (const char* p = c.line; *p != '\0'; ++p) {
+        auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x20 || byte >= 0x7f) *out << "\\x" << kHex[byte >> 4] << kHex[byte & 15];
+        else *out << *p;
+    }
+}
 
 class BadSettingsLine : public ::testing::TestWithParam<BadLine> {};
 

@@ -126,14 +126,17 @@ int mouseButtonWord = 0;
 bool mousePointerShown = false;
 // Button words the game has still to be shown, oldest first, each by one read; the last is the
 // buttons as they are now. Beyond its size, the newest entry is overwritten. Each carries the
-// moment it was queued: a change counts only at a read that comes within one tick of it (or of
-// the read before, which showed the change ahead of it), so a click made while the game was not
-// looking at the mouse, at a prompt that waits for a key, is not taken seconds later by the
-// next screen that does look.
+// moment it was queued and whether the game was watching the mouse then (it had read it in the
+// last two ticks: a host may wake the game a little late). A change made while the game was
+// not watching counts only at a read within one tick of it (or of the read before, which showed
+// the change ahead of it), so a click made at a prompt that waits for a key is not taken
+// seconds later by the next screen that does look.
 int queuedButtons[16];
 uint64_t queuedAtNanos[16];
+bool queuedWatched[16];
 int queuedButtonCount = 0;
 uint64_t lastMouseReadNanos = 0;
+bool mouseEverRead = false;
 
 // ---- what the game watches ----
 bool tickCountPolled = false;
@@ -393,6 +396,7 @@ void dropFirstQueuedButtons() {
     for (int i = 0; i < queuedButtonCount; ++i) {
         queuedButtons[i] = queuedButtons[i + 1];
         queuedAtNanos[i] = queuedAtNanos[i + 1];
+        queuedWatched[i] = queuedWatched[i + 1];
     }
 }
 
@@ -406,6 +410,7 @@ void pcQueueMouseButtons(int buttons) {
     constexpr int kCapacity = static_cast<int>(sizeof queuedButtons / sizeof queuedButtons[0]);
     if (queuedButtonCount == kCapacity) --queuedButtonCount;
     queuedAtNanos[queuedButtonCount] = platformNowNanos();
+    queuedWatched[queuedButtonCount] = pcMouseWatched();
     queuedButtons[queuedButtonCount++] = buttons;
 }
 
@@ -431,7 +436,7 @@ bool platformMousePointerShown() { return mousePointerShown; }
 bool pcMouseButtonsQueued() { return queuedButtonCount > 0; }
 
 bool pcMouseWatched() {
-    return lastMouseReadNanos != 0 && platformNowNanos() - lastMouseReadNanos <= tickNanos();
+    return mouseEverRead && platformNowNanos() - lastMouseReadNanos <= 2 * tickNanos();
 }
 
 void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons) {
@@ -441,13 +446,16 @@ void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons) {
         uint64_t stale = tickNanos();
         // Changes the game was not looking for in time are passed over: the buttons stand as
         // the last of them left them.
-        auto missed = [&](uint64_t queuedAt) {
+        auto missed = [&](uint64_t queuedAt, bool watched) {
+            if (watched) return false;
             uint64_t since = queuedAt > lastMouseReadNanos ? queuedAt : lastMouseReadNanos;
             return now > since && now - since > stale;
         };
-        while (queuedButtonCount > 0 && missed(queuedAtNanos[0])) dropFirstQueuedButtons();
+        while (queuedButtonCount > 0 && missed(queuedAtNanos[0], queuedWatched[0]))
+            dropFirstQueuedButtons();
         if (queuedButtonCount > 0) dropFirstQueuedButtons();
         lastMouseReadNanos = now;
+        mouseEverRead = true;
         return packMouse(mouseXValue, mouseYValue, mouseButtonWord);
     });
     *x = static_cast<int16_t>(mouseXOf(answer));
@@ -521,6 +529,7 @@ void pcReset() {
     mouseButtonWord = 0;
     queuedButtonCount = 0;
     lastMouseReadNanos = 0;
+    mouseEverRead = false;
     mousePointerShown = false;
     tickCountPolled = retracePolled = mousePolled = false;
     farHeapLimit = 0;
