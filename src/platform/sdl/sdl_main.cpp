@@ -29,7 +29,9 @@ constexpr size_t kKeptRunsNewest = 50;
 int main(int argc, char** argv) {
     // A write into a closed pipe or a cut connection to the display fails like any other
     // write, and is handled where it is made; it must not end the game by a signal.
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     CommandLine options;
     std::string error;
     switch (parseCommandLine(argc, argv, options, error)) {
