@@ -136,7 +136,8 @@ uint64_t queuedAtNanos[16];
 bool queuedWatched[16];
 int queuedButtonCount = 0;
 uint64_t lastMouseReadNanos = 0;
-bool mouseEverRead = false;
+uint64_t readBeforeLastNanos = 0;
+int mouseReads = 0;  // counted up to 2: the game watches only once it reads again and again
 
 // ---- what the game watches ----
 bool tickCountPolled = false;
@@ -436,7 +437,11 @@ bool platformMousePointerShown() { return mousePointerShown; }
 bool pcMouseButtonsQueued() { return queuedButtonCount > 0; }
 
 bool pcMouseWatched() {
-    return mouseEverRead && platformNowNanos() - lastMouseReadNanos <= 2 * tickNanos();
+    // Two reads close together and the last one recent: one read alone (the driver's reset at
+    // start-up reads the position once) is no sign the game is looking.
+    uint64_t allowed = 2 * tickNanos();
+    return mouseReads >= 2 && platformNowNanos() - lastMouseReadNanos <= allowed &&
+           lastMouseReadNanos - readBeforeLastNanos <= allowed;
 }
 
 void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons) {
@@ -454,8 +459,9 @@ void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons) {
         while (queuedButtonCount > 0 && missed(queuedAtNanos[0], queuedWatched[0]))
             dropFirstQueuedButtons();
         if (queuedButtonCount > 0) dropFirstQueuedButtons();
+        readBeforeLastNanos = lastMouseReadNanos;
         lastMouseReadNanos = now;
-        mouseEverRead = true;
+        if (mouseReads < 2) ++mouseReads;
         return packMouse(mouseXValue, mouseYValue, mouseButtonWord);
     });
     *x = static_cast<int16_t>(mouseXOf(answer));
@@ -528,8 +534,8 @@ void pcReset() {
     mouseYValue = 100;
     mouseButtonWord = 0;
     queuedButtonCount = 0;
-    lastMouseReadNanos = 0;
-    mouseEverRead = false;
+    lastMouseReadNanos = readBeforeLastNanos = 0;
+    mouseReads = 0;
     mousePointerShown = false;
     tickCountPolled = retracePolled = mousePolled = false;
     farHeapLimit = 0;

@@ -32,14 +32,15 @@ int pcMouseButtons();
 // position is always the latest, while every button change is shown to the game by one read
 // of its own, so a press released before the next read still counts once. A queued change
 // goes out at the very next read; nothing waits behind it. A change the game was not looking
-// for (made when it had not read the mouse for two ticks, and with no read within one tick of
-// it, or of the read that showed the change before it) is passed over: the buttons simply stand
-// as they are now.
+// for (made when it was not reading the mouse again and again, pcMouseWatched, and with no read
+// within one tick of it, or of the read that showed the change before it) is passed over: the
+// buttons simply stand as they are now.
 void pcSetMousePosition(int x, int y);
 void pcQueueMouseButtons(int buttons);
 // A queued button change waits for the game's next read.
 bool pcMouseButtonsQueued();
-// Whether the game has read the mouse within the last two ticks: a click made now will count.
+// Whether the game is reading the mouse again and again (its last two reads each within two
+// ticks of the next and of now): a click made now will count.
 bool pcMouseWatched();
 
 // What the game has looked at since the last call: the tick count, the retrace bit, the mouse.

@@ -41,7 +41,7 @@ struct TestView {
     int32_t crosshair;         // the crosshair's frame, 0 ... 3
     int32_t mouseX, mouseY;    // the mouse driver's position and buttons as they stand
     int32_t mouseButtons;
-    int32_t mouseWatched;      // 1 when the game read the mouse again and again
+    int32_t mouseWatched;      // 1 while the game reads the mouse again and again
 };
 TestView view;
 
