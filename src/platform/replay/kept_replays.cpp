@@ -11,6 +11,7 @@
 
 #include "platform/host/file_lock.h"
 #include "platform/host/host_paths.h"
+#include "platform/host/local_time.h"
 #include "platform/host/replace_file.h"
 #include "platform/machine/pc_model.h"
 #include "platform/replay/replay.h"
@@ -230,13 +231,7 @@ void keepThisRun(const char* programName, size_t newest, GameRunSummary (*summar
         say("cannot make the replays folder '" + folder + "': " + why + "; this run is not kept");
         return;
     }
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    std::tm local = hostLocalTimeNow();
     char started[32];
     std::strftime(started, sizeof started, "%Y-%m-%d %H:%M:%S", &local);
     startedText = started;

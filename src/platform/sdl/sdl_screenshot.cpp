@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/host_paths.h"
+#include "platform/host/local_time.h"
 #include "platform/host/png_file.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
@@ -24,13 +25,7 @@ constexpr int kCopyHeight = 480;
 
 // "hoofstorm-2025-03-01-142500", with -2, -3 ... when that name is taken already.
 std::string freeName(const std::string& folder) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    std::tm local = hostLocalTimeNow();
     char stamp[40];
     std::strftime(stamp, sizeof stamp, "hoofstorm-%Y-%m-%d-%H%M%S", &local);
     std::string base = utf8FromPath(pathFromUtf8(folder) / stamp);
