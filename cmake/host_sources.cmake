@@ -1,6 +1,8 @@
 # Which host's version of a file the build takes. A file NAME_windows.cpp is the Windows host's
-# version of NAME.cpp beside it (or a file only Windows needs): on Windows it is built in
-# NAME.cpp's place, elsewhere it is left out. Files sdl_x11_*.cpp are for X11 hosts only.
+# version of NAME.cpp or NAME_posix.cpp beside it (or a file only Windows needs): on Windows it
+# is built in their place, elsewhere it is left out. A file NAME_posix.cpp is for Linux and
+# other POSIX hosts, the browser's among them, and is never built for Windows. Files
+# sdl_x11_*.cpp are for X11 hosts only.
 function(pick_host_sources list_name)
   set(kept)
   foreach(file ${${list_name}})
@@ -8,7 +10,7 @@ function(pick_host_sources list_name)
       if(WIN32)
         list(APPEND kept ${file})
       endif()
-    elseif(file MATCHES "/sdl_x11_[^/]*\\.cpp$")
+    elseif(file MATCHES "_posix\\.cpp$" OR file MATCHES "/sdl_x11_[^/]*\\.cpp$")
       if(NOT WIN32)
         list(APPEND kept ${file})
       endif()

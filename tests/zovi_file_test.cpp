@@ -1,17 +1,14 @@
 // ZOVI.DAT: the record on disk as the four operations read and write it, including the files a
-// crash, a full disk or a hand edit can leave behind.
+// crash or a hand edit can leave behind, on every host. (What needs the Linux host, such as
+// links, a disk that fills up and a player whom permissions bind, is in
+// zovi_file_posix_test.cpp.)
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,56 +17,16 @@
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "shell/zovi_file.h"
-#include "support/as_player.h"
 #include "support/machine.h"
+#include "support/zovi_bytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> readBytes(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const char* path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// 266 bytes that are all different from their neighbours, so any byte moved or lost shows.
-std::vector<uint8_t> patternedRecord(uint8_t speed) {
-    std::vector<uint8_t> bytes(sizeof(ZoviFile));
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
-    bytes[0] = speed;
-    return bytes;
-}
-
 std::string consoleText() {
     return std::string(platformConsoleCells(), kConsoleRows * kConsoleColumns);
 }
-
-// The whole table replaced by `record`, as a change the game makes under the lock.
-void writeZoviFile(const ZoviFile* record) {
-    ZoviFile table;
-    changeZoviFile(
-        &table,
-        [](ZoviFile* now, void* given) {
-            *now = *static_cast<const ZoviFile*>(given);
-            return true;
-        },
-        const_cast<ZoviFile*>(record));
-}
-
-// What is in the folder besides `keep`: temporaries left behind, for one.
-std::vector<std::string> othersIn(const fs::path& folder, const std::string& keep) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        if (entry.path().filename() != keep) names.push_back(entry.path().filename().string());
-    return names;
-}
-
-std::vector<std::string> leftovers() { return othersIn(".", kZoviFileName); }
 
 class ZoviFileTest : public ::testing::Test {
 protected:
@@ -101,16 +58,6 @@ TEST_F(ZoviFileTest, SettingsCarryTheStoredSpeedByteAsItIs) {
             << "loading must not touch the file";
     }
     EXPECT_EQ(consoleText().find("Unable"), std::string::npos);
-}
-
-TEST_F(ZoviFileTest, UncreatableFileLeavesSpeedTwoInMemory) {
-    // A link into a directory that does not exist: it can be neither read nor created, even
-    // by root.
-    fs::create_symlink("no-such-directory/ZOVI.DAT", kZoviFileName);
-    gameSpeed = 0;
-    loadSettings();
-    EXPECT_EQ(gameSpeed, 2);
-    EXPECT_FALSE(fs::exists(kZoviFileName));
 }
 
 TEST_F(ZoviFileTest, ShortFileReadsAsItsBytesThenZeros) {
@@ -194,6 +141,7 @@ const WriteFault kWriteFaults[] = {
          std::ofstream(std::string(kZoviFileName) + "/inside") << "kept";
      },
      [] { EXPECT_TRUE(fs::exists(std::string(kZoviFileName) + "/inside")); }},
+#ifndef _WIN32  // links are a POSIX host's every day, a Windows administrator's tool
     {"LinkGoesRoundInACircle",
      [] {
          fs::remove(kZoviFileName);
@@ -203,6 +151,7 @@ const WriteFault kWriteFaults[] = {
          EXPECT_TRUE(fs::is_symlink(kZoviFileName));
          EXPECT_EQ(fs::read_symlink(kZoviFileName), kZoviFileName);
      }},
+#endif
 };
 
 void PrintTo(const WriteFault& f, std::ostream* os) { *os << f.name; }
@@ -234,57 +183,6 @@ TEST_P(FailedWrite, KeepsTheOldTable) {
 INSTANTIATE_TEST_SUITE_P(Faults, FailedWrite, ::testing::ValuesIn(kWriteFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Runs `body` while no file of this process may grow past `bytes`: the disk filling up part
-// way through a write.
-void withFileSizeLimit(rlim_t bytes, const std::function<void()>& body) {
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = bytes;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    body();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-}
-
-ZoviFile recordOf(const std::vector<uint8_t>& bytes) {
-    ZoviFile record;
-    std::memcpy(&record, bytes.data(), sizeof record);
-    return record;
-}
-
-TEST_F(ZoviFileTest, DiskFullMidWriteKeepsTheOldTable) {
-    const std::vector<uint8_t> old = patternedRecord(2);
-    writeBytes(kZoviFileName, old);
-    ZoviFile record;
-    std::memset(&record, 0x33, sizeof record);
-    withFileSizeLimit(100, [&] { writeZoviFile(&record); });
-
-    EXPECT_EQ(readBytes(kZoviFileName), old);
-    EXPECT_EQ(leftovers(), std::vector<std::string>{});
-}
-
-// The first start's new file goes the same safe way: a start cut short leaves no file at all,
-// never a short one that the next start would read as speed 0 with no box marked.
-TEST_F(ZoviFileTest, FirstStartCutShortLeavesNoFileBehind) {
-    testing::internal::CaptureStderr();
-    gameSpeed = 0;
-    withFileSizeLimit(100, [] { loadSettings(); });
-    std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(gameSpeed, 2);
-    EXPECT_FALSE(fs::exists(kZoviFileName));
-    EXPECT_EQ(leftovers(), std::vector<std::string>{});
-    // Standard error is a file here, and it too stops growing at the limit.
-    EXPECT_TRUE(std::regex_search(
-        said, std::regex("the new ZOVI.DAT was not saved: cannot write ZOVI\\.DAT\\.[A-Za-z0-9]{6}: "
-                         "File too large")))
-        << said;
-
-    loadSettings();  // room again: the next start makes the whole file
-    EXPECT_EQ(readBytes(kZoviFileName).size(), 266u);
-}
-
 TEST_F(ZoviFileTest, TemporariesOfKilledCopiesAreClearedAndNeverFollowed) {
     // What a copy killed part way through a save leaves: its own temporary, or a link planted
     // in its place. Only names of the temporaries' form go; the player's other files stay.
@@ -292,7 +190,11 @@ TEST_F(ZoviFileTest, TemporariesOfKilledCopiesAreClearedAndNeverFollowed) {
     writeBytes("ZOVI.DAT.notes", {4, 5});
     writeBytes(kZoviFileName, patternedRecord(2));
     writeBytes("ZOVI.DAT.k3Xq9Z", std::vector<uint8_t>(50, 0x77));
+#ifndef _WIN32
     fs::create_symlink("elsewhere.bin", "ZOVI.DAT.Ab12cd");
+#else
+    writeBytes("ZOVI.DAT.Ab12cd", {9});
+#endif
     const std::vector<uint8_t> bytes = patternedRecord(4);
     ZoviFile record = recordOf(bytes);
     writeZoviFile(&record);
@@ -303,113 +205,49 @@ TEST_F(ZoviFileTest, TemporariesOfKilledCopiesAreClearedAndNeverFollowed) {
     EXPECT_EQ(readBytes("elsewhere.bin"), (std::vector<uint8_t>{1, 2, 3}));
 }
 
-TEST_F(ZoviFileTest, LinkedFileIsWrittenWhereItLivesAndTheLinkStays) {
-    fs::create_directory("saves");
-    writeBytes("saves/table.bin", patternedRecord(2));
-    fs::create_symlink("saves/table.bin", kZoviFileName);
-
+#ifdef _WIN32
+// On Windows a file the player may not write is one with the read-only attribute (the POSIX
+// case, where permission bits bind a player, is in zovi_file_posix_test.cpp).
+TEST_F(ZoviFileTest, ReadOnlyFileIsNeverReplaced) {
+    const std::vector<uint8_t> old = patternedRecord(2);
+    writeBytes(kZoviFileName, old);
+    const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(kZoviFileName, writable, fs::perm_options::remove);
+    testing::internal::CaptureStderr();
+    ZoviFile record;
+    std::memset(&record, 0x33, sizeof record);
+    writeZoviFile(&record);
     gameSpeed = 4;
     saveSpeed();
-    EXPECT_EQ(readBytes("saves/table.bin"), patternedRecord(4));
-
-    const std::vector<uint8_t> bytes = patternedRecord(1);
-    ZoviFile record = recordOf(bytes);
-    writeZoviFile(&record);
-    EXPECT_EQ(readBytes("saves/table.bin"), bytes);
-    ASSERT_TRUE(fs::is_symlink(kZoviFileName));
-    EXPECT_EQ(fs::read_symlink(kZoviFileName), "saves/table.bin");
-    EXPECT_EQ(leftovers(), std::vector<std::string>{"saves"});
-    EXPECT_EQ(othersIn("saves", "table.bin"), std::vector<std::string>{});
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readBytes(kZoviFileName), old);
+    EXPECT_EQ(fs::status(kZoviFileName).permissions() & writable, fs::perms::none);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    const std::string path = platformSavePath(kZoviFileName);
+    EXPECT_EQ(said, "hoofstorm: the high-score table was not saved: " + path + " is read-only\n"
+                    "hoofstorm: the speed setting was not saved: " + path + " is read-only\n");
+    fs::permissions(kZoviFileName, writable, fs::perm_options::add);
 }
 
-TEST_F(ZoviFileTest, FirstStartThroughALinkMakesTheFileItNames) {
-    fs::create_directory("saves");
-    fs::create_symlink("saves/table.bin", kZoviFileName);
-    loadSettings();
-    EXPECT_EQ(gameSpeed, 2);
-    EXPECT_TRUE(fs::is_symlink(kZoviFileName));
-    EXPECT_EQ(readBytes("saves/table.bin").size(), 266u);
-}
-
-TEST_F(ZoviFileTest, ReplacedFileKeepsItsPermissions) {
-    writeBytes(kZoviFileName, patternedRecord(2));
-    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
-    fs::permissions(kZoviFileName, mode);
-    ZoviFile record = recordOf(patternedRecord(3));
-    writeZoviFile(&record);
-    EXPECT_EQ(fs::status(kZoviFileName).permissions(), mode);
-}
-
-// ---- as a player, whom permissions bind ----
-
-class PlayerFiles : public ZoviFileTest {
-protected:
-    void SetUp() override {
-        ZoviFileTest::SetUp();
-        folder = fs::current_path() / "player";
-        fs::create_directory(folder);
-        openWayForPlayer(folder);
-        giveToPlayer(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec);
-        pcSetSaveFolder(folder.string());
-    }
-    void TearDown() override { fs::permissions(folder, fs::perms::owner_all); }
-
-    void playersFile(const std::vector<uint8_t>& bytes, fs::perms mode) {
-        writeBytes((folder / kZoviFileName).c_str(), bytes);
-        giveToPlayer(folder / kZoviFileName, mode);
-    }
-    void folderTakesNoNewFile() {
-        giveToPlayer(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    }
-    std::vector<uint8_t> fileNow() { return readBytes((folder / kZoviFileName).c_str()); }
-
-    fs::path folder;
-};
-
-TEST_F(PlayerFiles, ReadOnlyFileIsNeverReplaced) {
-    const std::vector<uint8_t> old = patternedRecord(2);
-    const fs::perms readOnly =
-        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-    playersFile(old, readOnly);
-    std::string said = runAsPlayer([] {
-        ZoviFile record;
-        std::memset(&record, 0x33, sizeof record);
-        writeZoviFile(&record);
-        gameSpeed = 4;
-        saveSpeed();
-    });
-    EXPECT_EQ(fileNow(), old);
-    EXPECT_EQ(fs::status(folder / kZoviFileName).permissions(), readOnly);
-    EXPECT_EQ(othersIn(folder, kZoviFileName), std::vector<std::string>{});
-    const std::string path = (folder / kZoviFileName).string();
-    EXPECT_EQ(said,
-              "hoofstorm: the high-score table was not saved: cannot write " + path +
-                  ": Permission denied\n"
-                  "hoofstorm: the speed setting was not saved: cannot write " + path +
-                  ": Permission denied\n");
-}
-
-TEST_F(PlayerFiles, FolderThatTakesNoNewFileGetsAWholeWriteInPlace) {
-    playersFile(std::vector<uint8_t>(400, 0x55), fs::perms::owner_read | fs::perms::owner_write);
-    folderTakesNoNewFile();
+// Where no lock file can be made beside the save (here something else has its name), the lock
+// is on ZOVI.DAT itself, which Windows cannot replace while it is open: the record is written
+// into it in place, whole, under that lock.
+TEST_F(ZoviFileTest, WithoutALockFileTheRecordIsWrittenInPlace) {
+    writeBytes(kZoviFileName, std::vector<uint8_t>(400, 0x55));
+    fs::create_directory(std::string(kZoviFileName) + ".lock");
     const std::vector<uint8_t> bytes = patternedRecord(3);
-    std::string said = runAsPlayer([&] {
-        ZoviFile record = recordOf(bytes);
-        writeZoviFile(&record);
-    });
-    EXPECT_EQ(fileNow(), bytes);
-    EXPECT_EQ(said, "");
+    ZoviFile record = recordOf(bytes);
+    testing::internal::CaptureStderr();
+    writeZoviFile(&record);
+    gameSpeed = 1;
+    saveSpeed();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::vector<uint8_t> expected = bytes;
+    expected[0] = 1;
+    EXPECT_EQ(readBytes(kZoviFileName), expected);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::is_directory(std::string(kZoviFileName) + ".lock")) << "left as it was";
 }
-
-TEST_F(PlayerFiles, FolderThatTakesNoNewFileAndHoldsNoneSaysSo) {
-    folderTakesNoNewFile();
-    std::string said = runAsPlayer([] { loadSettings(); });
-    EXPECT_FALSE(fs::exists(folder / kZoviFileName));
-    EXPECT_EQ(said, "hoofstorm: the new ZOVI.DAT was not saved: cannot create " +
-                        (folder / kZoviFileName).string() +
-                        ".XXXXXX: Permission denied; the high scores are kept until the game "
-                        "ends\n");
-}
+#endif
 
 }  // namespace

@@ -1,16 +1,27 @@
 // Opening the game's files so that something that only bears a file's name (a FIFO, a device,
 // a folder) is told apart and never waited on: a FIFO would hold the game until someone wrote
 // into it, a device could hand it endless bytes.
+//
+// regular_file_posix.cpp is the version for Linux and other POSIX hosts (and the browser's),
+// regular_file_windows.cpp the one for Windows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-// What a non-file is, for a message that names it: "a FIFO", "a folder", "a device", ...
-// Empty for a regular file. `mode` is a stat mode.
-std::string kindOfNonFile(unsigned mode);
+// An open file of the host's: a file descriptor on POSIX hosts, a HANDLE on Windows.
+using HostFile = intptr_t;
+constexpr HostFile kNoHostFile = -1;
 
-// Opens `path` with `flags` (O_RDONLY or O_RDWR; O_CLOEXEC is added) without blocking, and
-// keeps it open only when it is a regular file. -1 otherwise, with `problem` the end of a
-// sentence that starts with the path ("is a FIFO, not a file", or the system's reason) and
-// errno that of the failure (ENOENT when nothing bears the name; EINVAL for a non-file).
-int openRegularFile(const std::string& path, int flags, std::string& problem);
+enum class RegularOpen { kOpen, kMissing, kRefused };
+
+// Opens `path` for reading, and for writing too when `forWriting`, without blocking, and keeps
+// it open only when it is a regular file. Unless kOpen, `problem` is the end of a sentence that
+// starts with the path ("is a FIFO, not a file", or the system's reason); kMissing when nothing
+// bears the name. On Windows other programs may still read, write, rename and remove the file
+// while it is open, as on POSIX hosts.
+RegularOpen openRegularFile(const std::string& path, bool forWriting, HostFile& file,
+                            std::string& problem);
+
+// Closes a file that openRegularFile opened (kNoHostFile is ignored).
+void closeHostFile(HostFile file);

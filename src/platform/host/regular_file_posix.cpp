@@ -1,3 +1,6 @@
+// Files that are files, on Linux and other POSIX hosts (and the browser's): opened with
+// O_NONBLOCK and checked with fstat before anything is read. (The Windows version is
+// regular_file_windows.cpp.)
 #include "platform/host/regular_file.h"
 
 #include <fcntl.h>
@@ -10,8 +13,10 @@
 
 #include "platform/machine/platform.h"
 
-std::string kindOfNonFile(unsigned mode) {
-    if (S_ISREG(mode)) return "";
+namespace {
+
+// What a non-file is, for a message that names it.
+std::string kindOfNonFile(mode_t mode) {
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
@@ -19,46 +24,53 @@ std::string kindOfNonFile(unsigned mode) {
     return "not a file of any kind the game knows";
 }
 
-int openRegularFile(const std::string& path, int flags, std::string& problem) {
+}  // namespace
+
+RegularOpen openRegularFile(const std::string& path, bool forWriting, HostFile& file,
+                            std::string& problem) {
+    file = kNoHostFile;
     // Non-blocking: opening a FIFO with no writer, or some devices, would otherwise wait.
-    int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+    int fd = open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         int error = errno;
-        problem = error == EISDIR ? "is a folder, not a file" : std::strerror(error);
-        errno = error == EISDIR ? EINVAL : error;
-        return -1;
+        if (error == EISDIR) {
+            problem = "is a folder, not a file";
+            return RegularOpen::kRefused;
+        }
+        problem = std::strerror(error);
+        return error == ENOENT ? RegularOpen::kMissing : RegularOpen::kRefused;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0) {
-        int error = errno;
-        problem = std::strerror(error);
+        problem = std::strerror(errno);
         close(fd);
-        errno = error;
-        return -1;
+        return RegularOpen::kRefused;
     }
     if (!S_ISREG(info.st_mode)) {
         problem = "is " + kindOfNonFile(info.st_mode) + ", not a file";
         close(fd);
-        errno = EINVAL;
-        return -1;
+        return RegularOpen::kRefused;
     }
     // A regular file never blocks anyway; reads and writes go on as usual.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    file = fd;
+    return RegularOpen::kOpen;
+}
+
+void closeHostFile(HostFile file) {
+    if (file != kNoHostFile) close(static_cast<int>(file));
 }
 
 std::FILE* platformOpenForReading(const std::string& path, bool& missing,
                                   std::string& problem) {
-    missing = false;
-    int fd = openRegularFile(path, O_RDONLY, problem);
-    if (fd < 0) {
-        missing = errno == ENOENT;
-        return nullptr;
-    }
-    std::FILE* file = fdopen(fd, "rb");
+    HostFile fd = kNoHostFile;
+    RegularOpen opened = openRegularFile(path, false, fd, problem);
+    missing = opened == RegularOpen::kMissing;
+    if (opened != RegularOpen::kOpen) return nullptr;
+    std::FILE* file = fdopen(static_cast<int>(fd), "rb");
     if (file == nullptr) {
         problem = std::strerror(errno);
-        close(fd);
+        closeHostFile(fd);
     }
     return file;
 }

@@ -1,7 +1,9 @@
-// The save lock with flock(2). flock rather than fcntl's record locks: a record lock goes when
-// the process closes any descriptor of the file (a reader elsewhere in the program would drop
-// it unseen), and an exclusive record lock needs the file open for writing, while flock is held
-// by the one open file it was taken on until that is closed.
+// The save lock on Linux and other POSIX hosts (and the browser's): flock(2) on the save file
+// itself. flock rather than fcntl's record locks: a record lock goes when the process closes
+// any descriptor of the file (a reader elsewhere in the program would drop it unseen), and an
+// exclusive record lock needs the file open for writing, while flock is held by the one open
+// file it was taken on until that is closed. A copy that replaces the file keeps the lock on
+// the old one until the new one has the name. (The Windows version is save_lock_windows.cpp.)
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/host/regular_file.h"
 #include "platform/host/save_lock.h"
 
 namespace {
@@ -18,6 +19,8 @@ namespace {
 // A copy that keeps replacing the file could in principle keep this one going round; the
 // file changes hands at most once for each copy writing at the same moment.
 constexpr int kMostReplacements = 64;
+
+int fdOf(const HeldSaveFile& held) { return static_cast<int>(held.file); }
 
 bool stillNamed(const std::string& path, int fd) {
     struct stat named {}, open {};
@@ -30,8 +33,11 @@ bool stillNamed(const std::string& path, int fd) {
 SaveHold holdSaveFile(const std::string& path, bool exclusive, HeldSaveFile& held,
                       std::string& problem) {
     for (int attempt = 0; attempt < kMostReplacements; ++attempt) {
-        int fd = openRegularFile(path, exclusive ? O_RDWR : O_RDONLY, problem);
-        if (fd < 0) return errno == ENOENT ? SaveHold::kMissing : SaveHold::kRefused;
+        HostFile file = kNoHostFile;
+        RegularOpen opened = openRegularFile(path, exclusive, file, problem);
+        if (opened == RegularOpen::kMissing) return SaveHold::kMissing;
+        if (opened == RegularOpen::kRefused) return SaveHold::kRefused;
+        int fd = static_cast<int>(file);
         int taken;
         do {
             taken = flock(fd, exclusive ? LOCK_EX : LOCK_SH);
@@ -43,7 +49,7 @@ SaveHold holdSaveFile(const std::string& path, bool exclusive, HeldSaveFile& hel
             return SaveHold::kRefused;
         }
         if (stillNamed(path, fd)) {
-            held.handle = fd;
+            held.file = held.lock = file;
             return SaveHold::kHeld;
         }
         close(fd);  // replaced (or removed) while this copy waited: start again
@@ -52,14 +58,17 @@ SaveHold holdSaveFile(const std::string& path, bool exclusive, HeldSaveFile& hel
     return SaveHold::kRefused;
 }
 
-bool readHeldSaveFile(const HeldSaveFile& held, void* bytes, size_t count) {
+bool readHeldSaveFile(const HeldSaveFile& held, void* bytes, size_t count, std::string& why) {
     std::memset(bytes, 0, count);
     char* at = static_cast<char*>(bytes);
     size_t done = 0;
     while (done < count) {
-        ssize_t got = pread(held.handle, at + done, count - done, static_cast<off_t>(done));
+        ssize_t got = pread(fdOf(held), at + done, count - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
+        if (got < 0) {
+            why = std::strerror(errno);
+            return false;
+        }
         if (got == 0) break;  // a short file: the rest stays zero
         done += static_cast<size_t>(got);
     }
@@ -67,31 +76,30 @@ bool readHeldSaveFile(const HeldSaveFile& held, void* bytes, size_t count) {
 }
 
 bool writeHeldSaveFile(const HeldSaveFile& held, size_t offset, const void* bytes, size_t count,
-                       bool endsThere) {
+                       bool endsThere, std::string& why) {
     const char* at = static_cast<const char*>(bytes);
     size_t done = 0;
     while (done < count) {
         ssize_t wrote =
-            pwrite(held.handle, at + done, count - done, static_cast<off_t>(offset + done));
+            pwrite(fdOf(held), at + done, count - done, static_cast<off_t>(offset + done));
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) {
-            if (wrote == 0) errno = ENOSPC;
+            why = std::strerror(wrote == 0 ? ENOSPC : errno);
             return false;
         }
         done += static_cast<size_t>(wrote);
     }
-    if (endsThere && ftruncate(held.handle, static_cast<off_t>(offset + count)) != 0) return false;
-    return fsync(held.handle) == 0;
+    bool written = (!endsThere || ftruncate(fdOf(held), static_cast<off_t>(offset + count)) == 0) &&
+                   fsync(fdOf(held)) == 0;
+    if (!written) why = std::strerror(errno);
+    return written;
 }
 
-unsigned heldSaveFileMode(const HeldSaveFile& held) {
-    struct stat info {};
-    return fstat(held.handle, &info) == 0 ? (info.st_mode & 0777) : 0644;
-}
+bool heldSaveFileMayBeReplaced(const HeldSaveFile&) { return true; }
 
 void releaseSaveFile(HeldSaveFile& held) {
-    if (held.handle < 0) return;
-    flock(held.handle, LOCK_UN);
-    close(held.handle);
-    held.handle = -1;
+    if (held.file == kNoHostFile) return;
+    flock(fdOf(held), LOCK_UN);
+    closeHostFile(held.file);
+    held.file = held.lock = kNoHostFile;
 }

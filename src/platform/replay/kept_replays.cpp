@@ -85,8 +85,7 @@ std::string readIndexText(const std::string& folder) {
 
 // The new index beside the old, then put in its place: a crash leaves one or the other whole.
 bool writeIndexText(const std::string& folder, const std::string& text, std::string& failure) {
-    return hostReplaceFile(inFolder(folder, kKeptReplaysIndex), kKeptReplaysIndex, text.data(),
-                           text.size(), failure);
+    return hostReplaceFile(inFolder(folder, kKeptReplaysIndex), text.data(), text.size(), failure);
 }
 
 // Two copies of the game may end a run at the same moment: each changes the index under a lock.

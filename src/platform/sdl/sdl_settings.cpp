@@ -50,7 +50,7 @@ bool writeSettings(const WindowSettings& settings, std::string& why) {
     if (path.empty()) return true;  // nowhere to keep them: nothing to do
     if (!hostMakeFolders(settingsFolder(), true, why)) return false;
     std::string text = formatWindowSettings(settings);
-    return hostReplaceFile(path, "hoofstorm.ini", text.data(), text.size(), why);
+    return hostReplaceFile(path, text.data(), text.size(), why);
 }
 
 }  // namespace
