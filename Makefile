@@ -36,8 +36,8 @@ JOBS       ?= $(shell nproc)
 BUILD_DEPENDS := $(shell sh dist/build-depends.sh)
 PLAY_PACKAGES := g++ make $(filter-out debhelper-compat,$(BUILD_DEPENDS))
 # What the browser page needs besides: Emscripten, gzip and brotli for its precompressed
-# copies (python3 serves the page).
-WEB_PACKAGES  := $(PLAY_PACKAGES) emscripten gzip brotli python3
+# copies (python3 serves the page), dpkg-dev to unpack the zlib source the page is built with.
+WEB_PACKAGES  := $(PLAY_PACKAGES) emscripten gzip brotli python3 dpkg-dev
 # What the tests and benchmarks need besides: the browser tests run the page in Chromium.
 TEST_PACKAGES := $(WEB_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool strace \
                  imagemagick ffmpeg x11-utils x11-xserver-utils desktop-file-utils appstream man-db \
@@ -47,6 +47,8 @@ TEST_PACKAGES := $(WEB_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb
 PACKAGE_PACKAGES := $(PLAY_PACKAGES) dpkg-dev debhelper lintian
 PACKAGE_CHECK_PACKAGES := $(TEST_PACKAGES) $(PACKAGE_PACKAGES)
 APT_LOG    := build-packages.log
+ZLIB_VERSION := 1:1.2.13.dfsg-1
+ZLIB_SOURCE  := $(abspath $(BUILD))/debian-sources/zlib
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Quiet builds: a line says what is being built; warnings, errors and failing tests show in full.
 MAKEFLAGS  += --no-print-directory
@@ -108,6 +110,7 @@ deps-play:
 NODE_DEBIAN_PACKAGES := $(if $(shell command -v npm),,nodejs npm)
 
 deps-test: deps-test-packages $(NODE_STAMP)
+	@bash cmake/fetch_debian_source.sh zlib $(ZLIB_VERSION) $(ZLIB_SOURCE)
 deps-test-packages:
 	$(call install_missing,$(TEST_PACKAGES) $(NODE_DEBIAN_PACKAGES))
 
@@ -121,8 +124,10 @@ $(NODE_STAMP): tests/web/package.json tests/web/package-lock.json | deps-test-pa
 	   tail -n 20 $(NODE_PACKAGES)/npm.log; exit 1; }
 	@touch $@
 
+# The page's zlib is built from Debian's own source with Emscripten.
 deps-web:
 	$(call install_missing,$(WEB_PACKAGES))
+	@bash cmake/fetch_debian_source.sh zlib $(ZLIB_VERSION) $(ZLIB_SOURCE)
 
 deps-package:
 	$(call install_missing,$(PACKAGE_PACKAGES))
@@ -188,7 +193,8 @@ build: deps-test
 	@echo "Building the game, its tests, benchmarks and browser page in $(BUILD)/"
 	@cmake -S . -B $(BUILD) $(QUIET_CMAKE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOFSTORM_TESTS=ON \
 	  -DHOOFSTORM_BENCH=ON -DHOOFSTORM_WEB=ON -DHOOFSTORM_WEB_DIR=$(abspath $(TESTWEBBUILD)) \
-	  -DHOOFSTORM_WEB_TEST_PACKAGES=$(abspath $(NODE_PACKAGES))/node_modules >/dev/null
+	  -DHOOFSTORM_WEB_TEST_PACKAGES=$(abspath $(NODE_PACKAGES))/node_modules \
+	  -DHOOFSTORM_ZLIB_SOURCE=$(ZLIB_SOURCE) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The page alone, in $(WEBBUILD): images.dat from the play build, the game through Emscripten.
@@ -196,7 +202,7 @@ web: deps-web
 	@echo "Building the browser page in $(WEBBUILD)/"
 	@cmake -S . -B $(PLAYBUILD) $(QUIET_CMAKE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DHOOFSTORM_TESTS=OFF -DHOOFSTORM_BENCH=OFF -DHOOFSTORM_WEB=ON \
-	  -DHOOFSTORM_WEB_DIR=$(abspath $(WEBBUILD)) >/dev/null
+	  -DHOOFSTORM_WEB_DIR=$(abspath $(WEBBUILD)) -DHOOFSTORM_ZLIB_SOURCE=$(ZLIB_SOURCE) >/dev/null
 	@cmake --build $(PLAYBUILD) -j $(JOBS) --target web
 
 # Only the site folder, with the headers a host should send (tools/web/serve_site.py).

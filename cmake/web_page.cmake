@@ -10,10 +10,24 @@ foreach(file HOOFSTORM_IMAGES_DAT HOOFSTORM_ICON_DIR)
   endif()
 endforeach()
 
-# The machine model and the host's folders, without the PNG writer and the window's command
-# line. The page neither records nor plays back: nothing installs the machine's answer hooks.
+set(HOOFSTORM_ZLIB_SOURCE "" CACHE PATH "Debian's zlib source, unpacked (make deps-web fetches it)")
+if(NOT EXISTS "${HOOFSTORM_ZLIB_SOURCE}/deflate.c")
+  message(FATAL_ERROR "HOOFSTORM_ZLIB_SOURCE must name Debian's zlib source (make deps-web)")
+endif()
+
+# zlib for the replays, from Debian's own source: only what deflate and inflate need.
+enable_language(C)
+set(ZLIB_PARTS adler32 crc32 deflate inflate inffast inftrees trees zutil)
+list(TRANSFORM ZLIB_PARTS PREPEND ${HOOFSTORM_ZLIB_SOURCE}/)
+list(TRANSFORM ZLIB_PARTS APPEND .c)
+add_library(web_zlib STATIC ${ZLIB_PARTS})
+target_include_directories(web_zlib PUBLIC ${HOOFSTORM_ZLIB_SOURCE})
+target_compile_options(web_zlib PRIVATE -O2)
+
+# The machine model, replays and the host's folders, without the PNG writer and the window's
+# command line.
 file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS src/platform/machine/*.cpp src/platform/host/*.cpp
-  src/platform/controller/*.cpp)
+  src/platform/controller/*.cpp src/platform/replay/*.cpp)
 list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/(png_file|command_line|options)\\.cpp$")
 pick_host_sources(WEB_CORE_SOURCES)
 file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS
@@ -25,9 +39,12 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 add_compile_options(-fno-rtti)
 add_library(web_game STATIC ${WEB_CORE_SOURCES} ${WEB_GAME_SOURCES})
 target_include_directories(web_game PUBLIC src)
+target_link_libraries(web_game PUBLIC web_zlib)
+target_compile_definitions(web_game PRIVATE HOOFSTORM_VERSION="${PROJECT_VERSION}")
 # Compiled once for both pages.
 add_library(web_backend OBJECT ${WEB_BACKEND_SOURCES})
 target_link_libraries(web_backend PUBLIC web_game)
+target_compile_definitions(web_backend PRIVATE HOOFSTORM_VERSION="${PROJECT_VERSION}")
 
 # The game's blocking loops yield to the browser through Asyncify. The page fetches the files
 # and starts the program; the runtime stays for the callbacks of the page.
@@ -44,6 +61,7 @@ set(WEB_PAGE_FILES
   ${WEB_SOURCE}/index.html index.html
   ${WEB_SOURCE}/touch.js touch.js
   ${WEB_SOURCE}/touch.css touch.css
+  ${WEB_SOURCE}/replays.js replays.js
   ${WEB_SOURCE}/manifest.webmanifest manifest.webmanifest
   ${HOOFSTORM_IMAGES_DAT} images.dat
   ${WEB_ICONS}/hoofstorm-32.png favicon.png

@@ -43,3 +43,11 @@ bool webGamepadsConnected();
 // browser's IndexedDB in the save folder, and has every later save flushed back at once.
 // False when the game cannot start (the page says why).
 bool webPrepareFiles();
+
+// ---- replays (web_replays.cpp) ----
+
+// After the files: plays the replay the page was given, or starts keeping this run. False
+// when the replay given cannot be played (the page says so).
+bool webStartReplays();
+// The program ends with `status`: the run's recording is closed and handed to the page.
+void webReplaysEnd(int status);

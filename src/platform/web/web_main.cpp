@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/machine/platform.h"
+#include "platform/replay/replay.h"
 #include "platform/web/web_backend.h"
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 EM_JS(void, pageGameEnded, (int status), { Module.page.gameEnded(status); });
 
 [[noreturn]] void endProgram(int status) {
+    webReplaysEnd(status);
     std::fflush(stdout);
     webPresentNow();
     webStopInput();
@@ -36,6 +38,7 @@ void platformExit(int status) { endProgram(status); }
 
 int main() {
     if (!webPrepareFiles()) return 1;
+    if (!webStartReplays()) endProgram(2);
     webStartInput();
-    endProgram(gameMain());
+    endProgram(replayGameReturned(gameMain()));
 }

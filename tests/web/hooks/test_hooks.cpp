@@ -64,7 +64,7 @@ EMSCRIPTEN_KEEPALIVE const TestView* hoofstormTestView() {
     view.deerCentreY = deer != nullptr ? deer->y + kZoviHeight / 2 : 0;
     view.deerStepX = deer != nullptr ? deer->stepX : 0;
     view.deerStepY = deer != nullptr ? deer->stepY : 0;
-    view.tick = static_cast<int32_t>(platformTickCount());
+    view.tick = static_cast<int32_t>(pcTickCount());  // looking never changes a recording
     view.crosshair = cursorSprite.frame;
     int x, y;
     pcMousePosition(&x, &y);

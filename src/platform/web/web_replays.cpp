@@ -1,0 +1,83 @@
+// Replays in the page. Every run is recorded, as in the window, into the replays folder of the
+// save folder, which the browser keeps in IndexedDB: the newest 20 runs and every run that
+// entered the high-score table. A run the page was given to watch (a file picked or dropped
+// on the page, or ?replay=URL) is played back instead, at its recorded pace. When the program
+// ends the page is handed the run's file for its Download replay button.
+#include <emscripten.h>
+
+#include <string>
+
+#include "platform/machine/platform.h"
+#include "platform/host/command_line.h"
+#include "platform/replay/kept_replays.h"
+#include "platform/replay/replay.h"
+#include "platform/web/web_backend.h"
+
+#ifndef HOOFSTORM_VERSION
+#define HOOFSTORM_VERSION "0.0.0"
+#endif
+
+// What --version shows on the desktop, and what the page's replays record.
+const char* const kGameVersion = HOOFSTORM_VERSION;
+
+namespace {
+
+constexpr const char* kWatchedReplay = "/watch.hfr";
+constexpr size_t kKeptRunsNewest = 20;
+
+// The replay the page was given, written where the program finds it: 1, or 0 when there is
+// none, or 2 when it could not be had (the page has said why).
+EM_ASYNC_JS(int, takeReplayToWatch, (const char* path), {
+    let bytes = null;
+    try {
+        bytes = await Module.replayToWatch;
+    } catch (problem) {
+        Module.page.replayProblem(String(problem && problem.message || problem));
+        return 2;
+    }
+    if (!bytes) return 0;
+    FS.writeFile(UTF8ToString(path), new Uint8Array(bytes));
+    return 1;
+});
+
+// Hands the run to the page and has the replays folder stored in IndexedDB; the storing ends
+// after the program, which does not wait for it (the page stays to hear how it went).
+EM_JS(void, tellReplayKept, (const char* path), {
+    const where = UTF8ToString(path);
+    try {
+        Module.page.replayKept(FS.readFile(where), where.substring(where.lastIndexOf('/') + 1));
+    } catch (problem) {
+        console.info('No replay of this run: ' + problem);
+    }
+    FS.syncfs(false, error => Module.page.storageProblem(
+        error ? String((error && (error.message || error.name)) || error) : null, false));
+});
+
+EM_JS(void, tellReplayRefused, (), {
+    Module.page.replayProblem('the replay cannot be played (the reason is in the console)');
+});
+
+bool watching = false;
+
+}  // namespace
+
+bool webStartReplays() {
+    int given = takeReplayToWatch(kWatchedReplay);
+    if (given == 2) return false;
+    if (given == 1) {
+        watching = true;
+        if (!replayLoad(kWatchedReplay, "hoofstorm") || !replayStartPlayback(false)) {
+            tellReplayRefused();
+            return false;
+        }
+        return true;
+    }
+    keepThisRun("hoofstorm", kKeptRunsNewest, gameRunSummary);
+    return true;
+}
+
+void webReplaysEnd(int status) {
+    replayProgramExits(status);
+    std::string path, error;
+    if (!watching && findKeptReplay("last", path, error)) tellReplayKept(path.c_str());
+}

@@ -1,0 +1,94 @@
+// Replays in the page, as a player meets them: a run played in the page is kept and offered
+// by Download replay once it ends, and that file plays back exactly in the desktop runner; a
+// run recorded on the desktop plays back in the page, picked with Watch a replay and given by
+// ?replay=URL, to its recorded end; a replay from another site, or one that is not there, is
+// refused with a word.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { browserTest, check, until } = require('./lib/harness');
+const { runnerShots, menuClick: runnerMenuClick } = require('./lib/runner');
+const { TO_THE_MENU, untilPrompt, toTheMenu, untilGameStarted, openGame, menuAreas, centre, menuClick,
+        clickHere, untilWaiting, untilShows } = require('./lib/game');
+
+const DESKTOP_REPLAY = path.resolve(__dirname, '..', 'replays', 'window-game.hfr');
+
+// The desktop runner plays `file`; its last line is the state at the end.
+function runnerPlays(scratch, file) {
+  const folder = fs.mkdtempSync(path.join(scratch, 'playback-'));
+  fs.copyFileSync(process.env.HOOFSTORM_IMAGES_DAT, path.join(folder, 'images.dat'));
+  const out = execFileSync(process.env.HOOFSTORM_HEADLESS_EXE, ['--replay', file, '--dir', folder],
+                           { encoding: 'utf8' });
+  return out.trim().split('\n').pop();
+}
+
+async function untilEnded(page, text) {
+  await until(`the page to say "${text}"`, async () =>
+    (await page.textContent('#message')) === text, { timeoutMs: 60000 });
+}
+
+browserTest('replays', async t => {
+  // ---- a run in the page: kept, downloaded, played back on the desktop ----
+  let page = await openGame(t);
+  const quit = centre((await menuAreas(page)).quit);
+  const reference = runnerShots(t.scratch, [
+    ...TO_THE_MENU, ...runnerMenuClick(quit.x, quit.y), 'until picture 9', 'wait 3000',
+    'shot ending']);
+  check(!(await page.isVisible('#download-replay')), 'Download replay is offered before a run ends');
+  await toTheMenu(page, reference);
+  await menuClick(page, quit.x, quit.y);
+  await untilShows(page, reference.ending, 'the ending');
+  for (let picture = 0; picture < 2; ++picture) {
+    await untilWaiting(page, 9);
+    await clickHere(page);
+  }
+  await untilEnded(page, 'Hoofstorm has ended.');
+  check(await page.isVisible('#download-replay'), 'no Download replay once the run has ended');
+  const [download] = await Promise.all([page.waitForEvent('download'),
+                                        page.click('#download-replay')]);
+  check(/^hoofstorm-\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.hfr$/.test(download.suggestedFilename()),
+        `the download is called ${download.suggestedFilename()}`);
+  const downloaded = path.join(t.scratch, 'from-the-page.hfr');
+  await download.saveAs(downloaded);
+  const end = runnerPlays(t.scratch, downloaded);
+  check(/^state level=0 score=0 .* picture=9 /.test(end),
+        `the page's run does not play back to its ending on the desktop: ${end}`);
+  // Kept in the browser: there after the page is opened again.
+  await page.reload();
+  await untilGameStarted(page);
+  await untilPrompt(page);  // the saves have been read by then
+  const kept = await page.evaluate(() => window.FS.readdir('/save/replays'));
+  check(kept.includes(download.suggestedFilename()) && kept.includes('index.txt'),
+        `the browser keeps ${kept.join(', ')}`);
+
+  // ---- a desktop run picked with Watch a replay ----
+  await page.setInputFiles('#replay-file', DESKTOP_REPLAY);
+  await untilEnded(page, 'The replay has ended.');
+  check(!(await page.isVisible('#download-replay')), 'watching a replay offers it for download');
+
+  // ---- the same given by ?replay=URL from the page's own site: fetched and played back (its
+  // start is enough; the whole was watched above) ----
+  const served = path.join(process.env.HOOFSTORM_WEB_PAGE, `replay-test-${process.pid}.hfr`);
+  fs.copyFileSync(DESKTOP_REPLAY, served);
+  try {
+    await page.goto(`${t.server.url}?replay=${path.basename(served)}`);
+    await untilGameStarted(page);
+    await until('the replay fetched and playing', () => page.evaluate(() =>
+      window.FS.analyzePath('/watch.hfr').exists));
+    await untilWaiting(page, 0);  // the recorded key has been given: the first intro picture
+  } finally {
+    fs.rmSync(served, { force: true });
+  }
+  await page.goto(`${t.server.url}?replay=no-such-run.hfr`);
+  await until('a missing replay refused', async () =>
+    /cannot be played: .*404/.test(await page.textContent('#message')));
+  await page.click('#again');
+  await until('Play again to leave the replay', async () => !page.url().includes('replay='));
+
+  // ---- refused: from another site ----
+  await page.goto(`${t.server.url}?replay=http://example.invalid/run.hfr`);
+  await until('a replay from another site refused', async () =>
+    /only from this page's own site/.test(await page.textContent('#message')));
+  t.complaints.length = 0;  // the browser reports the missing file in the console itself
+});
