@@ -25,10 +25,10 @@ target_include_directories(web_zlib PUBLIC ${HOOFSTORM_ZLIB_SOURCE})
 target_compile_options(web_zlib PRIVATE -O2)
 
 # The machine model, replays and the host's folders, without the PNG writer and the window's
-# command line.
+# command line. No signal ends a page: web_replay_signals.cpp stands in for replay_signals.cpp.
 file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS src/platform/machine/*.cpp src/platform/host/*.cpp
   src/platform/controller/*.cpp src/platform/replay/*.cpp)
-list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/(png_file|command_line|options)\\.cpp$")
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX "/(png_file|command_line|options|replay_signals)\\.cpp$")
 pick_host_sources(WEB_CORE_SOURCES)
 file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS
   src/common/*.cpp src/gfx/*.cpp src/input/*.cpp src/levels/*.cpp src/shell/*.cpp)

@@ -1,6 +1,7 @@
 // The runs a host keeps by itself: the index's lines, which runs go when there are too many,
 // last and best, and a whole kept run on the headless machine: recorded into the replays
-// folder, put in the index when it ends, and pruned.
+// folder, put in the index when it ends, and pruned; or, as the browser page keeps it,
+// recorded elsewhere and moved into the folder at the end as a change to the saves.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -119,16 +120,19 @@ protected:
     void TearDown() override { replayReset(); }
 
     // A run of a few ticks that reaches `score`, kept by keepThisRun.
-    void keepRun(uint32_t score, bool placed, size_t newest) {
+    void keepRun(uint32_t score, bool placed, size_t newest,
+                 const KeptRunStorage* storage = nullptr) {
         summaryNow = GameRunSummary{score, 4, 3, placed};
-        keepThisRun("kept_replays_test", newest, reportSummary);
+        keepThisRun("kept_replays_test", newest, reportSummary, storage);
         ASSERT_TRUE(replayRecording());
         for (int i = 0; i < 5; ++i) {
             uint32_t tick = platformTickCount();
             while (platformTickCount() == tick) platformIdle();
         }
+        recordedAt = thisRunsReplay();
         replayGameReturned(0);
     }
+    std::string recordedAt;
 
     std::string indexText() {
         std::ifstream in(folder / "replays" / "index.txt");
@@ -186,6 +190,74 @@ TEST_F(KeptRunsOnTheMachine, ARunWhoseFileWasRemovedLeavesTheIndex) {
     keepRun(20, false, 50);
     ASSERT_EQ(keptRuns().size(), 1u);
     EXPECT_EQ(keptRuns()[0].score, 20u);
+}
+
+// ---- recorded elsewhere, as the page does: its save folder is replaced by the browser's copy
+// whenever a save is read ----
+
+std::vector<std::string> storageSteps;
+// Whether the browser's copy brings in, at `begin`, another tab's run under the very name this
+// run was recorded with.
+bool anotherRunArrives = false;
+const char* kAnotherRun = "another tab's run";
+
+void storageBegins() {
+    storageSteps.push_back("begin");
+    if (!anotherRunArrives) return;
+    fs::create_directories("replays");
+    std::ofstream(fs::path("replays") / fs::path(thisRunsReplay()).filename()) << kAnotherRun;
+}
+void storageEnds(bool written) { storageSteps.push_back(written ? "end written" : "end"); }
+
+KeptRunStorage elsewhere(bool runArrives) {
+    storageSteps.clear();
+    anotherRunArrives = runArrives;
+    KeptRunStorage storage;
+    storage.recordingFolder = "recording";
+    storage.hooks.begin = storageBegins;
+    storage.hooks.end = storageEnds;
+    return storage;
+}
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST_F(KeptRunsOnTheMachine, ARunRecordedElsewhereIsMovedInBetweenTheStorageSteps) {
+    KeptRunStorage storage = elsewhere(true);
+    keepRun(400, false, 50, &storage);
+    EXPECT_EQ(fs::path(recordedAt).parent_path(), fs::path("recording"));
+    EXPECT_EQ(storageSteps, (std::vector<std::string>{"begin", "end written"}));
+
+    std::string taken = fs::path(recordedAt).filename().string();
+    std::vector<KeptRun> runs = keptRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].score, 400u);
+    EXPECT_NE(runs[0].file, taken);  // the name taken meanwhile is left to the other run
+    EXPECT_EQ(fileText(fs::path("replays") / taken), kAnotherRun);
+    EXPECT_EQ(fs::path(thisRunsReplay()), fs::path("replays") / runs[0].file);
+    EXPECT_TRUE(fs::is_empty("recording"));
+    std::string bytes = fileText(thisRunsReplay());
+    Replay replay;
+    std::string error;
+    ASSERT_EQ(parseReplay(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), replay,
+                          error),
+              ReplayRefusal::none)
+        << error;
+    EXPECT_EQ(replay.endStatus, 0);
+}
+
+TEST_F(KeptRunsOnTheMachine, ARunThatCannotBeMovedStaysWhereItWasRecorded) {
+    std::ofstream("replays") << "a file where the folder would be";
+    KeptRunStorage storage = elsewhere(false);
+    testing::internal::CaptureStderr();
+    keepRun(500, false, 50, &storage);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("this run is not kept"), std::string::npos) << said;
+    EXPECT_EQ(storageSteps, (std::vector<std::string>{"begin", "end"}));
+    EXPECT_EQ(thisRunsReplay(), recordedAt);
+    EXPECT_TRUE(fs::is_regular_file(thisRunsReplay()));
 }
 
 TEST_F(KeptRunsOnTheMachine, NoKeptRunIsSaidPlainly) {

@@ -1,5 +1,6 @@
 // Replays in the page, as a player meets them: a run played in the page is kept and offered
-// by Download replay once it ends, and that file plays back exactly in the desktop runner; a
+// by Download replay once it ends, and that file plays back exactly in the desktop runner; two
+// tabs ending their runs at the same moment both keep theirs; a
 // run recorded on the desktop plays back in the page, picked with Watch a replay and given by
 // ?replay=URL, to its recorded end; a replay from another site, or one that is not there, is
 // refused with a word.
@@ -28,15 +29,9 @@ async function untilEnded(page, text) {
     (await page.textContent('#message')) === text, { timeoutMs: 60000 });
 }
 
-browserTest('replays', async t => {
-  // ---- a run in the page: kept, downloaded, played back on the desktop ----
-  let page = await openGame(t);
-  const quit = centre((await menuAreas(page)).quit);
-  const reference = runnerShots(t.scratch, [
-    ...TO_THE_MENU, ...runnerMenuClick(quit.x, quit.y), 'until picture 9', 'wait 3000',
-    'shot ending']);
-  check(!(await page.isVisible('#download-replay')), 'Download replay is offered before a run ends');
-  await toTheMenu(page, reference);
+// From the menu: Quit, the ending's two pictures clicked through, and the run's file as the
+// page's Download replay gives it.
+async function quitAndDownload(page, quit, reference, scratch) {
   await menuClick(page, quit.x, quit.y);
   await untilShows(page, reference.ending, 'the ending');
   for (let picture = 0; picture < 2; ++picture) {
@@ -47,20 +42,49 @@ browserTest('replays', async t => {
   check(await page.isVisible('#download-replay'), 'no Download replay once the run has ended');
   const [download] = await Promise.all([page.waitForEvent('download'),
                                         page.click('#download-replay')]);
-  check(/^hoofstorm-\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.hfr$/.test(download.suggestedFilename()),
-        `the download is called ${download.suggestedFilename()}`);
-  const downloaded = path.join(t.scratch, 'from-the-page.hfr');
-  await download.saveAs(downloaded);
-  const end = runnerPlays(t.scratch, downloaded);
-  check(/^state level=0 score=0 .* picture=9 /.test(end),
-        `the page's run does not play back to its ending on the desktop: ${end}`);
-  // Kept in the browser: there after the page is opened again.
+  const name = download.suggestedFilename();
+  check(/^hoofstorm-\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.hfr$/.test(name), `the download is called ${name}`);
+  const file = fs.mkdtempSync(path.join(scratch, 'download-')) + '/' + name;
+  await download.saveAs(file);
+  return { name, file };
+}
+
+browserTest('replays', async t => {
+  // ---- runs in two tabs of the page, ended at the same moment: both kept, downloaded, played
+  // back on the desktop ----
+  let page = await openGame(t);
+  const other = await t.newTab();
+  await other.goto(t.server.url);
+  await untilGameStarted(other);
+  const quit = centre((await menuAreas(page)).quit);
+  const reference = runnerShots(t.scratch, [
+    ...TO_THE_MENU, ...runnerMenuClick(quit.x, quit.y), 'until picture 9', 'wait 3000',
+    'shot ending']);
+  check(!(await page.isVisible('#download-replay')), 'Download replay is offered before a run ends');
+  // The page reads the browser's copy of the saves again once the run is being recorded (the
+  // game's settings at its start): the run on its way stays.
+  await toTheMenu(page, reference);
+  await toTheMenu(other, reference);
+  const runs = await Promise.all([quitAndDownload(page, quit, reference, t.scratch),
+                                  quitAndDownload(other, quit, reference, t.scratch)]);
+  check(runs[0].name !== runs[1].name, `both tabs' runs are called ${runs[0].name}`);
+  for (const run of runs) {
+    const end = runnerPlays(t.scratch, run.file);
+    check(/^state level=0 score=0 .* picture=9 /.test(end),
+          `the page's run ${run.name} does not play back to its ending on the desktop: ${end}`);
+  }
+  await other.close();
+  // Kept in the browser, both: there after the page is opened again.
   await page.reload();
   await untilGameStarted(page);
   await untilPrompt(page);  // the saves have been read by then
   const kept = await page.evaluate(() => window.FS.readdir('/save/replays'));
-  check(kept.includes(download.suggestedFilename()) && kept.includes('index.txt'),
-        `the browser keeps ${kept.join(', ')}`);
+  const index = await page.evaluate(() => window.FS.readFile('/save/replays/index.txt',
+                                                             { encoding: 'utf8' }));
+  for (const run of runs) {
+    check(kept.includes(run.name), `the browser keeps ${kept.join(', ')}, not ${run.name}`);
+    check(index.includes('\t' + run.name + '\n'), `the index names no ${run.name}:\n${index}`);
+  }
 
   // ---- a desktop run picked with Watch a replay ----
   await page.setInputFiles('#replay-file', DESKTOP_REPLAY);

@@ -5,7 +5,7 @@
 const { browserTest, check, until } = require('./lib/harness');
 const { runnerShots } = require('./lib/runner');
 const { TO_THE_MENU, toTheMenu, untilGameStarted, untilPrompt, view, menuAreas, centre,
-        menuClick } = require('./lib/game');
+        menuClick, untilWaiting } = require('./lib/game');
 
 // Codes for level 0 (no level: straight to the game-over picture) with these scores, as the
 // screen between levels would show them.
@@ -85,7 +85,8 @@ browserTest('shared_saves', async t => {
   // The tabs that wrote see the same table the next time they read it.
   const scores = centre(areas.highScores);
   await menuClick(first, scores.x, scores.y);
-  await untilPicture(first, 4);
+  // Waiting on the table screen: the picture is loaded before the table is read again.
+  await untilWaiting(first, 4);
   rows = await table(first);
   check(JSON.stringify(rows) === JSON.stringify(expected),
         `the first tab's table screen reads ${JSON.stringify(rows)}`);

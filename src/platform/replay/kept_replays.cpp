@@ -68,6 +68,11 @@ size_t keptNewest = 50;
 GameRunSummary (*summaryOf)() = nullptr;
 uint64_t startedNanos = 0;
 std::string startedText;
+std::tm startedLocal{};
+// Recorded into a folder of its own, and moved into the replays folder once closed.
+bool staged = false;
+SaveStorageHooks storage;
+std::string runPath;
 
 void say(const std::string& message) { platformWarning(program + ": " + message); }
 
@@ -76,11 +81,20 @@ std::string inFolder(const std::string& folder, const std::string& name) {
     return folder.empty() ? name : utf8FromPath(pathFromUtf8(folder) / pathFromUtf8(name));
 }
 
+// False when the file cannot be opened or read to its end.
+bool readWholeFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(pathFromUtf8(path), std::ios::binary);
+    if (!in) return false;
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    bytes = whole.str();
+    return !in.bad();
+}
+
 std::string readIndexText(const std::string& folder) {
-    std::ifstream in(pathFromUtf8(inFolder(folder, kKeptReplaysIndex)), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;  // none when there is no index yet
+    readWholeFile(inFolder(folder, kKeptReplaysIndex), text);
+    return text;
 }
 
 // The new index beside the old, then put in its place: a crash leaves one or the other whole.
@@ -95,18 +109,42 @@ struct IndexLock {
     ~IndexLock() { hostUnlockFile(lock); }
 };
 
-void runClosed(const std::string& path) {
-    std::string folder = keptReplaysFolder();
-    KeptRun run;
-    run.started = startedText;
-    GameRunSummary summary = summaryOf != nullptr ? summaryOf() : GameRunSummary{};
-    run.score = summary.bestScore;
-    run.level = summary.levelReached;
-    run.speed = summary.speed;
-    run.placedInTable = summary.placedInTable;
-    run.seconds = static_cast<uint32_t>((platformNowNanos() - startedNanos) / 1000000000u);
-    run.file = utf8FromPath(pathFromUtf8(path).filename());
+// "hoofstorm-2026-12-26-003705.hfr", with -2, -3 ... when that name is taken already.
+std::string freeReplayName(const std::string& folder, const std::tm& local) {
+    char stamp[40];
+    std::strftime(stamp, sizeof stamp, "hoofstorm-%Y-%m-%d-%H%M%S", &local);
+    std::string name = std::string(stamp) + ".hfr";
+    for (int n = 2; hostExists(inFolder(folder, name)); ++n)
+        name = std::string(stamp) + "-" + std::to_string(n) + ".hfr";
+    return name;
+}
 
+// The run recorded elsewhere, copied into the replays folder under a name free there now
+// (another copy of the game may have kept a run of the same second), then removed.
+bool moveIntoFolder(const std::string& path, const std::string& folder, std::string& name) {
+    std::string bytes, why;
+    if (!hostMakeFolders(folder, false, why)) {
+        say("cannot make the replays folder '" + folder + "': " + why + "; this run is not kept");
+        return false;
+    }
+    if (!readWholeFile(path, bytes)) {
+        say("cannot read this run's replay '" + path + "': " + std::strerror(errno) +
+            "; it is not kept");
+        return false;
+    }
+    name = freeReplayName(folder, startedLocal);
+    if (!hostReplaceFile(inFolder(folder, name), bytes.data(), bytes.size(), why)) {
+        say("cannot keep this run's replay in '" + folder + "': " + why);
+        return false;
+    }
+    platformRemoveFile(path);
+    runPath = inFolder(folder, name);
+    return true;
+}
+
+// The run goes into the index, and the runs beyond the newest go. False when the index cannot
+// be written (said).
+bool addToIndex(const std::string& folder, const KeptRun& run) {
     IndexLock lock(folder);
     std::vector<KeptRun> runs = readKeptRunIndex(readIndexText(folder));
     // A run whose file the player has removed goes from the index too, and so does an old line
@@ -123,19 +161,29 @@ void runClosed(const std::string& path) {
     std::string failure;
     if (!writeIndexText(folder, keptRunIndexText(runs), failure)) {
         say("cannot write the list of kept replays in '" + folder + "': " + failure);
-        return;
+        return false;
     }
     for (const KeptRun& gone : removed) platformRemoveFile(inFolder(folder, gone.file));
+    return true;
 }
 
-// "hoofstorm-2026-12-26-003705.hfr", with -2, -3 ... when that name is taken already.
-std::string freeReplayName(const std::string& folder, const std::tm& local) {
-    char stamp[40];
-    std::strftime(stamp, sizeof stamp, "hoofstorm-%Y-%m-%d-%H%M%S", &local);
-    std::string name = std::string(stamp) + ".hfr";
-    for (int n = 2; hostExists(inFolder(folder, name)); ++n)
-        name = std::string(stamp) + "-" + std::to_string(n) + ".hfr";
-    return name;
+void runClosed(const std::string& path) {
+    std::string folder = keptReplaysFolder();
+    KeptRun run;
+    run.started = startedText;
+    GameRunSummary summary = summaryOf != nullptr ? summaryOf() : GameRunSummary{};
+    run.score = summary.bestScore;
+    run.level = summary.levelReached;
+    run.speed = summary.speed;
+    run.placedInTable = summary.placedInTable;
+    run.seconds = static_cast<uint32_t>((platformNowNanos() - startedNanos) / 1000000000u);
+    run.file = utf8FromPath(pathFromUtf8(path).filename());
+
+    // Like a change to a save: the others kept out and the latest copy brought in first.
+    if (storage.begin != nullptr) storage.begin();
+    bool moved = staged && moveIntoFolder(path, folder, run.file);
+    bool indexed = (moved || !staged) && addToIndex(folder, run);
+    if (storage.end != nullptr) storage.end(moved || indexed);
 }
 
 }  // namespace
@@ -220,24 +268,33 @@ std::string keptReplaysFolder() { return platformSavePath(kKeptReplaysFolder); }
 
 std::vector<KeptRun> keptRuns() { return readKeptRunIndex(readIndexText(keptReplaysFolder())); }
 
-void keepThisRun(const char* programName, size_t newest, GameRunSummary (*summary)()) {
+void keepThisRun(const char* programName, size_t newest, GameRunSummary (*summary)(),
+                 const KeptRunStorage* storedElsewhere) {
     program = programName;
     keptNewest = newest;
     summaryOf = summary;
-    std::string folder = keptReplaysFolder();
+    staged = storedElsewhere != nullptr;
+    storage = staged ? storedElsewhere->hooks : SaveStorageHooks{};
+    runPath.clear();
+    std::string folder = staged ? storedElsewhere->recordingFolder : keptReplaysFolder();
     std::string why;
     if (!hostMakeFolders(folder, false, why)) {
         say("cannot make the replays folder '" + folder + "': " + why + "; this run is not kept");
         return;
     }
-    std::tm local = hostLocalTimeNow();
+    startedLocal = hostLocalTimeNow();
     char started[32];
-    std::strftime(started, sizeof started, "%Y-%m-%d %H:%M:%S", &local);
+    std::strftime(started, sizeof started, "%Y-%m-%d %H:%M:%S", &startedLocal);
     startedText = started;
     startedNanos = platformNowNanos();
-    replayStartRecording(inFolder(folder, freeReplayName(folder, local)), programName);
-    if (replayRecording()) replaySetClosedHook(runClosed);
+    std::string path = inFolder(folder, freeReplayName(folder, startedLocal));
+    replayStartRecording(path, programName);
+    if (!replayRecording()) return;
+    runPath = path;
+    replaySetClosedHook(runClosed);
 }
+
+std::string thisRunsReplay() { return runPath; }
 
 bool findKeptReplay(const std::string& which, std::string& path, std::string& error) {
     std::vector<KeptRun> runs = keptRuns();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 
 constexpr const char* kKeptReplaysFolder = "replays";
@@ -56,11 +57,26 @@ std::string keptReplaysFolder();
 // The kept runs of the folder, oldest first (none when there is no index).
 std::vector<KeptRun> keptRuns();
 
+// For a host that keeps the save folder elsewhere as well and brings that copy in whenever a
+// save is read (the browser page): a file there that the other copy does not have yet would go.
+// The run is recorded into `recordingFolder`, which that storage leaves alone, and once closed
+// it is moved into the replays folder as a change to the saves, between `hooks.begin` and
+// `hooks.end`.
+struct KeptRunStorage {
+    std::string recordingFolder;
+    SaveStorageHooks hooks;
+};
+
 // Starts recording this run into a new file of the replays folder (made when missing); once the
 // recording has been closed whole, the run goes into the index with what `summary` says then,
 // and the runs beyond the newest `newest` that never placed in the table are removed. Nothing is
-// said unless something cannot be written. `program` prefixes the messages.
-void keepThisRun(const char* program, size_t newest, GameRunSummary (*summary)());
+// said unless something cannot be written. `program` prefixes the messages. With `storage`
+// the run is recorded as it says.
+void keepThisRun(const char* program, size_t newest, GameRunSummary (*summary)(),
+                 const KeptRunStorage* storage = nullptr);
+// Where this run's recording is now: in the replays folder once kept there, else where it was
+// recorded; empty when nothing is recorded.
+std::string thisRunsReplay();
 
 // For --replay last|best: the path of that kept run; false with `error` (one line) when there
 // is none.

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/machine/pc_model.h"
+
 // ---- the clock and the waiting (web_clock.cpp) ----
 
 // The page's visibility: while it is hidden the game's clock stands still.
@@ -43,6 +45,9 @@ bool webGamepadsConnected();
 // browser's IndexedDB in the save folder, and has every later save flushed back at once.
 // False when the game cannot start (the page says why).
 bool webPrepareFiles();
+// What a change to the save folder runs between: the page's other tabs kept out and the
+// browser's latest copy read, then the folder stored back and the others let in.
+SaveStorageHooks webSaveStorageHooks();
 
 // ---- replays (web_replays.cpp) ----
 

@@ -20,8 +20,10 @@ EM_JS(void, pageGameEnded, (int status), { Module.page.gameEnded(status); });
     webStopInput();
     pageGameEnded(status);
     // Ended straight after a wait on the browser's storage (the fatal message comes just after
-    // the saves are read), the end would be thrown inside that promise and reported as an
-    // uncaught error: one turn of the page's own loop first.
+    // the saves are read; the kept run's files are fsync'ed, and Emscripten's fsync stores the
+    // whole save folder in IndexedDB and goes on from its callback), the end would be thrown
+    // inside that promise or callback and reported as an uncaught error: one turn of the page's
+    // own loop first.
     emscripten_sleep(0);
     emscripten_force_exit(status);
     __builtin_unreachable();

@@ -1,6 +1,9 @@
-// Replays in the page. Every run is recorded, as in the window, into the replays folder of the
-// save folder, which the browser keeps in IndexedDB: the newest 20 runs and every run that
-// entered the high-score table. A run the page was given to watch (a file picked or dropped
+// Replays in the page. Every run is recorded, as in the window, and kept in the replays folder
+// of the save folder, which the browser keeps in IndexedDB: the newest 20 runs and every run
+// that entered the high-score table. The save folder is replaced by the browser's copy whenever
+// the game reads a save (another tab may have changed it), so the run is recorded into a
+// folder of the page's memory and moved into the replays folder at the end, as a change to the
+// saves. A run the page was given to watch (a file picked or dropped
 // on the page, or ?replay=URL) is played back instead, at its recorded pace. When the program
 // ends the page is handed the run's file for its Download replay button.
 #include <emscripten.h>
@@ -23,6 +26,7 @@ const char* const kGameVersion = HOOFSTORM_VERSION;
 namespace {
 
 constexpr const char* kWatchedReplay = "/watch.hfr";
+constexpr const char* kRecordingFolder = "/recording";
 constexpr size_t kKeptRunsNewest = 20;
 
 // The replay the page was given, written where the program finds it: 1, or 0 when there is
@@ -40,8 +44,7 @@ EM_ASYNC_JS(int, takeReplayToWatch, (const char* path), {
     return 1;
 });
 
-// Hands the run to the page and has the replays folder stored in IndexedDB; the storing ends
-// after the program, which does not wait for it (the page stays to hear how it went).
+// Hands the run to the page for its Download replay button.
 EM_JS(void, tellReplayKept, (const char* path), {
     const where = UTF8ToString(path);
     try {
@@ -49,8 +52,6 @@ EM_JS(void, tellReplayKept, (const char* path), {
     } catch (problem) {
         console.info('No replay of this run: ' + problem);
     }
-    FS.syncfs(false, error => Module.page.storageProblem(
-        error ? String((error && (error.message || error.name)) || error) : null, false));
 });
 
 EM_JS(void, tellReplayRefused, (), {
@@ -72,12 +73,15 @@ bool webStartReplays() {
         }
         return true;
     }
-    keepThisRun("hoofstorm", kKeptRunsNewest, gameRunSummary);
+    KeptRunStorage storage;
+    storage.recordingFolder = kRecordingFolder;
+    storage.hooks = webSaveStorageHooks();
+    keepThisRun("hoofstorm", kKeptRunsNewest, gameRunSummary, &storage);
     return true;
 }
 
 void webReplaysEnd(int status) {
     replayProgramExits(status);
-    std::string path, error;
-    if (!watching && findKeptReplay("last", path, error)) tellReplayKept(path.c_str());
+    std::string path = thisRunsReplay();
+    if (!watching && !path.empty()) tellReplayKept(path.c_str());
 }

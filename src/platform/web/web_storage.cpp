@@ -111,10 +111,14 @@ bool webPrepareFiles() {
     pcSetSaveFolder(kSaveFolder);
     if (loadFiles(kDataFolder, kSaveFolder) == 0) return false;
     aheadOfTheBrowser = syncSaves(1, 1) == 0;
+    pcSetSaveStorageHooks(webSaveStorageHooks());
+    return true;
+}
+
+SaveStorageHooks webSaveStorageHooks() {
     SaveStorageHooks hooks;
     hooks.refresh = refreshSaves;
     hooks.begin = beginChange;
     hooks.end = endChange;
-    pcSetSaveStorageHooks(hooks);
-    return true;
+    return hooks;
 }
