@@ -1,53 +1,19 @@
 // Replays in the page, as a player meets them: a run played in the page is kept and offered
 // by Download replay once it ends, and that file plays back exactly in the desktop runner; two
-// tabs ending their runs at the same moment both keep theirs; a
-// run recorded on the desktop plays back in the page, picked with Watch a replay and given by
-// ?replay=URL, to its recorded end; a replay from another site, or one that is not there, is
-// refused with a word.
+// tabs ending their runs at the same moment both keep theirs; a run recorded on the desktop
+// plays back in the page, picked with Watch a replay and given by ?replay=URL, to its recorded
+// end; a replay from another site, or one that is not there, is refused with a word.
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { execFileSync } = require('child_process');
 const { browserTest, check, until } = require('./lib/harness');
-const { runnerShots, menuClick: runnerMenuClick } = require('./lib/runner');
-const { TO_THE_MENU, untilPrompt, toTheMenu, untilGameStarted, openGame, menuAreas, centre, menuClick,
-        clickHere, untilWaiting, untilShows } = require('./lib/game');
+const { runnerShots } = require('./lib/runner');
+const { TO_THE_MENU, untilPrompt, toTheMenu, untilGameStarted, openGame, menuAreas, centre,
+        untilWaiting } = require('./lib/game');
+const { QUIT_TO_THE_ENDING, runnerPlays, untilEnded, quitAndDownload } =
+  require('./lib/replays');
 
 const DESKTOP_REPLAY = path.resolve(__dirname, '..', 'replays', 'window-game.hfr');
-
-// The desktop runner plays `file`; its last line is the state at the end.
-function runnerPlays(scratch, file) {
-  const folder = fs.mkdtempSync(path.join(scratch, 'playback-'));
-  fs.copyFileSync(process.env.HOOFSTORM_IMAGES_DAT, path.join(folder, 'images.dat'));
-  const out = execFileSync(process.env.HOOFSTORM_HEADLESS_EXE, ['--replay', file, '--dir', folder],
-                           { encoding: 'utf8' });
-  return out.trim().split('\n').pop();
-}
-
-async function untilEnded(page, text) {
-  await until(`the page to say "${text}"`, async () =>
-    (await page.textContent('#message')) === text, { timeoutMs: 60000 });
-}
-
-// From the menu: Quit, the ending's two pictures clicked through, and the run's file as the
-// page's Download replay gives it.
-async function quitAndDownload(page, quit, reference, scratch) {
-  await menuClick(page, quit.x, quit.y);
-  await untilShows(page, reference.ending, 'the ending');
-  for (let picture = 0; picture < 2; ++picture) {
-    await untilWaiting(page, 9);
-    await clickHere(page);
-  }
-  await untilEnded(page, 'Hoofstorm has ended.');
-  check(await page.isVisible('#download-replay'), 'no Download replay once the run has ended');
-  const [download] = await Promise.all([page.waitForEvent('download'),
-                                        page.click('#download-replay')]);
-  const name = download.suggestedFilename();
-  check(/^hoofstorm-\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.hfr$/.test(name), `the download is called ${name}`);
-  const file = fs.mkdtempSync(path.join(scratch, 'download-')) + '/' + name;
-  await download.saveAs(file);
-  return { name, file };
-}
 
 browserTest('replays', async t => {
   // ---- runs in two tabs of the page, ended at the same moment: both kept, downloaded, played
@@ -57,9 +23,7 @@ browserTest('replays', async t => {
   await other.goto(t.server.url);
   await untilGameStarted(other);
   const quit = centre((await menuAreas(page)).quit);
-  const reference = runnerShots(t.scratch, [
-    ...TO_THE_MENU, ...runnerMenuClick(quit.x, quit.y), 'until picture 9', 'wait 3000',
-    'shot ending']);
+  const reference = runnerShots(t.scratch, [...TO_THE_MENU, ...QUIT_TO_THE_ENDING(quit)]);
   check(!(await page.isVisible('#download-replay')), 'Download replay is offered before a run ends');
   // The page reads the browser's copy of the saves again once the run is being recorded (the
   // game's settings at its start): the run on its way stays.

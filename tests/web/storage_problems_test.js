@@ -1,11 +1,13 @@
 // Storage the browser refuses, or that is full, is told on the page, and the game plays on:
-// to the menu, a new speed taken at once, the high-score table shown from what the game holds.
+// to the menu, a new speed taken at once, the high-score table shown from what the game holds;
+// the run that full storage cannot keep is still offered by Download replay, whole.
 // Storage kept only for the session, where the browser lets the page tell, is told too.
 'use strict';
 const { browserTest, check, until } = require('./lib/harness');
 const { runnerShots } = require('./lib/runner');
 const { TO_THE_MENU, toTheMenu, openGame, view, menuAreas, speedArea, centre, menuClick,
         untilWaiting } = require('./lib/game');
+const { QUIT_TO_THE_ENDING, runnerPlays, quitAndDownload } = require('./lib/replays');
 
 // IndexedDB will not open, as in a browser set to keep no site data.
 const REFUSED = () => {
@@ -57,6 +59,13 @@ browserTest('storage_problems', async t => {
     /last save could not be stored.*the storage is full/.test(await message(page)));
   await toTheMenu(page, reference);
   check((await view(page)).speed === 2, 'the game does not go on at speed 2');
+  const quit = centre(areas.quit);
+  const run = await quitAndDownload(page, quit,
+                                    runnerShots(t.scratch, [...TO_THE_MENU, ...QUIT_TO_THE_ENDING(quit)]),
+                                    t.scratch);
+  const end = runnerPlays(t.scratch, run.file);
+  check(/^state level=0 score=0 .* picture=9 /.test(end),
+        `the run the full storage could not keep does not play back to its ending: ${end}`);
 
   await t.closeBrowser();
   page = await openGame(t, { initScript: PRIVATE });
