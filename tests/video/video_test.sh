@@ -54,6 +54,17 @@ psnr() {
 }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "" && a + 0 > b + 0) }'; }
 
+# worst VIDEO FIRST COUNT WxH: every frame of the video against the shot of its tick (FIRST,
+# FIRST + 1, ...), as psnr does; the lowest PSNR of the COUNT frames, or nothing when not as
+# many were compared.
+worst() {
+    ffmpeg -v error -i "$1" -framerate 1 -start_number "$2" -i "shot-%d.png" -lavfi \
+        "[0]settb=1,setpts=N,format=yuv420p[a];[1]trim=end_frame=$3,settb=1,setpts=N,scale=${4/x/:}:flags=neighbor:out_color_matrix=bt709:out_range=tv,format=yuv420p[b];[a][b]psnr=stats_file=$1.psnr" \
+        -fps_mode passthrough -f null - || return
+    [ "$(wc -l <"$1.psnr")" = "$3" ] || return
+    sed -n 's/.*psnr_avg:\([0-9.inf]*\).*/\1/p' "$1.psnr" | sort -n | head -n1
+}
+
 # ---- the window game, whole, as a GIF: a frame for every tick at speed 2 ----
 video window-game whole.gif
 shots window-game 5 700
@@ -69,7 +80,7 @@ done
 echo "gif: 1131 frames for ticks 0 to 1130, the text screen and the menu exactly the runner's"
 
 # ---- a cut of a speed-4 game, ticks 3000 to 3120 ----
-shots bot-speed-4 5 2999 3000 3001 3060 3119 3120 3121
+shots bot-speed-4 5 $(seq 2999 3121)
 for format in mp4 webm; do
     video bot-speed-4 cut.$format --from 3000 --to 3120
     [ "$(probe cut.$format nb_read_frames)" = 121 ] ||
@@ -95,7 +106,16 @@ for format in mp4 webm; do
                 fail "cut.$format frame $n is as close to tick $other ($there dB) as to $at ($here dB)"
         done
     done
-    echo "$format: 121 frames at $rate a second, ticks 3000 to 3120, PSNR 35 dB or more"
+    # Every frame, those of ticks that repeat the last picture too (a WebM shows its last
+    # frame again for them, in a packet of one byte: the cut has some).
+    db=$(worst cut.$format 3000 121 1280x960)
+    above "$db" 35 || fail "cut.$format: a frame is $db dB from its tick's shot"
+    if [ "$format" = webm ]; then
+        repeats=$(ffprobe -v error -select_streams v:0 -show_entries packet=size -of csv=p=0 cut.webm |
+            grep -c '^1$')
+        above "$repeats" 0 || fail "cut.webm shows no frame again: every tick was coded"
+    fi
+    echo "$format: 121 frames at $rate a second, ticks 3000 to 3120, each 35 dB or more from its shot"
 done
 
 # The same cut as a GIF: a tick shorter than two hundredths after the last frame is left out,

@@ -23,11 +23,7 @@ struct Capture {
     ScreenImage shown;
     bool changed = true;          // since the last frame written
     uint32_t shownTick = 0;       // the tick it was taken in
-    // The screen scaled to the video's size, and its colours.
-    std::vector<uint8_t> scaled;
-    uint32_t colours[256] = {};
-    std::vector<int> columnOf;    // the source column of each video column
-    int scaledFromWidth = 0;
+    uint32_t colours[256] = {};   // its colours, as 0xRRGGBB
     uint64_t frames = 0;
 };
 Capture capture;
@@ -37,35 +33,13 @@ uint32_t currentDivisor() {
     return divisor == 0 ? 65536u : divisor;
 }
 
-// Nearest pixel, the picture stretched over the whole frame: each pixel of the game a block
-// of the video's pixels, the colours left exactly as they are (a GIF keeps the game's palette).
-// Source of target row y: floor((y + 1/2) * source / target).
-void scaleShown() {
-    const ScreenImage& image = capture.shown;
-    if (capture.scaledFromWidth != image.width) {
-        capture.columnOf.resize(static_cast<size_t>(capture.width));
-        for (int x = 0; x < capture.width; ++x)
-            capture.columnOf[x] = static_cast<int>((2 * x + 1) * static_cast<int64_t>(image.width) /
-                                                  (2 * capture.width));
-        capture.scaledFromWidth = image.width;
-    }
-    int lastSourceRow = -1;
-    for (int y = 0; y < capture.height; ++y) {
-        int sourceRow =
-            static_cast<int>((2 * y + 1) * static_cast<int64_t>(image.height) / (2 * capture.height));
-        uint8_t* row = capture.scaled.data() + static_cast<size_t>(y) * capture.width;
-        if (sourceRow == lastSourceRow) {
-            std::memcpy(row, row - capture.width, static_cast<size_t>(capture.width));
-            continue;
-        }
-        const uint8_t* from = image.pixels.data() + static_cast<size_t>(sourceRow) * image.width;
-        for (int x = 0; x < capture.width; ++x) row[x] = from[capture.columnOf[x]];
-        lastSourceRow = sourceRow;
-    }
+// The screen's colours as the video takes them, 8 bits a component.
+void takeColours() {
+    const uint8_t* dac = capture.shown.colours;
     for (int i = 0; i < 256; ++i)
-        capture.colours[i] = static_cast<uint32_t>(dacTo8Bit(image.colours[i * 3] & 63)) << 16 |
-                             static_cast<uint32_t>(dacTo8Bit(image.colours[i * 3 + 1] & 63)) << 8 |
-                             dacTo8Bit(image.colours[i * 3 + 2] & 63);
+        capture.colours[i] = static_cast<uint32_t>(dacTo8Bit(dac[i * 3] & 63)) << 16 |
+                             static_cast<uint32_t>(dacTo8Bit(dac[i * 3 + 1] & 63)) << 8 |
+                             dacTo8Bit(dac[i * 3 + 2] & 63);
 }
 
 void writeFrameOfTick(uint32_t tick) {
@@ -75,9 +49,11 @@ void writeFrameOfTick(uint32_t tick) {
         capture.done = true;
         return;
     }
-    if (capture.changed) scaleShown();
-    if (!writeVideoFrame(capture.video, capture.scaled.data(), capture.colours, currentDivisor(),
-                         !capture.changed, capture.failure))
+    if (capture.changed) takeColours();
+    VideoPicture picture{capture.shown.pixels.data(), capture.shown.width, capture.shown.height,
+                         capture.colours};
+    if (!writeVideoFrame(capture.video, picture, currentDivisor(), !capture.changed,
+                         capture.failure))
         capture.failed = true;
     ++capture.frames;
     capture.changed = false;
@@ -112,7 +88,6 @@ bool startTickVideo(const TickVideoRequest& request, std::string& error) {
     capture.width = request.width;
     capture.height = request.height;
     if (capture.width == 0) defaultVideoSize(format, capture.width, capture.height);
-    capture.scaled.resize(static_cast<size_t>(capture.width) * capture.height);
     capture.video = openVideo(request.path, capture.width, capture.height, currentDivisor(), error);
     if (capture.video == nullptr) return false;
     takeScreen();

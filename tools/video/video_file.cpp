@@ -5,24 +5,28 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <cstring>
 #include <vector>
+
+#include "vp9_repeat.h"
 
 struct VideoFile {
     VideoFormat format = VideoFormat::webm;
     AVFormatContext* container = nullptr;
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
-    AVFrame* frame = nullptr;    // what the encoder gets: YUV 4:2:0, or the indices for GIF
-    AVFrame* indexed = nullptr;  // WebM and MP4: the indices and colours before conversion
-    SwsContext* converter = nullptr;
+    AVFrame* frame = nullptr;  // what the encoder gets: YUV 4:2:0, or the indices for GIF
+    PixelMap map;              // the game's pixels to the video's
     AVPacket* packet = nullptr;
     bool headerWritten = false;
     int64_t pts = 0;
-    uint64_t frames = 0;
+    uint64_t frames = 0;   // sent to the encoder or written as a repeat
+    uint64_t coded = 0;    // the encoder's packets received
+    uint64_t encoded = 0;  // frames sent to the encoder
+    // WebM: the reference slot that holds the frame last shown, for ticks that repeat it.
+    Vp9Slots slots;
     const char* encoderName = "";
     AVRational rate{};
     // GIF: the colours the running encoder was started with, and whether the next packet
@@ -46,9 +50,7 @@ std::string avError(int code) {
 void release(VideoFile* video) {
     if (video == nullptr) return;
     for (AVPacket*& packet : video->held) av_packet_free(&packet);
-    sws_freeContext(video->converter);
     av_frame_free(&video->frame);
-    av_frame_free(&video->indexed);
     av_packet_free(&video->packet);
     avcodec_free_context(&video->encoder);
     if (video->container != nullptr) {
@@ -56,6 +58,28 @@ void release(VideoFile* video) {
         avformat_free_context(video->container);
     }
     delete video;
+}
+
+// A packet in the encoder's time to the file, or held until the file's header is written.
+bool deliver(VideoFile* video, AVPacket* packet, std::string& error) {
+    if (!video->headerWritten) {
+        AVPacket* copy = av_packet_clone(packet);
+        av_packet_unref(packet);
+        if (copy == nullptr) {
+            error = "out of memory";
+            return false;
+        }
+        video->held.push_back(copy);
+        return true;
+    }
+    av_packet_rescale_ts(packet, video->encoder->time_base, video->stream->time_base);
+    packet->stream_index = video->stream->index;
+    int result = av_interleaved_write_frame(video->container, packet);
+    if (result < 0) {
+        error = "cannot write the video: " + avError(result);
+        return false;
+    }
+    return true;
 }
 
 // Hands every packet the encoder has ready to the file.
@@ -67,6 +91,9 @@ bool drain(VideoFile* video, std::string& error) {
             error = "the encoder failed: " + avError(result);
             return false;
         }
+        ++video->coded;
+        if (video->format == VideoFormat::webm)
+            followVp9Packet(video->slots, video->packet->data, static_cast<size_t>(video->packet->size));
         constexpr int kGifHeaderBytes = 13;  // signature, screen size, flags (no global table)
         if (video->dropHeader && video->packet->size > kGifHeaderBytes &&
             std::memcmp(video->packet->data, "GIF89a", 6) == 0) {
@@ -74,24 +101,28 @@ bool drain(VideoFile* video, std::string& error) {
             video->packet->size -= kGifHeaderBytes;
         }
         video->dropHeader = false;
-        if (!video->headerWritten) {
-            AVPacket* copy = av_packet_clone(video->packet);
-            av_packet_unref(video->packet);
-            if (copy == nullptr) {
-                error = "out of memory";
-                return false;
-            }
-            video->held.push_back(copy);
-            continue;
-        }
-        av_packet_rescale_ts(video->packet, video->encoder->time_base, video->stream->time_base);
-        video->packet->stream_index = video->stream->index;
-        result = av_interleaved_write_frame(video->container, video->packet);
-        if (result < 0) {
-            error = "cannot write the video: " + avError(result);
-            return false;
-        }
+        if (!deliver(video, video->packet, error)) return false;
     }
+}
+
+// WebM: a tick that repeats the frame last shown, as VP9's one-byte "show that slot again",
+// when the encoder has written every frame it was given and the slot is known.
+bool repeatShownFrame(VideoFile* video, uint32_t duration, bool& repeated, std::string& error) {
+    repeated = false;
+    if (video->format != VideoFormat::webm || video->slots.lastShown < 0 ||
+        video->coded != video->encoded)
+        return true;
+    if (av_new_packet(video->packet, 1) < 0) {
+        error = "out of memory";
+        return false;
+    }
+    video->packet->data[0] = vp9ShowAgain(video->slots.lastShown);
+    video->packet->pts = video->packet->dts = video->pts;
+    video->packet->duration = duration;
+    video->pts += duration;
+    ++video->frames;
+    repeated = true;
+    return deliver(video, video->packet, error);
 }
 
 // Each format's encoder, tuned for speed on one core: the game's pictures are few colours and
@@ -101,10 +132,12 @@ bool setUpEncoder(VideoFile* video, std::string& error) {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "threads", "1", 0);
     if (video->format == VideoFormat::webm) {
-        // Screen content: the still parts of a picture are skipped rather than coded again.
+        // libvpx's fastest: its real-time mode at speed 9 (FFmpeg's "cpu-used" stops at 8; its
+        // older name "speed" reaches 9). Tuning for screen content made no picture sharper
+        // here and cost a fifth more time. No frames held back (lag 0): each frame's packet
+        // comes out at once, which the repeated ticks rely on.
         av_dict_set(&options, "deadline", "realtime", 0);
-        av_dict_set(&options, "cpu-used", "8", 0);
-        av_dict_set(&options, "tune-content", "screen", 0);
+        av_dict_set(&options, "speed", "9", 0);
         av_dict_set(&options, "static-thresh", "1", 0);
         av_dict_set(&options, "crf", "24", 0);
         av_dict_set(&options, "b", "0", 0);
@@ -129,15 +162,6 @@ bool setUpEncoder(VideoFile* video, std::string& error) {
     return true;
 }
 
-bool writeHeld(VideoFile* video, AVPacket* packet, std::string& error) {
-    av_packet_rescale_ts(packet, video->encoder->time_base, video->stream->time_base);
-    packet->stream_index = video->stream->index;
-    int result = av_interleaved_write_frame(video->container, packet);
-    av_packet_free(&packet);
-    if (result < 0) error = "cannot write the video: " + avError(result);
-    return result >= 0;
-}
-
 // The header, naming the frame rate of a tick `divisor` long, then what was held back.
 bool writeHeader(VideoFile* video, uint32_t divisor, std::string& error) {
     AVRational rate{static_cast<int>(kVideoClockHz), static_cast<int>(divisor)};
@@ -150,9 +174,10 @@ bool writeHeader(VideoFile* video, uint32_t divisor, std::string& error) {
     }
     video->headerWritten = true;
     bool ok = true;
-    for (AVPacket* packet : video->held)
-        if (ok) ok = writeHeld(video, packet, error);
-        else av_packet_free(&packet);
+    for (AVPacket* packet : video->held) {
+        if (ok) ok = deliver(video, packet, error);
+        av_packet_free(&packet);
+    }
     video->held.clear();
     return ok;
 }
@@ -252,27 +277,6 @@ VideoFile* openVideo(const std::string& path, int width, int height, uint32_t st
         release(video);
         return nullptr;
     }
-    if (video->format != VideoFormat::gif) {
-        video->indexed = av_frame_alloc();
-        if (video->indexed == nullptr) {
-            error = "out of memory";
-            release(video);
-            return nullptr;
-        }
-        video->indexed->format = AV_PIX_FMT_PAL8;
-        video->indexed->width = width;
-        video->indexed->height = height;
-        video->converter = sws_getContext(width, height, AV_PIX_FMT_PAL8, width, height,
-                                          AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr,
-                                          nullptr);
-        if (av_frame_get_buffer(video->indexed, 0) < 0 || video->converter == nullptr) {
-            error = "cannot set up the colour conversion";
-            release(video);
-            return nullptr;
-        }
-        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-        sws_setColorspaceDetails(video->converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-    }
     result = avio_open(&video->container->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (result < 0) {
         error = "cannot write '" + path + "': " + avError(result);
@@ -282,8 +286,8 @@ VideoFile* openVideo(const std::string& path, int width, int height, uint32_t st
     return video;
 }
 
-bool writeVideoFrame(VideoFile* video, const uint8_t* indices, const uint32_t* colours,
-                     uint32_t duration, bool sameAsLast, std::string& error) {
+bool writeVideoFrame(VideoFile* video, const VideoPicture& picture, uint32_t duration,
+                     bool sameAsLast, std::string& error) {
     AVFrame* frame = video->frame;
     constexpr uint32_t kBiosDivisor = 65536;
     if (!video->headerWritten && duration != kBiosDivisor && !writeHeader(video, duration, error))
@@ -291,48 +295,45 @@ bool writeVideoFrame(VideoFile* video, const uint8_t* indices, const uint32_t* c
     // A GIF counts its time in hundredths of a second, and browsers stretch a frame shorter
     // than two of them: a tick that comes sooner after the last frame shown is left out.
     constexpr int64_t kGifShortest = kVideoClockHz / 50;
-    if (video->format == VideoFormat::gif && video->lastGifPts >= 0 &&
-        video->pts - video->lastGifPts < kGifShortest) {
+    bool gif = video->format == VideoFormat::gif;
+    if (gif && video->lastGifPts >= 0 && video->pts - video->lastGifPts < kGifShortest) {
         video->pts += duration;
         return true;
     }
-    if (video->format == VideoFormat::gif) video->lastGifPts = video->pts;
-    // The encoder may still hold the last frame's picture: this one gets its own.
-    if (av_frame_make_writable(frame) < 0) {
-        error = "out of memory";
-        return false;
+    if (gif) video->lastGifPts = video->pts;
+    if (sameAsLast && video->frames > 0) {
+        bool repeated = false;
+        if (!repeatShownFrame(video, duration, repeated, error)) return false;
+        if (repeated) return true;
     }
-    int width = frame->width, height = frame->height;
-    if (video->format == VideoFormat::gif && !sameAsLast && !followColours(video, colours, error))
-        return false;
+    if (gif && !sameAsLast && !followColours(video, picture.colours, error)) return false;
     if (!sameAsLast || video->frames == 0) {
-        AVFrame* target = video->format == VideoFormat::gif ? frame : video->indexed;
-        if (target != frame && av_frame_make_writable(target) < 0) {
+        // The encoder may still hold the last frame's picture: this one gets its own.
+        if (av_frame_make_writable(frame) < 0) {
             error = "out of memory";
             return false;
         }
-        // FFmpeg's GIF encoder (5.1) loses the pixels of a colour that stands twice in the
-        // table: every such pixel is given the first entry of its colour instead.
-        uint8_t firstOf[256];
-        for (int i = 0; i < 256; ++i) {
-            firstOf[i] = static_cast<uint8_t>(i);
-            if (video->format != VideoFormat::gif) continue;
-            for (int j = 0; j < i; ++j)
-                if (colours[j] == colours[i]) {
-                    firstOf[i] = static_cast<uint8_t>(j);
-                    break;
-                }
+        fitPixelMap(video->map, picture.width, picture.height, frame->width, frame->height);
+        if (gif) {
+            // FFmpeg's GIF encoder (5.1) loses the pixels of a colour that stands twice in the
+            // table: every such pixel is given the first entry of its colour instead.
+            uint8_t firstOf[256];
+            for (int i = 0; i < 256; ++i) {
+                firstOf[i] = static_cast<uint8_t>(i);
+                for (int j = 0; j < i; ++j)
+                    if (picture.colours[j] == picture.colours[i]) {
+                        firstOf[i] = static_cast<uint8_t>(j);
+                        break;
+                    }
+            }
+            stretchIndices(video->map, picture.indices, firstOf, frame->data[0], frame->linesize[0]);
+            auto* palette = reinterpret_cast<uint32_t*>(frame->data[1]);
+            for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | picture.colours[i];
+        } else {
+            stretchToYuv420(video->map, picture,
+                            Yuv420Planes{frame->data[0], frame->data[1], frame->data[2],
+                                         frame->linesize[0], frame->linesize[1], frame->linesize[2]});
         }
-        for (int y = 0; y < height; ++y) {
-            uint8_t* row = target->data[0] + static_cast<ptrdiff_t>(y) * target->linesize[0];
-            const uint8_t* from = indices + static_cast<size_t>(y) * width;
-            for (int x = 0; x < width; ++x) row[x] = firstOf[from[x]];
-        }
-        auto* palette = reinterpret_cast<uint32_t*>(target->data[1]);
-        for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | colours[i];
-        if (target != frame)
-            sws_scale(video->converter, target->data, target->linesize, 0, height, frame->data,
-                      frame->linesize);
     }
     frame->pts = video->pts;
     video->pts += duration;
@@ -342,6 +343,7 @@ bool writeVideoFrame(VideoFile* video, const uint8_t* indices, const uint32_t* c
         return false;
     }
     ++video->frames;
+    ++video->encoded;
     return drain(video, error);
 }
 

@@ -1,11 +1,14 @@
 // A video file written through FFmpeg's libraries: WebM with VP9, MP4 with H.264, or an
-// animated GIF, chosen by the file's name. Frames come as colour indices with their own 256
-// colours, already at the video's size; each lasts its own time, in units of the PC timer's
-// input clock (1/1,193,182 s), so the timestamps follow the game's tick rates exactly.
+// animated GIF, chosen by the file's name. Frames come as the game's pictures (colour indices
+// with their own 256 colours, at the game's size), stretched to the video's size here; each
+// lasts its own time, in units of the PC timer's input clock (1/1,193,182 s), so the timestamps
+// follow the game's tick rates exactly.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "video_picture.h"
 
 enum class VideoFormat { webm, mp4, gif };
 
@@ -23,9 +26,10 @@ struct VideoFile;
 // divisor the video starts at: its frame rate, as the header names it, is 1,193,182 / that.
 VideoFile* openVideo(const std::string& path, int width, int height, uint32_t startDivisor,
                      std::string& error);
-// One frame of width x height indices (row after row) and 256 colours as 0xRRGGBB, shown for
-// `duration` clock units. `sameAsLast`: the indices and colours are those of the last frame.
-bool writeVideoFrame(VideoFile* video, const uint8_t* indices, const uint32_t* colours,
-                     uint32_t duration, bool sameAsLast, std::string& error);
+// One frame, the picture stretched over the whole of it, shown for `duration` clock units.
+// `sameAsLast`: the picture is the last frame's (a WebM then shows that frame again for the
+// tick rather than coding it anew).
+bool writeVideoFrame(VideoFile* video, const VideoPicture& picture, uint32_t duration,
+                     bool sameAsLast, std::string& error);
 // Flushes the encoder and closes the file; the VideoFile is gone afterwards either way.
 bool closeVideo(VideoFile* video, std::string& error);

@@ -8,8 +8,7 @@ VideoFile* openVideo(const std::string&, int, int, uint32_t, std::string& error)
     return nullptr;
 }
 
-bool writeVideoFrame(VideoFile*, const uint8_t*, const uint32_t*, uint32_t, bool,
-                     std::string& error) {
+bool writeVideoFrame(VideoFile*, const VideoPicture&, uint32_t, bool, std::string& error) {
     error = "no video is open";
     return false;
 }
