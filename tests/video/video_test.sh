@@ -129,6 +129,16 @@ for pair in 0:3000 40:3120; do
         fail "cut.gif frame ${pair%:*} is not tick ${pair#*:}"
 done
 
+# The picture changes on ticks that are left out (517 and 518, the end of a fade) and stands
+# still at 519, the next one kept: that frame shows it, not the picture of 516.
+shots bot-speed-4 519
+video bot-speed-4 skipped.gif --from 510 --to 520
+[ "$(probe skipped.gif nb_read_frames)" = 4 ] || fail "skipped.gif has $(probe skipped.gif nb_read_frames) frames, not 4"
+frame skipped.gif 3 gif-skipped.png
+convert shot-519.png -sample '640x480!' want-skipped.png
+[ "$(compare -metric AE gif-skipped.png want-skipped.png null: 2>&1)" = 0 ] ||
+    fail "skipped.gif's last frame is not tick 519's picture"
+
 # ---- the text screen, in a video of its own, and a size asked for ----
 video bot-speed-4 text.webm --to 10 --video-size 800x600
 [ "$(probe text.webm nb_read_frames)" = 11 ] || fail "text.webm has $(probe text.webm nb_read_frames) frames"

@@ -34,6 +34,7 @@ struct VideoFile {
     uint32_t encoderColours[256] = {};
     bool dropHeader = false;
     int64_t lastGifPts = -1;
+    bool gifSkippedChange = false;  // a tick left out showed a picture not yet written
     // Packets made before the file's header is written: the header names the frame rate, and
     // a run starts at the BIOS's 18.2 ticks a second before the game sets its own.
     std::vector<AVPacket*> held;
@@ -298,16 +299,19 @@ bool writeVideoFrame(VideoFile* video, const VideoPicture& picture, uint32_t dur
     bool gif = video->format == VideoFormat::gif;
     if (gif && video->lastGifPts >= 0 && video->pts - video->lastGifPts < kGifShortest) {
         video->pts += duration;
+        if (!sameAsLast) video->gifSkippedChange = true;
         return true;
     }
     if (gif) video->lastGifPts = video->pts;
-    if (sameAsLast && video->frames > 0) {
+    bool same = sameAsLast && video->frames > 0 && !video->gifSkippedChange;
+    if (same) {
         bool repeated = false;
         if (!repeatShownFrame(video, duration, repeated, error)) return false;
         if (repeated) return true;
     }
-    if (gif && !sameAsLast && !followColours(video, picture.colours, error)) return false;
-    if (!sameAsLast || video->frames == 0) {
+    if (gif && !same && !followColours(video, picture.colours, error)) return false;
+    if (!same) {
+        video->gifSkippedChange = false;
         // The encoder may still hold the last frame's picture: this one gets its own.
         if (av_frame_make_writable(frame) < 0) {
             error = "out of memory";
