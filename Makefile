@@ -225,10 +225,7 @@ play: build-play
 test: build build-sanitize
 	@tmp=$$(mktemp -d "$${TMPDIR:-/tmp}/hoofstorm-make-test.XXXXXX") && chmod 1777 "$$tmp" || exit 1; \
 	status=0; \
-	echo "Testing $(BUILD)/"; \
-	TMPDIR="$$tmp" bash tests/run_ctest.sh $(BUILD) $(JOBS) || status=1; \
-	[ $$status != 0 ] || { echo "Testing $(SANBUILD)/"; \
-	  TMPDIR="$$tmp" bash tests/run_ctest.sh $(SANBUILD) $(JOBS) || status=1; }; \
+	TMPDIR="$$tmp" bash tests/run_ctest.sh $(JOBS) $(BUILD) $(SANBUILD) || status=1; \
 	left=$$(ls -A "$$tmp"); \
 	if [ -n "$$left" ]; then \
 	  echo "The tests left this behind in the temporary folder:"; echo "$$left"; status=1; \
