@@ -63,7 +63,7 @@ cleanup() {
 
 require_tools() {
     local tool
-    for tool in Xvfb xdotool xset import compare c++ "$IMAGEMAGICK_CONVERT"; do
+    for tool in Xvfb xdotool xset compare c++ "$IMAGEMAGICK_CONVERT"; do
         command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (make deps installs it)"
     done
 }
@@ -238,9 +238,21 @@ close_probe() {
     [ "$GAME_STATUS" = "0" ] || fail "exit status $GAME_STATUS, not 0"
 }
 
+# window_picture ARGS...: tests/window/window_picture.cpp, which captures and compares the
+# window's pictures; the build's (HOOFSTORM_WINDOW_PICTURE), or built here when a script is
+# run by hand.
+window_picture() {
+    if [ -n "${HOOFSTORM_WINDOW_PICTURE:-}" ]; then
+        "$HOOFSTORM_WINDOW_PICTURE" "$@"
+    else
+        build_helper window_picture -lX11 -lpng
+        "$SCRATCH/window_picture" "$@"
+    fi
+}
+
 # shot FILE: the window as the player sees it.
 shot() {
-    import -window "$WID" "$1" || fail "cannot capture the window"
+    window_picture window "$WID" "$1" || fail "cannot capture the window"
 }
 
 # window_point MX MY: sets WX WY to the window position the game reads as mouse (MX, MY),
@@ -269,14 +281,13 @@ click_at() {
 # game_shot FILE: the game area of the window scaled back to 320 x 200 game pixels.
 game_shot() {
     window_point 0 0
-    shot "$SCRATCH/window.png"
-    "$IMAGEMAGICK_CONVERT" "$SCRATCH/window.png" -crop "$GAME_RECT" +repage -filter point \
-        -resize '320x200!' "$1" || fail "cannot scale the window picture"
+    window_picture game "$WID" "$GAME_RECT" "$1" || fail "cannot capture the game's picture"
 }
 
-# differing_pixels A B: how many pixels differ by more than a small fuzz.
+# differing_pixels A B: how many pixels differ by more than a small fuzz (every pixel when
+# the sizes differ; nothing, which no bound accepts, when a picture cannot be read).
 differing_pixels() {
-    compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }'
+    window_picture differ "$1" "$2"
 }
 
 # screen_is REF [BOUND]: the game area shows REF, to within BOUND pixels (default 20).

@@ -1,0 +1,148 @@
+// The window tests' eyes: what an X window shows, as a PNG, and how far two pictures differ.
+// One small program instead of three ImageMagick runs a look (capture, crop and scale,
+// compare), as the tests look at the window many times a second while they wait for a screen.
+//   window_picture window WINDOW_ID OUT.png
+//       the whole window as the player sees it
+//   window_picture game WINDOW_ID WIDTHxHEIGHT+LEFT+TOP OUT.png
+//       that part of the window (the game's picture) scaled back to 320 x 200 game pixels,
+//       each taken from the middle of the window pixels it covers
+//   window_picture differ A.png B.png
+//       prints how many pixels differ by more than 3 % (the root mean square of the red,
+//       green and blue differences); pictures of different sizes differ in every pixel
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;  // three bytes a pixel, rows top to bottom
+};
+
+[[noreturn]] void fail(const std::string& message) {
+    std::fprintf(stderr, "window_picture: %s\n", message.c_str());
+    std::exit(1);
+}
+
+bool readPng(const char* path, Picture& picture) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path)) return false;
+    image.format = PNG_FORMAT_RGB;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    bool read = png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return read;
+}
+
+void writePng(const char* path, const Picture& picture) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, path, 0, picture.rgb.data(), 0, nullptr))
+        fail(std::string("cannot write ") + path + ": " + image.message);
+}
+
+// The part of the window at (left, top) of size width x height, sampled into a picture of
+// outWidth x outHeight (the same size: every pixel).
+Picture capture(const char* windowId, int left, int top, int width, int height, int outWidth,
+                int outHeight) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) fail("cannot open the display");
+    Window window = static_cast<Window>(std::strtoul(windowId, nullptr, 0));
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) fail("no such window");
+    if (width == 0) {
+        width = attributes.width;
+        height = attributes.height;
+        outWidth = width;
+        outHeight = height;
+    }
+    if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > attributes.width ||
+        top + height > attributes.height)
+        fail("the part asked for is not inside the window");
+    XImage* image = XGetImage(display, window, left, top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) fail("cannot capture the window");
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (mask == 0) return 0;
+        int shift = 0;
+        while (!(mask & 1)) { mask >>= 1; ++shift; }
+        return static_cast<int>(((pixel >> shift) & mask) * 255 / mask);
+    };
+    Picture picture;
+    picture.width = outWidth;
+    picture.height = outHeight;
+    picture.rgb.resize(static_cast<size_t>(outWidth) * outHeight * 3);
+    for (int y = 0; y < outHeight; ++y) {
+        int sy = static_cast<int>((2L * y + 1) * height / (2L * outHeight));
+        for (int x = 0; x < outWidth; ++x) {
+            int sx = static_cast<int>((2L * x + 1) * width / (2L * outWidth));
+            unsigned long pixel = XGetPixel(image, sx, sy);
+            unsigned char* out = &picture.rgb[(static_cast<size_t>(y) * outWidth + x) * 3];
+            out[0] = static_cast<unsigned char>(channel(pixel, image->red_mask));
+            out[1] = static_cast<unsigned char>(channel(pixel, image->green_mask));
+            out[2] = static_cast<unsigned char>(channel(pixel, image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    XCloseDisplay(display);
+    return picture;
+}
+
+long differingPixels(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height)
+        return std::max(static_cast<long>(a.width) * a.height, static_cast<long>(b.width) * b.height);
+    // More than 3 % of full scale as the root mean square of the three differences.
+    const double bound = 3.0 * (0.03 * 255) * (0.03 * 255);
+    long differing = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3) {
+        double sum = 0;
+        for (int c = 0; c < 3; ++c) {
+            double d = static_cast<double>(a.rgb[i + c]) - b.rgb[i + c];
+            sum += d * d;
+        }
+        if (sum > bound) ++differing;
+    }
+    return differing;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string command = argc > 1 ? argv[1] : "";
+    if (command == "window" && argc == 4) {
+        writePng(argv[3], capture(argv[2], 0, 0, 0, 0, 0, 0));
+    } else if (command == "game" && argc == 5) {
+        int width, height, left, top;
+        if (std::sscanf(argv[3], "%dx%d+%d+%d", &width, &height, &left, &top) != 4)
+            fail(std::string("not a part of the window: ") + argv[3]);
+        writePng(argv[4], capture(argv[2], left, top, width, height, 320, 200));
+    } else if (command == "differ" && argc == 4) {
+        Picture a, b;
+        if (!readPng(argv[2], a)) fail(std::string("cannot read ") + argv[2]);
+        if (!readPng(argv[3], b)) fail(std::string("cannot read ") + argv[3]);
+        std::printf("%ld\n", differingPixels(a, b));
+    } else {
+        std::fprintf(stderr,
+                     "usage: %s window WINDOW_ID OUT.png\n"
+                     "       %s game WINDOW_ID WIDTHxHEIGHT+LEFT+TOP OUT.png\n"
+                     "       %s differ A.png B.png\n",
+                     argv[0], argv[0], argv[0]);
+        return 2;
+    }
+    return 0;
+}
