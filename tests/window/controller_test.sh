@@ -57,10 +57,8 @@ pad attach
 [ "$(last_answer)" = "attached 0" ] || fail "no controller plugged in: $(last_answer)"
 pad "tap 0 a"
 wait_for_screen "$REF/intro1.png" 20
-pad "tap 0 a"
-wait_for_screen "$REF/intro2.png" 20
-pad "tap 0 a"
-wait_for_screen "$REF/menu.png" 20
+advance_by 'pad "tap 0 a"' "$REF/intro1.png" "$REF/intro2.png"
+advance_by 'pad "tap 0 a"' "$REF/intro2.png" "$REF/menu.png"
 echo "A answered the key prompt and clicked through the intro"
 
 pad "steer 0 $NEW_GAME_X $NEW_GAME_Y"
@@ -80,8 +78,7 @@ pad_state
 echo "the mouse took over from the crosshair at $stick_x,$NEW_GAME_Y (now $MOUSE_X,$MOUSE_Y)"
 pad "tap 0 a"
 wait_for_screen "$REF/card.png" 20
-pad "tap 0 a"
-wait_for_screen "$REF/field.png" 20 4000
+advance_by 'pad "tap 0 a"' "$REF/card.png" "$REF/field.png" 4000
 echo "the stick took the crosshair to New Game and A opened it"
 
 # ---- plugging in and out while the level runs ----

@@ -307,23 +307,31 @@ wait_for_screen() {
     fail "the window did not show $(basename "$1") within $2 s ($(differing_pixels "$SCRATCH/now.png" "$1") pixels differ)"
 }
 
-# advance MX MY CURRENT TARGET [BOUND]: clicks until the window shows TARGET. A click that
-# changes nothing within 3 s (the screen still shows CURRENT) is made again.
-advance() {
-    local attempt started
+# advance_by PRESS CURRENT TARGET [BOUND]: runs the command PRESS (a click, a controller's
+# button) until the window shows TARGET. A press that changes nothing within 3 s (the screen
+# still shows CURRENT: the game passes over a press it was not watching for, as while a
+# picture is still being revealed) is made again.
+advance_by() {
+    local press=$1 attempt started
     for attempt in 1 2 3 4 5; do
-        click_at "$1" "$2"
+        eval "$press"
         started=$SECONDS
         while [ $((SECONDS - started)) -lt 20 ]; do
-            game_running || fail "the game ended while waiting for $(basename "$4")"
-            screen_is "$4" "${5:-20}" && return 0
-            if [ $((SECONDS - started)) -ge 3 ] && screen_is "$3"; then
+            game_running || fail "the game ended while waiting for $(basename "$3")"
+            screen_is "$3" "${4:-20}" && return 0
+            if [ $((SECONDS - started)) -ge 3 ] && screen_is "$2"; then
                 break
             fi
             sleep 0.1
         done
     done
-    fail "clicking did not bring $(basename "$4") ($(differing_pixels "$SCRATCH/now.png" "$4") pixels differ)"
+    fail "'$press' did not bring $(basename "$3") ($(differing_pixels "$SCRATCH/now.png" "$3") pixels differ)"
+}
+
+# advance MX MY CURRENT TARGET [BOUND]: clicks where the game reads mouse (MX, MY) until the
+# window shows TARGET.
+advance() {
+    advance_by "click_at $1 $2" "$3" "$4" "${5:-20}"
 }
 
 # Where the mouse rests between clicks: the middle of the screen, outside every menu area.
