@@ -52,11 +52,11 @@ for i in "${!builds[@]}"; do
     awk '
         /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / || /^ +Start +[0-9]+: / {
             failing = $0 !~ /Passed|Start/
-            if (failing) { sub(/ \.{3,}/, " "); print }
+            if (failing) { sub(/ \.\.\.+/, " "); print }
             next
         }
         /^[0-9]+% tests passed/ { summary = 1 }
-        summary || failing { sub(/ \.{3,}/, " "); print }
+        summary || failing { sub(/ \.\.\.+/, " "); print }
     ' "$(log_of "$build")"
     if [ "$result" != 0 ]; then
         echo "CTest's whole output: $(log_of "$build")"
