@@ -280,13 +280,14 @@ windows: $(WINBUILD)/CMakeCache.txt
 	@echo "Made $$(ls $(WINBUILD)/hoofstorm-*-windows-x64.zip) and $$(ls $(WINBUILD)/hoofstorm-*-setup-x64.exe)"
 
 # Under wine64 and Xvfb, everything in one scratch folder, in wine prefixes with homes of their
-# own: the unit tests through CTest in one, then the window game (as unpacked from the zip) and
-# the installer in another whose player has a name beyond any ANSI code page. The Linux runner
-# plays back a game recorded on Windows (built here when make test has not).
+# own: the unit tests through CTest in one while the window game (as unpacked from the zip) and
+# then the installer are tested in another whose player has a name beyond any ANSI code page
+# (the two sides mostly wait on wine, so side by side they take the time of the longer). The
+# Linux runner plays back a game recorded on Windows (built here when make test has not).
 # On a busy machine wine now and then drops a program as it starts ("wine client error: recvmsg:
 # Connection reset by peer", about one start in a hundred on 2 loaded cores): CTest runs a test
 # that failed up to twice more, so a real fault still fails every time.
-test-windows: windows deps-test-windows
+test-windows: $(WINBUILD)/CMakeCache.txt deps-test-windows
 	cmake --build $(WINBUILD) -j $(JOBS)
 	@if [ -f $(BUILD)/CMakeCache.txt ]; then cmake --build $(BUILD) -j $(JOBS) --target hoofstorm-headless; \
 	 else $(MAKE) --no-print-directory build-play; fi
@@ -295,16 +296,22 @@ test-windows: windows deps-test-windows
 	@scratch=$$(mktemp -d "$${TMPDIR:-/tmp}/hoofstorm-windows.XXXXXX") || exit 1; \
 	status=0; \
 	wine=$(CURDIR)/cmake/windows/wine-run.sh; \
-	export HOOFSTORM_WINE_PREFIX="$$scratch/wine-tests"; \
-	$$wine "$$HOOFSTORM_WINE_PREFIX" --start-server || status=1; \
-	[ $$status != 0 ] || (cd $(WINBUILD) && TMPDIR="$$scratch" ctest --output-on-failure \
-	  --repeat until-pass:3 -j $(JOBS)) || status=1; \
-	$$wine "$$HOOFSTORM_WINE_PREFIX" --stop-server; \
+	( export HOOFSTORM_WINE_PREFIX="$$scratch/wine-tests"; \
+	  result=0; \
+	  $$wine "$$HOOFSTORM_WINE_PREFIX" --start-server || result=1; \
+	  [ $$result != 0 ] || (cd $(WINBUILD) && TMPDIR="$$scratch" ctest --output-on-failure \
+	    --repeat until-pass:3 -j $(JOBS)) || result=1; \
+	  $$wine "$$HOOFSTORM_WINE_PREFIX" --stop-server; \
+	  exit $$result ) > $(WINBUILD)/unit-tests.log 2>&1 & \
+	unit_tests=$$!; \
 	export HOOFSTORM_WINE_PREFIX="$$scratch/wine-player"; \
-	[ $$status != 0 ] || TMPDIR="$$scratch" bash tests/windows/window_test.sh $(WINBUILD) \
+	TMPDIR="$$scratch" bash tests/windows/window_test.sh $(WINBUILD) \
 	  "$$(cat $(WINBUILD)/linux-runner.txt)" || status=1; \
 	[ $$status != 0 ] || TMPDIR="$$scratch" bash tests/windows/installer_test.sh $(WINBUILD) || status=1; \
 	$$wine "$$HOOFSTORM_WINE_PREFIX" --stop-server; \
+	wait $$unit_tests || status=1; \
+	echo "The unit tests under wine (log: $(WINBUILD)/unit-tests.log):"; \
+	cat $(WINBUILD)/unit-tests.log; \
 	rm -rf "$$scratch"; exit $$status
 
 bench: build

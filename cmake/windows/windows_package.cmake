@@ -59,7 +59,9 @@ add_custom_command(OUTPUT ${WINDOWS_ZIP}
   DEPENDS ${WINDOWS_PROGRAMS} images ${WINDOWS_TEXTS}/README.txt ${WINDOWS_TEXTS}/LICENSE.txt
           ${WINDOWS_TEXTS}/THIRD-PARTY.txt
   COMMENT "Packing ${WINDOWS_NAME}-windows-x64.zip")
-add_custom_target(windows_zip DEPENDS ${WINDOWS_ZIP})
+# The zip and the installer are what the Windows build is for: part of building it all, so that
+# they are packed while the test programs compile (make test-windows builds it all at once).
+add_custom_target(windows_zip ALL DEPENDS ${WINDOWS_ZIP})
 
 # ---- the installer: build-windows/hoofstorm-VERSION-setup-x64.exe (NSIS) ----
 find_program(MAKENSIS makensis)
@@ -70,5 +72,5 @@ if(MAKENSIS)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DEPENDS ${WINDOWS_ZIP} ${CMAKE_BINARY_DIR}/installer.nsi
     COMMENT "Making ${WINDOWS_NAME}-setup-x64.exe")
-  add_custom_target(windows_installer DEPENDS ${WINDOWS_SETUP})
+  add_custom_target(windows_installer ALL DEPENDS ${WINDOWS_SETUP})
 endif()
