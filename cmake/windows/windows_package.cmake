@@ -73,4 +73,7 @@ if(MAKENSIS)
     DEPENDS ${WINDOWS_ZIP} ${CMAKE_BINARY_DIR}/installer.nsi
     COMMENT "Making ${WINDOWS_NAME}-setup-x64.exe")
   add_custom_target(windows_installer ALL DEPENDS ${WINDOWS_SETUP})
+  # After the zip's target, never beside it: the installer's rule names the zip, and both
+  # targets building it at once would stage into the same folder.
+  add_dependencies(windows_installer windows_zip)
 endif()
