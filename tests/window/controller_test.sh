@@ -139,9 +139,6 @@ first_name=$(dd if="$SCRATCH/play/ZOVI.DAT" bs=1 skip=46 count=20 2>/dev/null | 
 echo "ZEBRA typed on the on-screen keyboard reached the table"
 
 # ---- the keyboard and the mouse work beside the controller ----
-xdotool key Escape || fail "cannot press Escape"
-wait_for_screen "$REF/ending1.png" 20
-advance "$REST_X" "$REST_Y" "$REF/ending1.png" "$REF/ending2.png"
-click_until_exit "$REST_X" "$REST_Y"
+quit_through_ending "$REF"
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
 echo "PASS: menu, game, hot-plug, a deer shot and a name typed with controllers, the mouse beside them"

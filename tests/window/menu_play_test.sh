@@ -121,9 +121,6 @@ else
     echo "game over: the score $top_score made the table under the name ZEBRA"
 fi
 
-xdotool key Escape || fail "cannot press Escape"
-wait_for_screen "$REF/ending1.png" 20
-advance "$REST_X" "$REST_Y" "$REF/ending1.png" "$REF/ending2.png"
-click_until_exit "$REST_X" "$REST_Y"
+quit_through_ending "$REF"
 expect_clean_end
 echo "PASS: intro, menu, a level left with Escape, game over, quit, ending, exit status 0"

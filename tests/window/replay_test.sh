@@ -108,10 +108,7 @@ start_game "$GAME" "$IMAGES" --record "$SCRATCH/window.hfr"
 wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
 reach_menu "$REC"
-xdotool key Escape || fail "cannot press Escape"
-wait_for_screen "$REC/ending1.png" 20
-advance "$REST_X" "$REST_Y" "$REC/ending1.png" "$REC/ending2.png"
-click_until_exit "$REST_X" "$REST_Y"
+quit_through_ending "$REC"
 expect_clean_end
 [ -s "$SCRATCH/window.hfr" ] || fail "the window wrote no recording"
 AGAIN="$SCRATCH/again"

@@ -436,6 +436,16 @@ click_until_exit() {
     fail "the game did not end after the last picture"
 }
 
+# quit_through_ending REFERENCES: from the main menu, Escape to quit, the two ending pictures
+# clicked through, until the game ends (GAME_STATUS is set). REFERENCES holds ending1.png and
+# ending2.png.
+quit_through_ending() {
+    xdotool key Escape || fail "cannot press Escape"
+    wait_for_screen "$1/ending1.png" 20
+    advance "$REST_X" "$REST_Y" "$1/ending1.png" "$1/ending2.png"
+    click_until_exit "$REST_X" "$REST_Y"
+}
+
 # expect_menu_as REFERENCE: the menu as the window shows it against the headless runner's frame
 # of it: the same picture, colours and crosshair place, up to 320 of its 64,000 pixels (0.5 %)
 # of scaling error.

@@ -75,10 +75,7 @@ done
 echo "options: speed 4 kept in %APPDATA%\\Hoofstorm\\ZOVI.DAT"
 
 # Quit, the ending clicked through.
-xdotool key Escape || fail "cannot press Escape"
-wait_for_screen "$REF/ending1.png" 20
-advance "$REST_X" "$REST_Y" "$REF/ending1.png" "$REF/ending2.png"
-click_until_exit "$REST_X" "$REST_Y"
+quit_through_ending "$REF"
 expect_windows_end
 [ -s "$RECORDING" ] || fail "the game wrote no recording"
 
