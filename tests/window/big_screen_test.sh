@@ -20,7 +20,7 @@ for i in $(seq 50); do
         filled=1
         break
     fi
-    sleep 0.1
+    nap 0.1
 done
 [ -n "$filled" ] || fail "the picture does not fill the 2560 x 1920 window"
 xdotool mousemove --window "$WID" 2559 1919 || fail "cannot move the pointer"

@@ -26,7 +26,7 @@ find_window
 for i in $(seq 50); do
     [ -s "$HOOFSTORM_HELD_WAKEUP_NOTE" ] && break
     xdotool mousemove --window "$WID" $((100 + i % 2 * 200)) 200 || fail "cannot move the pointer"
-    sleep 0.1
+    nap 0.1
 done
 [ -s "$HOOFSTORM_HELD_WAKEUP_NOTE" ] || fail "no wake-up message was held back"
 

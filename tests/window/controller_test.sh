@@ -34,11 +34,17 @@ pad() {
     PAD_COMMANDS=$((PAD_COMMANDS + 1))
     timeout 10 bash -c 'echo "$1" > "$2"' _ "$1" "$SCRATCH/pad.fifo" || fail "the controller hand takes no commands"
     local deadline=$((SECONDS + 15))
-    until grep -qx "ok $PAD_COMMANDS" "$SCRATCH/pad.log"; do
+    until pad_done "$PAD_COMMANDS"; do
         [ $SECONDS -lt $deadline ] || fail "'$1' was not done: $(tail -n 3 "$SCRATCH/pad.log")"
         game_running || fail "the game ended during '$1'"
-        sleep 0.02
+        nap 0.02
     done
+}
+# pad_done N: the hand's log has the line "ok N" (read by the shell itself, as it is polled).
+pad_done() {
+    local log=""
+    IFS= read -r -d '' log <"$SCRATCH/pad.log"
+    [[ $'\n'$log == *$'\n'"ok $1"$'\n'* ]]
 }
 # last_answer: the hand's last line before its last "ok".
 last_answer() { grep -v '^ok ' "$SCRATCH/pad.log" | tail -n 1; }
@@ -68,9 +74,9 @@ pad "steer 0 $NEW_GAME_X $NEW_GAME_Y"
 pad_state
 stick_x=$MOUSE_X
 xdotool mousemove_relative 30 0 || fail "cannot move the mouse"
-sleep 0.2
+nap 0.2
 xdotool mousemove_relative 20 0 || fail "cannot move the mouse"
-sleep 0.2
+nap 0.2
 pad_state
 [ $((MOUSE_X - stick_x)) -ge 16 ] && [ $((MOUSE_X - stick_x)) -le 24 ] && [ "$MOUSE_Y" -ge $((NEW_GAME_Y - 2)) ] &&
     [ "$MOUSE_Y" -le $((NEW_GAME_Y + 2)) ] ||
@@ -88,7 +94,7 @@ pad "press 0 x"
 pad_state
 [ "$BUTTONS" = 2 ] || fail "X held on the first controller is no right button ($BUTTONS)"
 pad "detach 0"
-sleep 0.2
+nap 0.2
 pad_state
 [ "$BUTTONS" = 0 ] || fail "the right button stays down after its controller went ($BUTTONS)"
 echo "a second controller came, the first went with X held, and the button let go"
@@ -97,7 +103,7 @@ field_since=$SECONDS
 for attempt in $(seq 30); do
     [ $((SECONDS - field_since)) -lt 30 ] || break
     pad "shoot-deer 1"
-    sleep 0.3
+    nap 0.3
     pad_state
     [ "$SCORE" -gt 0 ] && break
 done
@@ -117,7 +123,7 @@ highlight_pixels() {
 deadline=$((SECONDS + 20))
 until [ "$(highlight_pixels)" -gt 200 ]; do
     [ $SECONDS -lt $deadline ] || fail "no on-screen keyboard at the name entry"
-    sleep 0.1
+    nap 0.1
 done
 echo "the on-screen keyboard came up by itself at the name entry"
 

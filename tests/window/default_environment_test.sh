@@ -23,7 +23,7 @@ for i in $(seq 100); do
     shot "$SCRATCH/after.png"
     differing=$(compare -metric AE "$SCRATCH/prompt.png" "$SCRATCH/after.png" null: 2>&1)
     [ "${differing%% *}" != "0" ] && { changed=1; break; }
-    sleep 0.1
+    nap 0.1
 done
 [ -n "$changed" ] || fail "the screen did not change after the key"
 send_close_request

@@ -30,11 +30,11 @@ tick_lines_after() { grep '^tick' "$SCRATCH/stdout.txt" | tail -n +$(($1 + 1)); 
 # ---- a quick click and a move right after it ----
 for attempt in 1 2 3; do
     xdotool mousemove --window "$WID" 100 100 || fail "cannot move the pointer"
-    sleep 0.3
+    nap 0.3
     before=$(grep -c '^tick' "$SCRATCH/stdout.txt")
     # the move goes to (300, 200) of the 640 x 480 window: mouse (300, 83)
     sent=$("$SCRATCH/quick_click" $((LEFT + 300)) $((TOP + 200))) || fail "cannot send the click"
-    sleep 0.3
+    nap 0.3
     mapfile -t lines < <(tick_lines_after "$before")
     [ "${#lines[@]}" -ge 2 ] || fail "the probe saw $(printf '%s; ' "${lines[@]}") after the click"
     read -r _ tick1 _ x1 y1 b1 _ at1 <<<"${lines[0]}"
@@ -61,18 +61,18 @@ echo "frames: $FRAMES in 3 s at 120 ticks a second, longest gap $LONGEST_GAP_MS 
 pause_check() {
     local before_line tick_before tick_after started ended
     xdotool mousemove --window "$WID" 120 100
-    sleep 0.2
+    nap 0.2
     before_line=$(last_tick_line)
     read -r _ tick_before _ <<<"$before_line"
     started=$(date +%s%N)
     eval "$1" || fail "cannot pause with '$1'"
-    sleep 0.3
+    nap 0.3
     count_frames 2
     [ "$FRAMES" -le 1 ] || fail "$FRAMES frames presented while paused by '$1'"
     eval "$2" || fail "cannot resume with '$2'"
-    sleep 0.2
+    nap 0.2
     xdotool mousemove --window "$WID" 130 100
-    sleep 0.2
+    nap 0.2
     ended=$(date +%s%N)
     read -r _ tick_after _ <<<"$(last_tick_line)"
     [ "$(last_tick_line)" != "$before_line" ] || fail "the probe did not run on after '$2'"
@@ -97,7 +97,7 @@ start_game "$PROBE" "$IMAGES" --no-autopause
 wait_for_output "ready" 20
 find_window
 xdotool windowfocus --sync "$OTHER_WID" || fail "cannot focus the other window"
-sleep 0.3
+nap 0.3
 count_frames 1
 [ "$FRAMES" -ge 100 ] || fail "with --no-autopause only $FRAMES frames a second without focus"
 send_close_request

@@ -27,9 +27,9 @@ expect_lines() {
     deadline=$((SECONDS + 5))
     while [ $SECONDS -lt $deadline ]; do
         [ $(($(wc -l < "$SCRATCH/stdout.txt") - mark)) -ge "$count" ] && break
-        sleep 0.05
+        nap 0.05
     done
-    sleep 0.2  # anything more that would follow
+    nap 0.2  # anything more that would follow
     got=$(tail -n +$((mark + 1)) "$SCRATCH/stdout.txt" | paste -sd'|')
     [ "$got" = "$expected" ] || fail "after '$*': expected '$expected', got '$got'"
 }
@@ -64,7 +64,7 @@ expect_lines "mouse 161 50 1|mouse 161 50 3|mouse 161 50 2|mouse 161 50 0" both_
 
 # ---- a wider window: the game keeps 4:3 in the middle, black bars left and right ----
 xdotool windowsize --sync "$WID" 1000 500 || fail "cannot resize the window"
-sleep 0.3  # let the resize's own events pass
+nap 0.3  # let the resize's own events pass
 # the game area is 666 x 500 from x = 167
 expect_lines "mouse 0 0 0" move 167 0
 expect_lines "mouse 639 199 0" move 832 499
@@ -84,7 +84,7 @@ for i in $(seq 50); do
         letterboxed=1
         break
     fi
-    sleep 0.1
+    nap 0.1
 done
 [ -n "$letterboxed" ] || fail "the wide window does not show the game 4:3 between black bars"
 

@@ -29,7 +29,7 @@ words_held() {
     wait_for_output "$1" 30
     WORDS_AT_MS=$(($(date +%s%N) / 1000000))
     find_window
-    sleep 2
+    nap 2
     game_running || fail "the window closed before anyone could read '$1'"
     shot "$SCRATCH/words.png"
     [ "$(lit_pixels "$SCRATCH/words.png")" -gt 1000 ] || fail "the window does not show the words"

@@ -59,13 +59,14 @@ for attempt in $(seq 25); do
     # Without hits the level ends by itself when its deer have run out, in 50 to 60 s; the
     # shooting stops in good time, so that the Escape below still finds the level running.
     [ $((SECONDS - field_since)) -lt 25 ] || break
-    t1=$(now_ms); game_shot "$SCRATCH/f1.png"
-    game_shot "$SCRATCH/f2.png"
-    t3=$(now_ms); game_shot "$SCRATCH/f3.png"; t4=$(now_ms)
+    # (a deer moves some pixels a step: the pictures are taken a little apart)
+    t1=$(now_ms); game_shot "$SCRATCH/f1.png"; t2=$(now_ms)
+    nap 0.04; game_shot "$SCRATCH/f2.png"
+    nap 0.04; t3=$(now_ms); game_shot "$SCRATCH/f3.png"; t4=$(now_ms)
     if changed_centre "$SCRATCH/f1.png" "$SCRATCH/f2.png"; then
         x1=$CX; y1=$CY
         if changed_centre "$SCRATCH/f2.png" "$SCRATCH/f3.png"; then
-            step_ms=$(((t4 - t1) / 3 + 1))
+            step_ms=$(((t3 + t4 - t1 - t2) / 4 + 1))
             lead_ms=$(($(now_ms) - (t3 + t4) / 2 + 60))
             aim_x=$((CX + (CX - x1) * lead_ms / step_ms))
             aim_y=$((CY + (CY - y1) * lead_ms / step_ms))
@@ -75,7 +76,7 @@ for attempt in $(seq 25); do
             fi
         fi
     fi
-    sleep 0.15
+    nap 0.15
     game_shot "$SCRATCH/field_now.png"
     # a changed score line means a hit only while the field is still there
     [ "$(differing_pixels "$SCRATCH/field_now.png" "$REF/field.png")" -le 4000 ] ||
@@ -100,11 +101,11 @@ else
     # a score beats the empty table: the name entry comes up and waits for the name
     for i in $(seq 100); do
         screen_is "$REF/gameover.png" || break
-        sleep 0.1
+        nap 0.1
     done
     game_shot "$SCRATCH/settled.png"
     for i in $(seq 100); do
-        sleep 0.2
+        nap 0.2
         game_shot "$SCRATCH/settling.png"
         [ "$(differing_pixels "$SCRATCH/settling.png" "$SCRATCH/settled.png")" = 0 ] && break
         cp "$SCRATCH/settling.png" "$SCRATCH/settled.png"

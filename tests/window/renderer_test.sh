@@ -18,14 +18,14 @@ wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
 uses_software_gl || fail "the game did not draw through OpenGL although asked to"
 reach_menu "$REF"
-sleep 0.2
+nap 0.2
 game_shot "$SCRATCH/menu_window.png"
 difference=$(differing_pixels "$SCRATCH/menu_window.png" "$REF/menu.png")
 [ "$difference" -le 400 ] || fail "the renderer's menu differs from the headless frame in $difference pixels"
 echo "menu through the renderer: $difference of 64000 pixels differ from the headless frame"
 
 xdotool key F12 || fail "cannot press F12"
-sleep 0.3
+nap 0.3
 screen_is "$REF/menu.png" 400 && fail "no 'Saved' over the renderer's picture"
 wait_for_screen "$REF/menu.png" 5 400
 
@@ -38,7 +38,7 @@ expect_bars() {
         { [ "$1" = 0 ] || [ "$(colour_at $(($1 - 2)) $(($2 + $4 / 2)))" = 0 ]; } &&
             { [ "$2" = 0 ] || [ "$(colour_at $(($1 + $3 / 2)) $(($2 - 2)))" = 0 ]; } &&
             [ "$(colour_at $(($1 + $3 / 2)) $(($2 + $4 / 2)))" != 0 ] && return 0
-        sleep 0.05
+        nap 0.05
     done
     fail "the renderer's picture is not at ${3}x${4}+${1}+${2}"
 }

@@ -44,7 +44,7 @@ for i in $(seq 50); do
         "$SCRATCH/text_scaled.png" || fail "cannot scale the window picture"
     difference=$(differing_pixels "$SCRATCH/text_scaled.png" "$SCRATCH/reference/prompt.png")
     [ "$difference" -le 32 ] && { text_shown=1; break; }
-    sleep 0.1
+    nap 0.1
 done
 [ -n "$text_shown" ] ||
     fail "the text screen differs from the headless runner's in $difference pixels"
@@ -60,7 +60,7 @@ for i in $(seq 100); do
     shot "$SCRATCH/after.png"
     differing=$(compare -metric AE "$SCRATCH/text.png" "$SCRATCH/after.png" null: 2>&1)
     [ "${differing%% *}" != "0" ] && { changed=1; break; }
-    sleep 0.1
+    nap 0.1
 done
 
 if game_running; then

@@ -16,11 +16,11 @@ wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
 window_point "$REST_X" "$REST_Y"
 xdotool mousemove --window "$WID" "$WX" "$WY" click 1 || fail "cannot click the window"
-sleep 0.5
+nap 0.5
 xdotool key Return || fail "cannot press Enter"
 wait_for_screen "$REF/intro1.png" 20
 # The picture has unfolded; a click kept from the prompt would have taken it away by now.
-sleep 2
+nap 2
 screen_is "$REF/intro1.png" ||
     fail "the first intro picture did not wait: the click at the key prompt was taken for it ($(differing_pixels "$SCRATCH/now.png" "$REF/intro1.png") pixels differ from it)"
 echo "the first intro picture waits after a click at the key prompt"

@@ -26,7 +26,7 @@ window_goes_away() {
             lit=$("$IMAGEMAGICK_CONVERT" "$SCRATCH/intro.png" -gravity center -crop 40x40+0+0 \
                 -format '%[fx:mean>0.02]' info: 2>/dev/null)
             [ "$lit" = 1 ] && break
-            sleep 0.1
+            nap 0.1
         done
         [ "$lit" = 1 ] || fail "the intro did not appear"
     fi
@@ -49,7 +49,7 @@ window_goes_away windowkill intro
         XDG_CONFIG_HOME="$SCRATCH/config" "$GAME" 2>"$SCRATCH/stderr.txt" > >(exit 0)) &
 GAME_PID=$!
 find_window
-sleep 1.2  # the start-up text goes into the closed pipe meanwhile
+nap 1.2  # the start-up text goes into the closed pipe meanwhile
 game_running || { wait "$GAME_PID"; fail "the game ended with status $? writing into a closed pipe"; }
 game=""
 for child in $(pgrep -P "$GAME_PID"); do

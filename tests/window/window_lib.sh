@@ -44,7 +44,7 @@ cleanup() {
         kill "$GAME_PID" 2>/dev/null
         for i in $(seq 30); do
             kill -0 "$GAME_PID" 2>/dev/null || break
-            sleep 0.1
+            nap 0.1
         done
         pkill -KILL -P "$GAME_PID" 2>/dev/null
         kill -KILL "$GAME_PID" 2>/dev/null
@@ -68,6 +68,27 @@ require_tools() {
     done
 }
 
+# nap SECONDS: a pause in a polling loop without starting a program for it: a read that runs
+# out of time on a FIFO nobody writes to (the loops wait so many times a second that a sleep
+# program started for each pause costs more than what they poll for). Before start_display a
+# plain sleep.
+nap() {
+    if [ -p "$SCRATCH/nap.fifo" ]; then
+        read -r -t "$1" _ <>"$SCRATCH/nap.fifo"
+    else
+        sleep "$1"
+    fi
+    return 0
+}
+
+# file_has FILE TEXT: FILE holds the fixed string TEXT (read by the shell itself: the loops
+# look many times a second).
+file_has() {
+    local text=""
+    IFS= read -r -d '' text 2>/dev/null <"$1"
+    [[ $text == *"$2"* ]]
+}
+
 # start_display [WIDTHxHEIGHT]: makes the scratch directory, starts Xvfb (1024x768 unless
 # told) on a display it picks itself, and builds the helper that sends a window a close request.
 start_display() {
@@ -76,6 +97,7 @@ start_display() {
     SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/hoofstorm-window.XXXXXX") || fail "no scratch directory"
     trap cleanup EXIT
     trap 'exit 143' TERM INT HUP  # so that the cleanup runs when the test is stopped
+    mkfifo "$SCRATCH/nap.fifo" || fail "cannot make the FIFO the pauses wait on"
     c++ -O1 -o "$SCRATCH/send_close_request" "$WINDOW_TESTS_DIR/send_close_request.cpp" -lX11 ||
         fail "cannot build the close-request helper"
     : > "$SCRATCH/display"
@@ -87,7 +109,7 @@ start_display() {
     for i in $(seq 100); do
         [ -s "$SCRATCH/display" ] && break
         kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$SCRATCH/xvfb.log")"
-        sleep 0.1
+        nap 0.1
     done
     [ -s "$SCRATCH/display" ] || fail "Xvfb gave no display number"
     export DISPLAY=":$(head -n1 "$SCRATCH/display")"
@@ -137,9 +159,9 @@ uses_software_gl() { grep -qE '_dri\.so|libLLVM' "/proc/$(game_process)/maps"; }
 wait_for_output() {
     local deadline=$((SECONDS + $2))
     while [ $SECONDS -lt $deadline ]; do
-        grep -qF -- "$1" "$SCRATCH/stdout.txt" 2>/dev/null && return 0
-        game_running || { grep -qF -- "$1" "$SCRATCH/stdout.txt" && return 0; fail "the game ended before printing '$1'"; }
-        sleep 0.05
+        file_has "$SCRATCH/stdout.txt" "$1" && return 0
+        game_running || { file_has "$SCRATCH/stdout.txt" "$1" && return 0; fail "the game ended before printing '$1'"; }
+        nap 0.05
     done
     fail "no '$1' on the game's output within $2 s"
 }
@@ -154,7 +176,7 @@ wait_for_exit() {
             GAME_PID=""
             return 0
         fi
-        sleep 0.05
+        nap 0.05
     done
     return 1
 }
@@ -166,7 +188,9 @@ expect_clean_end() {
     [ "$GAME_STATUS" = "0" ] || fail "exit status $GAME_STATUS, not 0"
     local process
     for process in /proc/[0-9]*; do
-        if [ "$(readlink "$process/cwd" 2>/dev/null)" = "$SCRATCH/play" ]; then
+        # the same directory, tested by the shell itself (a program started for each of the
+        # machine's processes would cost more than the rest of a short test)
+        if [ "$process/cwd" -ef "$SCRATCH/play" ]; then
             fail "process ${process#/proc/} is still running in the play directory"
         fi
     done
@@ -220,7 +244,7 @@ wait_for_geometry() {
     local deadline=$((SECONDS + $2))
     while [ $SECONDS -lt $deadline ]; do
         [ "$(window_geometry)" = "$1" ] && return 0
-        sleep 0.05
+        nap 0.05
     done
     fail "the window is $(window_geometry), not $1"
 }
@@ -269,7 +293,6 @@ window_point() {
     fi
     WX=$((left + ($1 * inner_w + 639) / 640))
     WY=$((top + ($2 * inner_h + 199) / 200))
-    GAME_RECT="${inner_w}x${inner_h}+${left}+${top}"
 }
 
 # click_at MX MY: a left click where the game reads mouse (MX, MY).
@@ -280,8 +303,7 @@ click_at() {
 
 # game_shot FILE: the game area of the window scaled back to 320 x 200 game pixels.
 game_shot() {
-    window_point 0 0
-    window_picture game "$WID" "$GAME_RECT" "$1" || fail "cannot capture the game's picture"
+    window_picture game "$WID" "$1" || fail "cannot capture the game's picture"
 }
 
 # differing_pixels A B: how many pixels differ by more than a small fuzz (every pixel when
@@ -290,10 +312,17 @@ differing_pixels() {
     window_picture differ "$1" "$2"
 }
 
-# screen_is REF [BOUND]: the game area shows REF, to within BOUND pixels (default 20).
+# screen_is REF [BOUND]: the game area shows REF, to within BOUND pixels (default 20); the
+# look is kept as $SCRATCH/now.png. One program captures and compares.
 screen_is() {
-    game_shot "$SCRATCH/now.png"
-    [ "$(differing_pixels "$SCRATCH/now.png" "$1")" -le "${2:-20}" ]
+    local differing
+    differing=$(window_picture game "$WID" "$SCRATCH/now.png" "$1")
+    case $? in
+        0) ;;
+        3) return 1 ;;  # no reference to hold it against: it shows nothing that passes
+        *) fail "cannot capture the game's picture" ;;
+    esac
+    [ "$differing" -le "${2:-20}" ]
 }
 
 # wait_for_screen REF SECONDS [BOUND]: polls the window until it shows REF.
@@ -302,7 +331,7 @@ wait_for_screen() {
     while [ $SECONDS -lt $deadline ]; do
         game_running || fail "the game ended while waiting for $(basename "$1")"
         screen_is "$1" "${3:-20}" && return 0
-        sleep 0.1
+        nap 0.1
     done
     fail "the window did not show $(basename "$1") within $2 s ($(differing_pixels "$SCRATCH/now.png" "$1") pixels differ)"
 }
@@ -322,7 +351,7 @@ advance_by() {
             if [ $((SECONDS - started)) -ge 3 ] && screen_is "$2"; then
                 break
             fi
-            sleep 0.1
+            nap 0.1
         done
     done
     fail "'$press' did not bring $(basename "$3") ($(differing_pixels "$SCRATCH/now.png" "$3") pixels differ)"
@@ -451,7 +480,7 @@ quit_through_ending() {
 # of scaling error.
 expect_menu_as() {
     local difference
-    sleep 0.1
+    nap 0.1
     game_shot "$SCRATCH/menu_window.png"
     difference=$(differing_pixels "$SCRATCH/menu_window.png" "$1")
     [ "$difference" -le 320 ] ||

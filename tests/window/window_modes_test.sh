@@ -26,7 +26,7 @@ expect_mouse() {
     for i in $(seq 40); do
         got=$(grep '^mouse' "$SCRATCH/stdout.txt" | tail -n1)
         [ "$got" = "mouse $3 $4 0" ] && return 0
-        sleep 0.05
+        nap 0.05
     done
     fail "the pointer at $1,$2 of a $(window_geometry) window reads '$got', not 'mouse $3 $4 0'"
 }
@@ -45,7 +45,7 @@ expect_picture() {
            { [ "$y" = 0 ] || [ "$(colour_at $((x + w / 2)) $((y - 2)))" = 0 ]; }; then
             return 0
         fi
-        sleep 0.05
+        nap 0.05
     done
     fail "the picture is not at ${w}x${h}+${x}+${y} of the $(window_geometry) window"
 }
@@ -86,7 +86,7 @@ expect_mouse 0 80 0 0
 expect_mouse 1279 879 639 199
 xdotool key alt+a || fail "cannot press Alt+A"
 expect_picture 0 0 1280 960
-sleep 0.3
+nap 0.3
 grep -q '^key' "$SCRATCH/stdout.txt" && fail "a window key reached the game: $(grep '^key' "$SCRATCH/stdout.txt" | head -n1)"
 echo "fullscreen, whole multiples and square pixels placed and mapped; no key reached the game"
 
@@ -94,7 +94,7 @@ echo "fullscreen, whole multiples and square pixels placed and mapped; no key re
 xdotool windowsize --sync "$WID" 960 720 || fail "cannot resize the window"
 xdotool windowmove --sync "$WID" 100 50 || fail "cannot move the window"
 xdotool key alt+i || fail "cannot press Alt+I"
-sleep 0.3
+nap 0.3
 close_probe
 [ ! -s "$SCRATCH/stderr.txt" ] || fail "the probe wrote to standard error: $(cat "$SCRATCH/stderr.txt")"
 for line in "fullscreen = no" "size = 960x720" "position = 100,50" "integer = yes" "aspect = 4:3"; do

@@ -35,9 +35,9 @@ NOTICE="280 227 80 4"
 
 shot "$SCRATCH/running.png"
 xdotool windowfocus --sync "$OTHER_WID" || fail "cannot focus the other window"
-sleep 0.5
+nap 0.5
 shot "$SCRATCH/paused1.png"
-sleep 2
+nap 2
 shot "$SCRATCH/paused2.png"
 same=$(compare -metric AE "$SCRATCH/paused1.png" "$SCRATCH/paused2.png" null: 2>&1)
 [ "${same%% *}" = "0" ] || fail "the game went on without focus: $same pixels changed in 2 s"
@@ -49,7 +49,7 @@ echo "focus elsewhere: the window stood still for 2 s under 'Paused'"
 xdotool windowfocus --sync "$WID" || fail "cannot focus the game again"
 moved=""
 for i in $(seq 50); do
-    sleep 0.1
+    nap 0.1
     shot "$SCRATCH/again.png"
     changed=$(compare -metric AE "$SCRATCH/paused2.png" "$SCRATCH/again.png" null: 2>&1)
     [ "${changed%% *}" != "0" ] && [ "$(brightness $NOTICE "$SCRATCH/again.png")" -ge \

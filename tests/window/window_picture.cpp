@@ -3,9 +3,12 @@
 // compare), as the tests look at the window many times a second while they wait for a screen.
 //   window_picture window WINDOW_ID OUT.png
 //       the whole window as the player sees it
-//   window_picture game WINDOW_ID WIDTHxHEIGHT+LEFT+TOP OUT.png
-//       that part of the window (the game's picture) scaled back to 320 x 200 game pixels,
-//       each taken from the middle of the window pixels it covers
+//   window_picture game WINDOW_ID OUT.png [REFERENCE.png]
+//       the game's picture (the 4:3 middle of the window, where the letterbox leaves it)
+//       scaled back to 320 x 200 game pixels, each taken from the middle of the window pixels
+//       it covers; with a reference, prints how many pixels differ from it as differ does
+//       (one program a look, as the tests look while they wait for a screen), or ends with
+//       status 3 when the reference cannot be read
 //   window_picture differ A.png B.png
 //       prints how many pixels differ by more than 3 % (the root mean square of the red,
 //       green and blue differences); pictures of different sizes differ in every pixel
@@ -49,6 +52,7 @@ bool readPng(const char* path, Picture& picture) {
 void writePng(const char* path, const Picture& picture) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
+    image.flags = PNG_IMAGE_FLAG_FAST;  // looked at once or twice, then written over
     image.width = static_cast<png_uint_32>(picture.width);
     image.height = static_cast<png_uint_32>(picture.height);
     image.format = PNG_FORMAT_RGB;
@@ -57,7 +61,7 @@ void writePng(const char* path, const Picture& picture) {
 }
 
 // The part of the window at (left, top) of size width x height, sampled into a picture of
-// outWidth x outHeight (the same size: every pixel).
+// outWidth x outHeight (the whole window when width is 0; its 4:3 game area when -1).
 Picture capture(const char* windowId, int left, int top, int width, int height, int outWidth,
                 int outHeight) {
     Display* display = XOpenDisplay(nullptr);
@@ -70,6 +74,17 @@ Picture capture(const char* windowId, int left, int top, int width, int height, 
         height = attributes.height;
         outWidth = width;
         outHeight = height;
+    } else if (width < 0) {
+        // The backend's letterbox: the widest 4:3 area the window holds, in its middle.
+        if (attributes.width * 3 > attributes.height * 4) {
+            height = attributes.height;
+            width = height * 4 / 3;
+            left = (attributes.width - width) / 2;
+        } else {
+            width = attributes.width;
+            height = width * 3 / 4;
+            top = (attributes.height - height) / 2;
+        }
     }
     if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > attributes.width ||
         top + height > attributes.height)
@@ -126,11 +141,17 @@ int main(int argc, char** argv) {
     std::string command = argc > 1 ? argv[1] : "";
     if (command == "window" && argc == 4) {
         writePng(argv[3], capture(argv[2], 0, 0, 0, 0, 0, 0));
-    } else if (command == "game" && argc == 5) {
-        int width, height, left, top;
-        if (std::sscanf(argv[3], "%dx%d+%d+%d", &width, &height, &left, &top) != 4)
-            fail(std::string("not a part of the window: ") + argv[3]);
-        writePng(argv[4], capture(argv[2], left, top, width, height, 320, 200));
+    } else if (command == "game" && (argc == 4 || argc == 5)) {
+        Picture shown = capture(argv[2], 0, 0, -1, -1, 320, 200);
+        writePng(argv[3], shown);
+        if (argc == 5) {
+            Picture reference;
+            if (!readPng(argv[4], reference)) {
+                std::fprintf(stderr, "window_picture: cannot read %s\n", argv[4]);
+                return 3;  // the window was looked at; there was nothing to hold it against
+            }
+            std::printf("%ld\n", differingPixels(shown, reference));
+        }
     } else if (command == "differ" && argc == 4) {
         Picture a, b;
         if (!readPng(argv[2], a)) fail(std::string("cannot read ") + argv[2]);
@@ -139,7 +160,7 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr,
                      "usage: %s window WINDOW_ID OUT.png\n"
-                     "       %s game WINDOW_ID WIDTHxHEIGHT+LEFT+TOP OUT.png\n"
+                     "       %s game WINDOW_ID OUT.png [REFERENCE.png]\n"
                      "       %s differ A.png B.png\n",
                      argv[0], argv[0], argv[0]);
         return 2;
