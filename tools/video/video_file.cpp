@@ -7,7 +7,10 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <dlfcn.h>
+
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "vp9_repeat.h"
@@ -42,21 +45,98 @@ struct VideoFile {
 
 namespace {
 
+// FFmpeg's libraries are opened when the first video is made rather than linked in: linked,
+// they and their hundred-odd dependencies cost every start of the runner some 40 ms of
+// processor time in the dynamic loader, and most runs (the tests, the replay checks) make no
+// video. Each call the writer makes, with the library it is in:
+#define HOOFSTORM_FFMPEG_CALLS(X) \
+    X(avutil, av_dict_free) \
+    X(avutil, av_dict_set) \
+    X(avutil, av_frame_alloc) \
+    X(avutil, av_frame_free) \
+    X(avutil, av_frame_get_buffer) \
+    X(avutil, av_frame_make_writable) \
+    X(avformat, av_interleaved_write_frame) \
+    X(avutil, av_log_set_level) \
+    X(avcodec, av_new_packet) \
+    X(avcodec, av_packet_alloc) \
+    X(avcodec, av_packet_clone) \
+    X(avcodec, av_packet_free) \
+    X(avcodec, av_packet_rescale_ts) \
+    X(avcodec, av_packet_unref) \
+    X(avutil, av_strerror) \
+    X(avformat, av_write_trailer) \
+    X(avcodec, avcodec_alloc_context3) \
+    X(avcodec, avcodec_find_encoder_by_name) \
+    X(avcodec, avcodec_free_context) \
+    X(avcodec, avcodec_open2) \
+    X(avcodec, avcodec_parameters_from_context) \
+    X(avcodec, avcodec_receive_packet) \
+    X(avcodec, avcodec_send_frame) \
+    X(avformat, avformat_alloc_output_context2) \
+    X(avformat, avformat_free_context) \
+    X(avformat, avformat_new_stream) \
+    X(avformat, avformat_write_header) \
+    X(avformat, avio_closep) \
+    X(avformat, avio_open)
+
+struct FfmpegCalls {
+#define HOOFSTORM_FFMPEG_POINTER(library, name) decltype(&::name) name = nullptr;
+    HOOFSTORM_FFMPEG_CALLS(HOOFSTORM_FFMPEG_POINTER)
+#undef HOOFSTORM_FFMPEG_POINTER
+};
+
+FfmpegCalls ff;
+
+// Opens the three libraries (the versions the runner was built against) and finds the calls,
+// once; false with the reason when they are not installed.
+bool loadFfmpeg(std::string& error) {
+    static bool loaded = false;
+    if (loaded) return true;
+    struct Library {
+        const char* name;
+        int major;
+        void* handle;
+    } libraries[] = {{"avutil", LIBAVUTIL_VERSION_MAJOR, nullptr},
+                     {"avcodec", LIBAVCODEC_VERSION_MAJOR, nullptr},
+                     {"avformat", LIBAVFORMAT_VERSION_MAJOR, nullptr}};
+    for (Library& library : libraries) {
+        std::string file = "lib" + std::string(library.name) + ".so." + std::to_string(library.major);
+        library.handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library.handle == nullptr) {
+            error = "videos need FFmpeg's " + file + ", which cannot be loaded: " + dlerror();
+            return false;
+        }
+    }
+    auto find = [&](const char* library, const char* name, void** slot) {
+        for (const Library& candidate : libraries)
+            if (std::strcmp(candidate.name, library) == 0) *slot = dlsym(candidate.handle, name);
+        if (*slot == nullptr) error = std::string("FFmpeg's lib") + library + " has no " + name;
+        return *slot != nullptr;
+    };
+#define HOOFSTORM_FFMPEG_FIND(library, name) \
+    if (!find(#library, #name, reinterpret_cast<void**>(&ff.name))) return false;
+    HOOFSTORM_FFMPEG_CALLS(HOOFSTORM_FFMPEG_FIND)
+#undef HOOFSTORM_FFMPEG_FIND
+    loaded = true;
+    return true;
+}
+
 std::string avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ff.av_strerror(code, text, sizeof text);
     return text;
 }
 
 void release(VideoFile* video) {
     if (video == nullptr) return;
-    for (AVPacket*& packet : video->held) av_packet_free(&packet);
-    av_frame_free(&video->frame);
-    av_packet_free(&video->packet);
-    avcodec_free_context(&video->encoder);
+    for (AVPacket*& packet : video->held) ff.av_packet_free(&packet);
+    ff.av_frame_free(&video->frame);
+    ff.av_packet_free(&video->packet);
+    ff.avcodec_free_context(&video->encoder);
     if (video->container != nullptr) {
-        if (video->container->pb != nullptr) avio_closep(&video->container->pb);
-        avformat_free_context(video->container);
+        if (video->container->pb != nullptr) ff.avio_closep(&video->container->pb);
+        ff.avformat_free_context(video->container);
     }
     delete video;
 }
@@ -64,8 +144,8 @@ void release(VideoFile* video) {
 // A packet in the encoder's time to the file, or held until the file's header is written.
 bool deliver(VideoFile* video, AVPacket* packet, std::string& error) {
     if (!video->headerWritten) {
-        AVPacket* copy = av_packet_clone(packet);
-        av_packet_unref(packet);
+        AVPacket* copy = ff.av_packet_clone(packet);
+        ff.av_packet_unref(packet);
         if (copy == nullptr) {
             error = "out of memory";
             return false;
@@ -73,9 +153,9 @@ bool deliver(VideoFile* video, AVPacket* packet, std::string& error) {
         video->held.push_back(copy);
         return true;
     }
-    av_packet_rescale_ts(packet, video->encoder->time_base, video->stream->time_base);
+    ff.av_packet_rescale_ts(packet, video->encoder->time_base, video->stream->time_base);
     packet->stream_index = video->stream->index;
-    int result = av_interleaved_write_frame(video->container, packet);
+    int result = ff.av_interleaved_write_frame(video->container, packet);
     if (result < 0) {
         error = "cannot write the video: " + avError(result);
         return false;
@@ -86,7 +166,7 @@ bool deliver(VideoFile* video, AVPacket* packet, std::string& error) {
 // Hands every packet the encoder has ready to the file.
 bool drain(VideoFile* video, std::string& error) {
     for (;;) {
-        int result = avcodec_receive_packet(video->encoder, video->packet);
+        int result = ff.avcodec_receive_packet(video->encoder, video->packet);
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
         if (result < 0) {
             error = "the encoder failed: " + avError(result);
@@ -113,7 +193,7 @@ bool repeatShownFrame(VideoFile* video, uint32_t duration, bool& repeated, std::
     if (video->format != VideoFormat::webm || video->slots.lastShown < 0 ||
         video->coded != video->encoded)
         return true;
-    if (av_new_packet(video->packet, 1) < 0) {
+    if (ff.av_new_packet(video->packet, 1) < 0) {
         error = "out of memory";
         return false;
     }
@@ -131,30 +211,30 @@ bool repeatShownFrame(VideoFile* video, uint32_t duration, bool& repeated, std::
 bool setUpEncoder(VideoFile* video, std::string& error) {
     AVCodecContext* encoder = video->encoder;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "threads", "1", 0);
+    ff.av_dict_set(&options, "threads", "1", 0);
     if (video->format == VideoFormat::webm) {
         // libvpx's fastest: its real-time mode at speed 9 (FFmpeg's "cpu-used" stops at 8; its
         // older name "speed" reaches 9). Tuning for screen content made no picture sharper
         // here and cost a fifth more time. No frames held back (lag 0): each frame's packet
         // comes out at once, which the repeated ticks rely on.
-        av_dict_set(&options, "deadline", "realtime", 0);
-        av_dict_set(&options, "speed", "9", 0);
-        av_dict_set(&options, "static-thresh", "1", 0);
-        av_dict_set(&options, "crf", "24", 0);
-        av_dict_set(&options, "b", "0", 0);
-        av_dict_set(&options, "lag-in-frames", "0", 0);
-        av_dict_set(&options, "row-mt", "0", 0);
+        ff.av_dict_set(&options, "deadline", "realtime", 0);
+        ff.av_dict_set(&options, "speed", "9", 0);
+        ff.av_dict_set(&options, "static-thresh", "1", 0);
+        ff.av_dict_set(&options, "crf", "24", 0);
+        ff.av_dict_set(&options, "b", "0", 0);
+        ff.av_dict_set(&options, "lag-in-frames", "0", 0);
+        ff.av_dict_set(&options, "row-mt", "0", 0);
     } else if (video->format == VideoFormat::mp4) {
-        av_dict_set(&options, "preset", "veryfast", 0);
-        av_dict_set(&options, "bf", "0", 0);  // each frame's time stands as it is
-        av_dict_set(&options, "crf", "20", 0);
+        ff.av_dict_set(&options, "preset", "veryfast", 0);
+        ff.av_dict_set(&options, "bf", "0", 0);  // each frame's time stands as it is
+        ff.av_dict_set(&options, "crf", "20", 0);
     } else {
         // Each frame with its own colour table: the game changes its colours from picture to
         // picture, and a GIF's one global table cannot hold them all.
-        av_dict_set(&options, "global_palette", "0", 0);
+        ff.av_dict_set(&options, "global_palette", "0", 0);
     }
-    int result = avcodec_open2(encoder, encoder->codec, &options);
-    av_dict_free(&options);
+    int result = ff.avcodec_open2(encoder, encoder->codec, &options);
+    ff.av_dict_free(&options);
     if (result < 0) {
         error = std::string("cannot start the ") + video->encoderName + " encoder: " +
                 avError(result);
@@ -168,7 +248,7 @@ bool writeHeader(VideoFile* video, uint32_t divisor, std::string& error) {
     AVRational rate{static_cast<int>(kVideoClockHz), static_cast<int>(divisor)};
     video->stream->avg_frame_rate = rate;
     video->stream->r_frame_rate = rate;
-    int result = avformat_write_header(video->container, nullptr);
+    int result = ff.avformat_write_header(video->container, nullptr);
     if (result < 0) {
         error = "cannot write the video: " + avError(result);
         return false;
@@ -177,7 +257,7 @@ bool writeHeader(VideoFile* video, uint32_t divisor, std::string& error) {
     bool ok = true;
     for (AVPacket* packet : video->held) {
         if (ok) ok = deliver(video, packet, error);
-        av_packet_free(&packet);
+        ff.av_packet_free(&packet);
     }
     video->held.clear();
     return ok;
@@ -185,9 +265,9 @@ bool writeHeader(VideoFile* video, uint32_t divisor, std::string& error) {
 
 // A fresh encoder of the video's codec, set up for the video's size and clock.
 bool startEncoder(VideoFile* video, int width, int height, std::string& error) {
-    avcodec_free_context(&video->encoder);
-    const AVCodec* codec = avcodec_find_encoder_by_name(video->encoderName);
-    video->encoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+    ff.avcodec_free_context(&video->encoder);
+    const AVCodec* codec = ff.avcodec_find_encoder_by_name(video->encoderName);
+    video->encoder = codec != nullptr ? ff.avcodec_alloc_context3(codec) : nullptr;
     if (video->encoder == nullptr) {
         error = std::string("this FFmpeg has no ") + video->encoderName;
         return false;
@@ -233,7 +313,8 @@ bool followColours(VideoFile* video, const uint32_t* colours, std::string& error
 
 VideoFile* openVideo(const std::string& path, int width, int height, uint32_t startDivisor,
                      std::string& error) {
-    av_log_set_level(AV_LOG_ERROR);  // the libraries say nothing unless something fails
+    if (!loadFfmpeg(error)) return nullptr;
+    ff.av_log_set_level(AV_LOG_ERROR);  // the libraries say nothing unless something fails
     auto* video = new VideoFile;
     if (!videoFormatOf(path, video->format)) {
         error = "'" + path + "' is not a .webm, .mp4 or .gif file";
@@ -243,17 +324,17 @@ VideoFile* openVideo(const std::string& path, int width, int height, uint32_t st
     static const char* const kMuxers[] = {"webm", "mp4", "gif"};
     static const char* const kEncoders[] = {"libvpx-vp9", "libx264", "gif"};
     int which = static_cast<int>(video->format);
-    int result = avformat_alloc_output_context2(&video->container, nullptr, kMuxers[which],
+    int result = ff.avformat_alloc_output_context2(&video->container, nullptr, kMuxers[which],
                                                 path.c_str());
-    const AVCodec* codec = avcodec_find_encoder_by_name(kEncoders[which]);
+    const AVCodec* codec = ff.avcodec_find_encoder_by_name(kEncoders[which]);
     if (result < 0 || codec == nullptr) {
         error = std::string("this FFmpeg has no ") + (result < 0 ? kMuxers[which] : kEncoders[which]);
         release(video);
         return nullptr;
     }
-    video->stream = avformat_new_stream(video->container, nullptr);
-    video->packet = av_packet_alloc();
-    video->frame = av_frame_alloc();
+    video->stream = ff.avformat_new_stream(video->container, nullptr);
+    video->packet = ff.av_packet_alloc();
+    video->frame = ff.av_frame_alloc();
     if (video->stream == nullptr || video->packet == nullptr ||
         video->frame == nullptr) {
         error = "out of memory";
@@ -268,17 +349,17 @@ VideoFile* openVideo(const std::string& path, int width, int height, uint32_t st
     }
     AVCodecContext* encoder = video->encoder;
     video->stream->time_base = encoder->time_base;
-    avcodec_parameters_from_context(video->stream->codecpar, encoder);
+    ff.avcodec_parameters_from_context(video->stream->codecpar, encoder);
 
     video->frame->format = encoder->pix_fmt;
     video->frame->width = width;
     video->frame->height = height;
-    if (av_frame_get_buffer(video->frame, 0) < 0) {
+    if (ff.av_frame_get_buffer(video->frame, 0) < 0) {
         error = "out of memory";
         release(video);
         return nullptr;
     }
-    result = avio_open(&video->container->pb, path.c_str(), AVIO_FLAG_WRITE);
+    result = ff.avio_open(&video->container->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (result < 0) {
         error = "cannot write '" + path + "': " + avError(result);
         release(video);
@@ -313,7 +394,7 @@ bool writeVideoFrame(VideoFile* video, const VideoPicture& picture, uint32_t dur
     if (!same) {
         video->gifSkippedChange = false;
         // The encoder may still hold the last frame's picture: this one gets its own.
-        if (av_frame_make_writable(frame) < 0) {
+        if (ff.av_frame_make_writable(frame) < 0) {
             error = "out of memory";
             return false;
         }
@@ -341,7 +422,7 @@ bool writeVideoFrame(VideoFile* video, const VideoPicture& picture, uint32_t dur
     }
     frame->pts = video->pts;
     video->pts += duration;
-    int result = avcodec_send_frame(video->encoder, frame);
+    int result = ff.avcodec_send_frame(video->encoder, frame);
     if (result < 0) {
         error = "the encoder refused a frame: " + avError(result);
         return false;
@@ -352,19 +433,19 @@ bool writeVideoFrame(VideoFile* video, const VideoPicture& picture, uint32_t dur
 }
 
 bool closeVideo(VideoFile* video, std::string& error) {
-    int result = avcodec_send_frame(video->encoder, nullptr);
+    int result = ff.avcodec_send_frame(video->encoder, nullptr);
     bool ok = result >= 0 && drain(video, error);
     // A run that never left the BIOS's rate.
     if (ok && !video->headerWritten) ok = writeHeader(video, 65536, error);
     if (video->headerWritten) {
-        result = av_write_trailer(video->container);
+        result = ff.av_write_trailer(video->container);
         if (ok && result < 0) {
             error = "cannot finish the video: " + avError(result);
             ok = false;
         }
     }
     if (video->container->pb != nullptr) {
-        int result = avio_closep(&video->container->pb);
+        int result = ff.avio_closep(&video->container->pb);
         if (ok && result < 0) {
             error = "cannot finish the video: " + avError(result);
             ok = false;
