@@ -37,7 +37,23 @@ shots() {
         >/dev/null 2>&1 || fail "the runner's shots of $replay failed"
 }
 
-probe() { ffprobe -v error -count_frames -select_streams v:0 -show_entries "stream=$2" -of csv=p=0 "$1"; }
+# probe VIDEO: sets FRAMES (counted by decoding it), SIZE (WIDTH,HEIGHT) and RATE (as a
+# fraction) of its picture, from one reading.
+probe() {
+    local key value
+    FRAMES="" SIZE="" RATE=""
+    local width="" height=""
+    while IFS='=' read -r key value; do
+        case $key in
+            nb_read_frames) FRAMES=$value ;;
+            width) width=$value ;;
+            height) height=$value ;;
+            r_frame_rate) RATE=$value ;;
+        esac
+    done < <(ffprobe -v error -count_frames -select_streams v:0 \
+                 -show_entries stream=nb_read_frames,width,height,r_frame_rate -of default=nw=1 "$1")
+    SIZE="$width,$height"
+}
 
 # frame VIDEO N PNG: the video's frame N (from 0) as a PNG.
 frame() {
@@ -51,6 +67,22 @@ psnr() {
     ffmpeg -v info -i "$1" -i "shot-$3.png" -lavfi \
         "[0]select=eq(n\,$2),format=yuv420p[a];[1]scale=${4/x/:}:flags=neighbor:out_color_matrix=bt709:out_range=tv,format=yuv420p[b];[a][b]psnr" \
         -f null - 2>&1 | sed -n 's/.*average:\([0-9.]*\).*/\1/p'
+}
+# psnrs VIDEO WxH N:TICK...: what psnr gives for each pair, one a line in their order, from one
+# decoding of the video.
+psnrs() {
+    local video=$1 size=${2/x/:} graph inputs=() i pair
+    shift 2
+    graph="[0]split=$#"
+    for i in $(seq 0 $(($# - 1))); do graph+="[v$i]"; done
+    i=0
+    for pair in "$@"; do
+        inputs+=(-i "shot-${pair#*:}.png")
+        graph+=";[v$i]select=eq(n\,${pair%:*}),format=yuv420p[a$i];[$((i + 1))]scale=$size:flags=neighbor:out_color_matrix=bt709:out_range=tv,format=yuv420p[b$i];[a$i][b$i]psnr"
+        i=$((i + 1))
+    done
+    ffmpeg -v info -i "$video" "${inputs[@]}" -lavfi "$graph" -f null - 2>&1 |
+        sed -n 's/^\[Parsed_psnr_\([0-9]*\) .*average:\([0-9.]*\).*/\1 \2/p' | sort -n | cut -d' ' -f2
 }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "" && a + 0 > b + 0) }'; }
 
@@ -68,9 +100,9 @@ worst() {
 # ---- the window game, whole, as a GIF: a frame for every tick at speed 2 ----
 video window-game whole.gif
 shots window-game 5 700
-[ "$(probe whole.gif nb_read_frames)" = 1131 ] ||
-    fail "whole.gif has $(probe whole.gif nb_read_frames) frames, not 1131 (ticks 0 to 1130)"
-[ "$(probe whole.gif width,height)" = "640,480" ] || fail "whole.gif is $(probe whole.gif width,height)"
+probe whole.gif
+[ "$FRAMES" = 1131 ] || fail "whole.gif has $FRAMES frames, not 1131 (ticks 0 to 1130)"
+[ "$SIZE" = "640,480" ] || fail "whole.gif is $SIZE"
 for tick in 5 700; do  # the text screen, and the menu
     frame whole.gif "$tick" "gif-$tick.png"
     convert "shot-$tick.png" -sample '640x480!' "want-$tick.png"
@@ -83,29 +115,35 @@ echo "gif: 1131 frames for ticks 0 to 1130, the text screen and the menu exactly
 shots bot-speed-4 5 $(seq 2999 3121)
 for format in mp4 webm; do
     video bot-speed-4 cut.$format --from 3000 --to 3120
-    [ "$(probe cut.$format nb_read_frames)" = 121 ] ||
-        fail "cut.$format has $(probe cut.$format nb_read_frames) frames, not 121"
-    [ "$(probe cut.$format width,height)" = "1280,960" ] || fail "cut.$format is not 1280x960"
-    rate=$(probe cut.$format r_frame_rate)
+    probe cut.$format
+    [ "$FRAMES" = 121 ] || fail "cut.$format has $FRAMES frames, not 121"
+    [ "$SIZE" = "1280,960" ] || fail "cut.$format is not 1280x960"
+    rate=$RATE
     # 1,193,182 / 9943 ticks a second; WebM keeps its times to the millisecond and names the
     # frame's length to the nanosecond.
     awk -v r="$rate" 'BEGIN { split(r, f, "/"); exit !(f[1] / f[2] > 120.000 && f[1] / f[2] < 120.006) }' ||
         fail "cut.$format runs at $rate frames a second, not 120.003"
     [ "$format" != mp4 ] || [ "$rate" = 1193182/9943 ] || fail "cut.mp4's rate is $rate"
+    # The frames against their ticks and against the neighbours of the first and the last.
+    pairs=(0:3000 60:3060 120:3120 0:2999 0:3001 120:3119 120:3121)
+    mapfile -t measured < <(psnrs cut.$format 1280x960 "${pairs[@]}")
+    declare -A db_of=()
+    for i in "${!measured[@]}"; do db_of[${pairs[i]}]=${measured[i]}; done
     for pair in 0:3000 60:3060 120:3120; do
-        db=$(psnr cut.$format "${pair%:*}" "${pair#*:}" 1280x960)
+        db=${db_of[$pair]:-}
         above "$db" 35 || fail "cut.$format frame ${pair%:*}: PSNR $db dB"
     done
     # The first frame is tick 3000's, the last 3120's: their neighbours match less well.
     for edge in 0:2999:3000:3001 120:3119:3120:3121; do
         IFS=: read -r n before at after <<<"$edge"
-        here=$(psnr cut.$format "$n" "$at" 1280x960)
+        here=${db_of[$n:$at]:-}
         for other in $before $after; do
-            there=$(psnr cut.$format "$n" "$other" 1280x960)
+            there=${db_of[$n:$other]:-}
             above "$here" "$there" ||
                 fail "cut.$format frame $n is as close to tick $other ($there dB) as to $at ($here dB)"
         done
     done
+    unset db_of
     # Every frame, those of ticks that repeat the last picture too (a WebM shows its last
     # frame again for them, in a packet of one byte: the cut has some).
     db=$(worst cut.$format 3000 121 1280x960)
@@ -121,7 +159,8 @@ done
 # The same cut as a GIF: a tick shorter than two hundredths after the last frame is left out,
 # so at 120 ticks a second a frame stands for three.
 video bot-speed-4 cut.gif --from 3000 --to 3120
-[ "$(probe cut.gif nb_read_frames)" = 41 ] || fail "cut.gif has $(probe cut.gif nb_read_frames) frames, not 41"
+probe cut.gif
+[ "$FRAMES" = 41 ] || fail "cut.gif has $FRAMES frames, not 41"
 for pair in 0:3000 40:3120; do
     frame cut.gif "${pair%:*}" "gif-cut.png"
     convert "shot-${pair#*:}.png" -sample '640x480!' want-cut.png
@@ -133,7 +172,8 @@ done
 # still at 519, the next one kept: that frame shows it, not the picture of 516.
 shots bot-speed-4 519
 video bot-speed-4 skipped.gif --from 510 --to 520
-[ "$(probe skipped.gif nb_read_frames)" = 4 ] || fail "skipped.gif has $(probe skipped.gif nb_read_frames) frames, not 4"
+probe skipped.gif
+[ "$FRAMES" = 4 ] || fail "skipped.gif has $FRAMES frames, not 4"
 frame skipped.gif 3 gif-skipped.png
 convert shot-519.png -sample '640x480!' want-skipped.png
 [ "$(compare -metric AE gif-skipped.png want-skipped.png null: 2>&1)" = 0 ] ||
@@ -141,8 +181,9 @@ convert shot-519.png -sample '640x480!' want-skipped.png
 
 # ---- the text screen, in a video of its own, and a size asked for ----
 video bot-speed-4 text.webm --to 10 --video-size 800x600
-[ "$(probe text.webm nb_read_frames)" = 11 ] || fail "text.webm has $(probe text.webm nb_read_frames) frames"
-[ "$(probe text.webm width,height)" = "800,600" ] || fail "text.webm is $(probe text.webm width,height)"
+probe text.webm
+[ "$FRAMES" = 11 ] || fail "text.webm has $FRAMES frames"
+[ "$SIZE" = "800,600" ] || fail "text.webm is $SIZE"
 db=$(psnr text.webm 5 5 800x600)
 above "$db" 35 || fail "text.webm frame 5: PSNR $db dB"
 
