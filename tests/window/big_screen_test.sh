@@ -11,12 +11,9 @@ start_game "$PROBE" "$IMAGES"
 wait_for_output "ready" 20
 find_window
 wait_for_geometry "2560x1920+640+120" 5
-colour_at() { "$IMAGEMAGICK_CONVERT" "$SCRATCH/shot.png" -format "%[fx:round(p{$1,$2}.r*255)]" info:; }
 filled=""
 for i in $(seq 50); do
-    shot "$SCRATCH/shot.png"
-    if [ "$(colour_at 0 0)" = 255 ] && [ "$(colour_at 2559 1919)" = 255 ] &&
-       [ "$(colour_at 1280 960)" = 255 ]; then
+    if [ "$(reds_at 0,0 2559,1919 1280,960)" = "255 255 255" ]; then
         filled=1
         break
     fi

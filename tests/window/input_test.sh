@@ -71,16 +71,11 @@ expect_lines "mouse 639 199 0" move 832 499
 expect_lines "mouse 0 100 0" move 50 250
 expect_lines "mouse 320 100 0" move 500 250
 
-colour_at() {
-    "$IMAGEMAGICK_CONVERT" "$SCRATCH/wide.png" -format "%[fx:round(p{$1,$2}.r*255)]" info:
-}
 letterboxed=""
 for i in $(seq 50); do
-    shot "$SCRATCH/wide.png"
-    if [ "$(colour_at 50 250)" = 0 ] && [ "$(colour_at 160 250)" = 0 ] &&
-       [ "$(colour_at 175 250)" = 255 ] && [ "$(colour_at 500 10)" = 255 ] &&
-       [ "$(colour_at 825 490)" = 255 ] && [ "$(colour_at 840 250)" = 0 ] &&
-       [ "$(colour_at 990 250)" = 0 ]; then
+    # black, black, the picture (white) at both its ends and in between, black, black
+    if [ "$(reds_at 50,250 160,250 175,250 500,10 825,490 840,250 990,250)" = \
+         "0 0 255 255 255 0 0" ]; then
         letterboxed=1
         break
     fi

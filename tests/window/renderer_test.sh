@@ -29,15 +29,17 @@ nap 0.3
 screen_is "$REF/menu.png" 400 && fail "no 'Saved' over the renderer's picture"
 wait_for_screen "$REF/menu.png" 5 400
 
-colour_at() { "$IMAGEMAGICK_CONVERT" "$SCRATCH/shot.png" -format "%[fx:round(p{$1,$2}.r*255+p{$1,$2}.g*255+p{$1,$2}.b*255)]" info:; }
 # expect_bars X Y W H: black outside the rectangle, picture inside (not black at its middle).
 expect_bars() {
-    local i
+    local i points=() colours
+    [ "$1" = 0 ] || points+=("$(($1 - 2)),$(($2 + $4 / 2))")
+    [ "$2" = 0 ] || points+=("$(($1 + $3 / 2)),$(($2 - 2))")
+    points+=("$(($1 + $3 / 2)),$(($2 + $4 / 2))")
     for i in $(seq 40); do
-        shot "$SCRATCH/shot.png"
-        { [ "$1" = 0 ] || [ "$(colour_at $(($1 - 2)) $(($2 + $4 / 2)))" = 0 ]; } &&
-            { [ "$2" = 0 ] || [ "$(colour_at $(($1 + $3 / 2)) $(($2 - 2)))" = 0 ]; } &&
-            [ "$(colour_at $(($1 + $3 / 2)) $(($2 + $4 / 2)))" != 0 ] && return 0
+        # the bars' points, then the middle's: "R G B" a line
+        colours=$(window_picture pixels "$WID" "${points[@]}") || fail "cannot look at the window"
+        [[ $colours =~ ^(0\ 0\ 0$'\n')*[0-9]+\ [0-9]+\ [0-9]+$ ]] &&
+            [ "${colours##*$'\n'}" != "0 0 0" ] && return 0
         nap 0.05
     done
     fail "the renderer's picture is not at ${3}x${4}+${1}+${2}"

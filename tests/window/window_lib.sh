@@ -279,6 +279,14 @@ shot() {
     window_picture window "$WID" "$1" || fail "cannot capture the window"
 }
 
+# reds_at X,Y...: the red of the window's colour at each window point, on one line, all from
+# one look.
+reds_at() {
+    local red rest reds=()
+    while read -r red rest; do reds+=("$red"); done < <(window_picture pixels "$WID" "$@")
+    echo "${reds[*]}"
+}
+
 # window_point MX MY: sets WX WY to the window position the game reads as mouse (MX, MY),
 # through the 4:3 letterbox (the inverse of the backend's mapping, rounded up).
 window_point() {

@@ -31,20 +31,17 @@ expect_mouse() {
     fail "the pointer at $1,$2 of a $(window_geometry) window reads '$got', not 'mouse $3 $4 0'"
 }
 
-# expect_picture X Y W H: the white picture covers exactly that rectangle of the window.
-colour_at() { "$IMAGEMAGICK_CONVERT" "$SCRATCH/shot.png" -format "%[fx:round(p{$1,$2}.r*255)]" info:; }
+# expect_picture X Y W H: the white picture covers exactly that rectangle of the window:
+# white just inside each of its edges, black just outside its left and top (where there is
+# room for a bar).
 expect_picture() {
-    local x=$1 y=$2 w=$3 h=$4 i
+    local x=$1 y=$2 w=$3 h=$4 i points want="255 255 255 255"
+    points=("$((x + 2)),$((y + h / 2))" "$((x + w - 3)),$((y + h / 2))"
+            "$((x + w / 2)),$((y + 2))" "$((x + w / 2)),$((y + h - 3))")
+    [ "$x" = 0 ] || { points+=("$((x - 2)),$((y + h / 2))"); want+=" 0"; }
+    [ "$y" = 0 ] || { points+=("$((x + w / 2)),$((y - 2))"); want+=" 0"; }
     for i in $(seq 40); do
-        shot "$SCRATCH/shot.png"
-        if [ "$(colour_at $((x + 2)) $((y + h / 2)))" = 255 ] &&
-           [ "$(colour_at $((x + w - 3)) $((y + h / 2)))" = 255 ] &&
-           [ "$(colour_at $((x + w / 2)) $((y + 2)))" = 255 ] &&
-           [ "$(colour_at $((x + w / 2)) $((y + h - 3)))" = 255 ] &&
-           { [ "$x" = 0 ] || [ "$(colour_at $((x - 2)) $((y + h / 2)))" = 0 ]; } &&
-           { [ "$y" = 0 ] || [ "$(colour_at $((x + w / 2)) $((y - 2)))" = 0 ]; }; then
-            return 0
-        fi
+        [ "$(reds_at "${points[@]}")" = "$want" ] && return 0
         nap 0.05
     done
     fail "the picture is not at ${w}x${h}+${x}+${y} of the $(window_geometry) window"

@@ -9,6 +9,8 @@
 //       it covers; with a reference, prints how many pixels differ from it as differ does
 //       (one program a look, as the tests look while they wait for a screen), or ends with
 //       status 3 when the reference cannot be read
+//   window_picture pixels WINDOW_ID X,Y...
+//       the colour of the window at each point, "RED GREEN BLUE" a line, all from one look
 //   window_picture differ A.png B.png
 //       prints how many pixels differ by more than 3 % (the root mean square of the red,
 //       green and blue differences); pictures of different sizes differ in every pixel
@@ -118,6 +120,26 @@ Picture capture(const char* windowId, int left, int top, int width, int height, 
     return picture;
 }
 
+// The colours at the points "X,Y", from one capture of the part of the window they span.
+void printPixels(const char* windowId, int count, char** points) {
+    std::vector<int> xs, ys;
+    for (int i = 0; i < count; ++i) {
+        int x, y;
+        if (std::sscanf(points[i], "%d,%d", &x, &y) != 2) fail(std::string("not a point: ") + points[i]);
+        xs.push_back(x);
+        ys.push_back(y);
+    }
+    int left = *std::min_element(xs.begin(), xs.end()), top = *std::min_element(ys.begin(), ys.end());
+    int width = *std::max_element(xs.begin(), xs.end()) - left + 1;
+    int height = *std::max_element(ys.begin(), ys.end()) - top + 1;
+    Picture part = capture(windowId, left, top, width, height, width, height);
+    for (int i = 0; i < count; ++i) {
+        const unsigned char* rgb =
+            &part.rgb[(static_cast<size_t>(ys[i] - top) * width + (xs[i] - left)) * 3];
+        std::printf("%d %d %d\n", rgb[0], rgb[1], rgb[2]);
+    }
+}
+
 long differingPixels(const Picture& a, const Picture& b) {
     if (a.width != b.width || a.height != b.height)
         return std::max(static_cast<long>(a.width) * a.height, static_cast<long>(b.width) * b.height);
@@ -152,6 +174,8 @@ int main(int argc, char** argv) {
             }
             std::printf("%ld\n", differingPixels(shown, reference));
         }
+    } else if (command == "pixels" && argc >= 4) {
+        printPixels(argv[2], argc - 3, argv + 3);
     } else if (command == "differ" && argc == 4) {
         Picture a, b;
         if (!readPng(argv[2], a)) fail(std::string("cannot read ") + argv[2]);
@@ -161,8 +185,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: %s window WINDOW_ID OUT.png\n"
                      "       %s game WINDOW_ID OUT.png [REFERENCE.png]\n"
+                     "       %s pixels WINDOW_ID X,Y...\n"
                      "       %s differ A.png B.png\n",
-                     argv[0], argv[0], argv[0]);
+                     argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     return 0;
