@@ -98,8 +98,7 @@ start_display() {
     trap cleanup EXIT
     trap 'exit 143' TERM INT HUP  # so that the cleanup runs when the test is stopped
     mkfifo "$SCRATCH/nap.fifo" || fail "cannot make the FIFO the pauses wait on"
-    c++ -O1 -o "$SCRATCH/send_close_request" "$WINDOW_TESTS_DIR/send_close_request.cpp" -lX11 ||
-        fail "cannot build the close-request helper"
+    build_helper send_close_request -lX11
     : > "$SCRATCH/display"
     # Under a time limit, so even a test killed outright leaves nothing running for long.
     timeout 290 Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset \
@@ -206,12 +205,27 @@ find_window() {
     xdotool windowfocus --sync "$WID" || fail "cannot focus the window"
 }
 
-# build_helper NAME LIBRARIES...: builds tests/window/NAME.cpp into $SCRATCH/NAME.
+# build_helper NAME LIBRARIES...: builds tests/window/NAME.cpp into $SCRATCH/NAME. Under CTest
+# it is built once for all the tests of a build, into HOOFSTORM_BUILD_DIR/window-helpers/ (again
+# when its source is newer), and $SCRATCH/NAME leads there: a compiler run for each test cost
+# more than many a short test itself.
 build_helper() {
-    local name=$1
+    local name=$1 kept
     shift
     [ -x "$SCRATCH/$name" ] && return 0
-    c++ -O1 -o "$SCRATCH/$name" "$WINDOW_TESTS_DIR/$name.cpp" "$@" || fail "cannot build $name"
+    if [ -z "${HOOFSTORM_BUILD_DIR:-}" ]; then
+        c++ -O1 -o "$SCRATCH/$name" "$WINDOW_TESTS_DIR/$name.cpp" "$@" || fail "cannot build $name"
+        return 0
+    fi
+    kept="$HOOFSTORM_BUILD_DIR/window-helpers/$name"
+    if [ ! -x "$kept" ] || [ "$WINDOW_TESTS_DIR/$name.cpp" -nt "$kept" ]; then
+        # built under a name of its own and then renamed: tests running at once may build it
+        # together, and none runs a half-written one
+        mkdir -p "${kept%/*}" &&
+            c++ -O1 -o "$kept.$$" "$WINDOW_TESTS_DIR/$name.cpp" "$@" &&
+            mv -f "$kept.$$" "$kept" || { rm -f "$kept.$$"; fail "cannot build $name"; }
+    fi
+    ln -s "$kept" "$SCRATCH/$name" || fail "cannot reach the helper $name"
 }
 
 # count_frames SECONDS: sets FRAMES and LONGEST_GAP_MS to the frames presented into the window
