@@ -347,36 +347,54 @@ screen_is() {
     [ "$differing" -le "${2:-20}" ]
 }
 
-# wait_for_screen REF SECONDS [BOUND]: polls the window until it shows REF.
+# wait_for_screen REF SECONDS [BOUND]: watches the window until it shows REF.
 wait_for_screen() {
-    local deadline=$((SECONDS + $2))
-    while [ $SECONDS -lt $deadline ]; do
-        game_running || fail "the game ended while waiting for $(basename "$1")"
-        screen_is "$1" "${3:-20}" && return 0
-        nap 0.1
-    done
-    fail "the window did not show $(basename "$1") within $2 s ($(differing_pixels "$SCRATCH/now.png" "$1") pixels differ)"
+    game_running || fail "the game ended while waiting for $(basename "$1")"
+    local status
+    watch_screen "$1" "$2" "${3:-20}"
+    status=$?
+    case $status in
+        0) return 0 ;;
+        5) fail "the window did not show $(basename "$1") within $2 s ($WATCHED pixels differ)" ;;
+        *) watch_failed $status "$1" ;;
+    esac
+}
+
+# watch_screen TARGET SECONDS BOUND [AFTER CURRENT]: window_picture watches the game's
+# picture for TARGET (one program for the whole wait, not one a look), the last look kept as
+# $SCRATCH/now.png and how far it is from TARGET as WATCHED; its status is watch's.
+watch_screen() {
+    WATCHED=$(window_picture watch "$WID" "$GAME_PID" "$2" "$3" "$1" "$SCRATCH/now.png" "${@:4}")
+}
+
+# watch_failed STATUS TARGET: the test's end for a watch that went wrong.
+watch_failed() {
+    case $1 in
+        6) fail "the game ended while waiting for $(basename "$2")" ;;
+        3) fail "a picture to look for cannot be read" ;;
+        *) fail "cannot capture the game's picture" ;;
+    esac
 }
 
 # advance_by PRESS CURRENT TARGET [BOUND]: runs the command PRESS (a click, a controller's
 # button) until the window shows TARGET. A press that changes nothing within 3 s (the screen
 # still shows CURRENT: the game passes over a press it was not watching for, as while a
-# picture is still being revealed) is made again.
+# picture is still being revealed) is made again, as is one after which neither shows for
+# 20 s.
 advance_by() {
-    local press=$1 attempt started
+    local press=$1 attempt status
     for attempt in 1 2 3 4 5; do
         eval "$press"
-        started=$SECONDS
-        while [ $((SECONDS - started)) -lt 20 ]; do
-            game_running || fail "the game ended while waiting for $(basename "$3")"
-            screen_is "$3" "${4:-20}" && return 0
-            if [ $((SECONDS - started)) -ge 3 ] && screen_is "$2"; then
-                break
-            fi
-            nap 0.1
-        done
+        game_running || fail "the game ended while waiting for $(basename "$3")"
+        watch_screen "$3" 20 "${4:-20}" 3 "$2"
+        status=$?
+        case $status in
+            0) return 0 ;;
+            4|5) ;;
+            *) watch_failed $status "$3" ;;
+        esac
     done
-    fail "'$press' did not bring $(basename "$3") ($(differing_pixels "$SCRATCH/now.png" "$3") pixels differ)"
+    fail "'$press' did not bring $(basename "$3") ($WATCHED pixels differ)"
 }
 
 # advance MX MY CURRENT TARGET [BOUND]: clicks where the game reads mouse (MX, MY) until the

@@ -11,18 +11,30 @@
 //       status 3 when the reference cannot be read
 //   window_picture pixels WINDOW_ID X,Y...
 //       the colour of the window at each point, "RED GREEN BLUE" a line, all from one look
+//   window_picture watch WINDOW_ID PID SECONDS BOUND TARGET.png OUT.png [AFTER CURRENT.png]
+//       looks at the game's picture, as game does, ten times a second until it shows TARGET to
+//       within BOUND pixels (status 0); with CURRENT, until it still shows that (to within 20)
+//       AFTER seconds on (4); until SECONDS have passed (5), or process PID has ended (6).
+//       Prints how many pixels of the last look, kept as OUT.png, differ from TARGET; status
+//       3 when a picture to look for cannot be read. One program for a whole wait.
 //   window_picture differ A.png B.png
 //       prints how many pixels differ by more than 3 % (the root mean square of the red,
 //       green and blue differences); pictures of different sizes differ in every pixel
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -157,6 +169,61 @@ long differingPixels(const Picture& a, const Picture& b) {
     return differing;
 }
 
+bool running(pid_t pid) {
+    if (pid <= 0) return true;  // nothing to watch
+    if (kill(pid, 0) != 0 && errno != EPERM) return false;
+    // ended but not yet collected by its parent
+    std::FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (stat == nullptr) return true;
+    char line[512] = {};
+    size_t got = std::fread(line, 1, sizeof line - 1, stat);
+    std::fclose(stat);
+    const char* end = std::strrchr(line, ')');
+    return !(got > 0 && end != nullptr && end[1] == ' ' && end[2] == 'Z');
+}
+
+int watch(int argc, char** argv) {
+    const char* window = argv[2];
+    pid_t pid = static_cast<pid_t>(std::atol(argv[3]));
+    double seconds = std::atof(argv[4]);
+    long bound = std::atol(argv[5]);
+    Picture target, current;
+    if (!readPng(argv[6], target)) {
+        std::fprintf(stderr, "window_picture: cannot read %s\n", argv[6]);
+        return 3;
+    }
+    const char* out = argv[7];
+    double after = -1;
+    if (argc == 10) {
+        after = std::atof(argv[8]);
+        if (!readPng(argv[9], current)) {
+            std::fprintf(stderr, "window_picture: cannot read %s\n", argv[9]);
+            return 3;
+        }
+    }
+    auto started = std::chrono::steady_clock::now();
+    for (;;) {
+        if (!running(pid)) return 6;
+        Picture shown = capture(window, 0, 0, -1, -1, 320, 200);
+        double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        long differing = differingPixels(shown, target);
+        int status = -1;
+        if (differing <= bound)
+            status = 0;
+        else if (after >= 0 && elapsed >= after && differingPixels(shown, current) <= 20)
+            status = 4;
+        else if (elapsed >= seconds)
+            status = 5;
+        if (status >= 0) {
+            writePng(out, shown);
+            std::printf("%ld\n", differing);
+            return status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +243,8 @@ int main(int argc, char** argv) {
         }
     } else if (command == "pixels" && argc >= 4) {
         printPixels(argv[2], argc - 3, argv + 3);
+    } else if (command == "watch" && (argc == 8 || argc == 10)) {
+        return watch(argc, argv);
     } else if (command == "differ" && argc == 4) {
         Picture a, b;
         if (!readPng(argv[2], a)) fail(std::string("cannot read ") + argv[2]);
@@ -186,8 +255,10 @@ int main(int argc, char** argv) {
                      "usage: %s window WINDOW_ID OUT.png\n"
                      "       %s game WINDOW_ID OUT.png [REFERENCE.png]\n"
                      "       %s pixels WINDOW_ID X,Y...\n"
+                     "       %s watch WINDOW_ID PID SECONDS BOUND TARGET.png OUT.png "
+                     "[AFTER CURRENT.png]\n"
                      "       %s differ A.png B.png\n",
-                     argv[0], argv[0], argv[0], argv[0]);
+                     argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     return 0;
