@@ -36,24 +36,50 @@ function decodePng(buffer) {
   const raw = zlib.inflateSync(Buffer.concat(data));
   const stride = width * channels;
   const rows = Buffer.alloc(stride * height);
+  // Each row undone by its filter, each filter a loop of its own: this runs on every look at
+  // the page, several times a second. A missing row above or pixel to the left counts as 0.
+  const previous = Buffer.alloc(stride);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let i = 0; i < stride; ++i) {
-      const left = i >= channels ? rows[y * stride + i - channels] : 0;
-      const up = y > 0 ? rows[(y - 1) * stride + i] : 0;
-      const upLeft = y > 0 && i >= channels ? rows[(y - 1) * stride + i - channels] : 0;
-      const predictor = [0, left, up, (left + up) >> 1, paeth(left, up, upLeft)][filter];
-      rows[y * stride + i] = (line[i] + predictor) & 0xff;
+    const out = rows.subarray(y * stride, (y + 1) * stride);
+    const up = y > 0 ? rows.subarray((y - 1) * stride, y * stride) : previous;
+    const c = channels;
+    switch (filter) {
+      case 0:
+        out.set(line);
+        break;
+      case 1:
+        for (let i = 0; i < c; ++i) out[i] = line[i];
+        for (let i = c; i < stride; ++i) out[i] = (line[i] + out[i - c]) & 0xff;
+        break;
+      case 2:
+        for (let i = 0; i < stride; ++i) out[i] = (line[i] + up[i]) & 0xff;
+        break;
+      case 3:
+        for (let i = 0; i < c; ++i) out[i] = (line[i] + (up[i] >> 1)) & 0xff;
+        for (let i = c; i < stride; ++i) out[i] = (line[i] + ((out[i - c] + up[i]) >> 1)) & 0xff;
+        break;
+      case 4:
+        for (let i = 0; i < c; ++i) out[i] = (line[i] + up[i]) & 0xff;
+        for (let i = c; i < stride; ++i)
+          out[i] = (line[i] + paeth(out[i - c], up[i], up[i - c])) & 0xff;
+        break;
+      default:
+        throw new Error(`row filter ${filter} is not one of PNG's`);
     }
   }
   const rgba = new Uint8Array(width * height * 4);
-  for (let p = 0; p < width * height; ++p) {
-    const source = p * channels;
-    rgba[p * 4] = rows[source];
-    rgba[p * 4 + 1] = rows[source + (channels >= 3 ? 1 : 0)];
-    rgba[p * 4 + 2] = rows[source + (channels >= 3 ? 2 : 0)];
-    rgba[p * 4 + 3] = channels === 4 ? rows[source + 3] : 255;
+  if (channels === 4) {
+    rgba.set(rows);
+  } else {
+    const green = channels === 3 ? 1 : 0, blue = channels === 3 ? 2 : 0;
+    for (let p = 0, q = 0; p < rgba.length; p += 4, q += channels) {
+      rgba[p] = rows[q];
+      rgba[p + 1] = rows[q + green];
+      rgba[p + 2] = rows[q + blue];
+      rgba[p + 3] = 255;
+    }
   }
   return { width, height, rgba };
 }
