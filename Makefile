@@ -216,9 +216,16 @@ serve-web: web
 	python3 tools/web/serve_site.py $(WEBBUILD)/site $(WEB_PORT)
 
 # With Clang, which compiles the sanitizers' checks in well under half the time GCC takes (the
-# build of the tests and the package stay GCC's, so the code is compiled by both).
+# build of the tests and the package stay GCC's, so the code is compiled by both). A folder
+# configured for another compiler starts afresh: CMake would otherwise clear its settings and
+# forget the options given here.
 build-sanitize: deps-test
 	@echo "Building the game and its tests with the sanitizers in $(SANBUILD)/"
+	@compiler=$$(command -v $(SANITIZE_CXX)) || { echo "$(SANITIZE_CXX) is not installed"; exit 1; }; \
+	if [ -f $(SANBUILD)/CMakeCache.txt ] && \
+	   ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$$compiler" $(SANBUILD)/CMakeCache.txt; then \
+	  rm -rf $(SANBUILD)/CMakeCache.txt $(SANBUILD)/CMakeFiles; \
+	fi
 	@cmake -S . -B $(SANBUILD) $(QUIET_CMAKE) -DCMAKE_BUILD_TYPE=Debug -DHOOFSTORM_SANITIZE=ON \
 	  -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) -DHOOFSTORM_BENCH=OFF >/dev/null
 	@cmake --build $(SANBUILD) -j $(JOBS)
