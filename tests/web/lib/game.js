@@ -137,6 +137,11 @@ async function untilWaiting(page, picture) {
   });
 }
 
+// The pause between two looks at the page while waiting for a picture. A look (Chromium's
+// screenshot, encoded and read back) costs the processor about 70 ms; a screen being waited for
+// stays a good while, so a few looks a second find it as soon as more would.
+const LOOK_EVERY_MS = 250;
+
 // Waits until the page shows `reference` (at most 0.5 % of the pixels differ); on a time-out the
 // message says how far the last look was off.
 async function untilShows(page, reference, what, timeoutMs = 15000) {
@@ -146,7 +151,7 @@ async function untilShows(page, reference, what, timeoutMs = 15000) {
     await until(what, async () => {
       share = differingShare(await gameScreen(page), reference);
       return share <= MOST_DIFFERING;
-    }, { timeoutMs, everyMs: 100 });
+    }, { timeoutMs, everyMs: LOOK_EVERY_MS });
   } catch (error) {
     check(false, `the page never showed ${what}: ${(share * 100).toFixed(2)} % of the pixels ` +
                  `differ at the last look (at most ${MOST_DIFFERING * 100} % may)`);
@@ -171,7 +176,7 @@ async function untilPrompt(page) {
     for (let row = 0; row < 25; ++row)
       if (readText(screen, glyphs, 0, row * 16, PROMPT.length) === PROMPT) return true;
     return false;
-  }, { everyMs: 100 });
+  }, { everyMs: LOOK_EVERY_MS });
 }
 
 async function toTheMenu(page, reference) {
