@@ -21,7 +21,7 @@
 
 namespace {
 
-SDL_Window* window = nullptr;
+SDL_Window* presentedWindow = nullptr;
 bool useRenderer = false;
 bool redrawWanted = true;
 bool frameHeld = false;  // a changed frame waits for the display's next refresh
@@ -119,14 +119,14 @@ void textColours() {
 }  // namespace
 
 bool sdlStartPresenting(SDL_Window* target) {
-    window = target;
+    presentedWindow = target;
     // SDL's own knobs win: a renderer the player named is used as it is; "software" means the
     // window surface.
     const char* named = SDL_getenv("SDL_RENDER_DRIVER");
     bool namedSoftware = named != nullptr && SDL_strcasecmp(named, "software") == 0;
     bool namedOther = named != nullptr && *named != '\0' && !namedSoftware;
 #if HOOFSTORM_X11
-    HostGpu gpu = sdlX11HostGpu(window);
+    HostGpu gpu = sdlX11HostGpu(presentedWindow);
 #else
     HostGpu gpu = HostGpu::unknown;  // Windows: SDL's Direct3D renderer where it starts
 #endif
@@ -134,16 +134,16 @@ bool sdlStartPresenting(SDL_Window* target) {
     if (namedOther || (!namedSoftware && gpu != HostGpu::none)) {
         // The display's refresh is known once the window is on it; vsync where it says one.
         SDL_DisplayMode mode{};
-        int display = SDL_GetWindowDisplayIndex(window);
+        int display = SDL_GetWindowDisplayIndex(presentedWindow);
         bool refreshKnown = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 &&
                             mode.refresh_rate > 0;
-        useRenderer = sdlRendererStart(window, refreshKnown, namedOther);
+        useRenderer = sdlRendererStart(presentedWindow, refreshKnown, namedOther);
     }
     if (!useRenderer) {
         // Straight into the window's own pixels (X's shared memory images), never through a
         // texture of a software OpenGL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_GetWindowSurface(window) == nullptr) {
+        if (SDL_GetWindowSurface(presentedWindow) == nullptr) {
             platformWarning(std::string("hoofstorm: cannot draw into the window: ") + SDL_GetError());
             return false;
         }
@@ -155,11 +155,11 @@ bool sdlStartPresenting(SDL_Window* target) {
 void sdlStopPresenting() {
     if (useRenderer) sdlRendererStop();
     useRenderer = false;
-    window = nullptr;
+    presentedWindow = nullptr;
 }
 
 bool sdlPresentIfDue() {
-    if (window == nullptr) return false;
+    if (presentedWindow == nullptr) return false;
     uint64_t now = sdlWallNanos();
     if (briefNotice != nullptr && now >= briefNoticeUntil) briefNotice = nullptr;
     bool screen = screenChangedSince(shown);
@@ -211,7 +211,7 @@ bool sdlPresentIfDue() {
     frame.keyboard = padKeyboard().open ? &padKeyboard() : nullptr;
 
     if (useRenderer) sdlRendererPresent(frame);
-    else sdlSurfacePresent(window, frame);
+    else sdlSurfacePresent(presentedWindow, frame);
     sdlConfinePointer(frame.picture);
 
     rememberShown();
