@@ -38,11 +38,16 @@ file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 add_compile_options(-fno-rtti)
 add_library(web_game STATIC ${WEB_CORE_SOURCES} ${WEB_GAME_SOURCES})
+# Compiled a batch of files at a time, as the native build does (CMakeLists.txt).
+include(cmake/unity_apart.cmake)
+set_target_properties(web_game PROPERTIES UNITY_BUILD ON)
+set_source_files_properties(${UNITY_APART} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 target_include_directories(web_game PUBLIC src)
 target_link_libraries(web_game PUBLIC web_zlib)
 target_compile_definitions(web_game PRIVATE HOOFSTORM_VERSION="${PROJECT_VERSION}")
 # Compiled once for both pages.
 add_library(web_backend OBJECT ${WEB_BACKEND_SOURCES})
+set_target_properties(web_backend PROPERTIES UNITY_BUILD ON)
 target_link_libraries(web_backend PUBLIC web_game)
 target_compile_definitions(web_backend PRIVATE HOOFSTORM_VERSION="${PROJECT_VERSION}")
 
