@@ -185,17 +185,16 @@ wait_for_exit() {
 # (so a shell's prompt starts at the left).
 expect_clean_end() {
     [ "$GAME_STATUS" = "0" ] || fail "exit status $GAME_STATUS, not 0"
-    local process symbolizer
-    # The sanitizer build's leak check, as the game ends, hands its stacks to llvm-symbolizer,
-    # which ends on its own a moment after the game: that one is the sanitizer's, not the game's.
-    symbolizer=$(command -v llvm-symbolizer || true)
+    local process name
     for process in /proc/[0-9]*; do
         # the same directory, tested by the shell itself (a program started for each of the
         # machine's processes would cost more than the rest of a short test)
-        if [ "$process/cwd" -ef "$SCRATCH/play" ] &&
-           ! { [ -n "$symbolizer" ] && [ "$process/exe" -ef "$symbolizer" ]; }; then
-            fail "process ${process#/proc/} is still running in the play directory"
-        fi
+        [ "$process/cwd" -ef "$SCRATCH/play" ] || continue
+        name=$(cat "$process/comm" 2>/dev/null) || continue
+        # The sanitizer build's leak check, as the game ends, hands its stacks to
+        # llvm-symbolizer, which is still ending a moment after the game: the sanitizer's own.
+        [ "$name" != llvm-symbolizer ] || continue
+        fail "process ${process#/proc/} ($name) is still running in the play directory"
     done
     [ ! -s "$SCRATCH/stderr.txt" ] || fail "the game wrote to standard error"
     [ ! -s "$SCRATCH/stdout.txt" ] || [ -z "$(tail -c 1 "$SCRATCH/stdout.txt")" ] ||
