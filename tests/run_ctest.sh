@@ -5,29 +5,19 @@
 # them: on a terminal one line counting the tests done, elsewhere (a pipe, a log, CI) nothing
 # while they run; then for each build in turn every failure in full and the summary. CTest's
 # whole output is kept in BUILD/Testing/make-test.log.
-#   run_ctest.sh JOBS BUILD[:JOBS] [BUILD[:JOBS]...]
-# (JOBS: tests at once in each build, unless a build names its own after a colon)
+#   run_ctest.sh JOBS BUILD [BUILD...]     (JOBS: tests at once in each build)
 set -u
-[ $# -ge 2 ] || { echo "usage: $0 JOBS BUILD[:JOBS] [BUILD[:JOBS]...]" >&2; exit 2; }
-default_jobs=$1
+[ $# -ge 2 ] || { echo "usage: $0 JOBS BUILD [BUILD...]" >&2; exit 2; }
+jobs=$1
 shift
-builds=()
-jobs_of=()
-for given in "$@"; do
-    build=${given%%:*}
-    jobs=$default_jobs
-    [ "$build" = "$given" ] || jobs=${given#*:}
-    builds+=("$build")
-    jobs_of+=("$jobs")
-done
+builds=("$@")
 
 log_of() { echo "$1/Testing/make-test.log"; }
 
 pids=()
-for i in "${!builds[@]}"; do
-    build=${builds[$i]}
+for build in "${builds[@]}"; do
     mkdir -p "$build/Testing"
-    (cd "$build" && exec ctest -j "${jobs_of[$i]}" --output-on-failure) >"$(log_of "$build")" 2>&1 &
+    (cd "$build" && exec ctest -j "$jobs" --output-on-failure) >"$(log_of "$build")" 2>&1 &
     pids+=($!)
 done
 
