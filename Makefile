@@ -30,9 +30,6 @@ NODE_PACKAGES ?= build-node
 NODE_STAMP := $(NODE_PACKAGES)/installed.stamp
 WEB_PORT   ?= 8000
 JOBS       ?= $(shell nproc)
-# Tests at once in each of make test's two suites: one more than the processors, as most of the
-# long ones spend much of their time waiting on the game's own real-time screens.
-TEST_JOBS  ?= $(shell echo $$(( $(JOBS) + 1 )))
 # What playing needs: the compiler and make, and what the package's build needs (CMake, SDL2,
 # libpng, zlib, FFmpeg's libraries for the headless runner's videos), read from Build-Depends
 # in debian/control so that the two lists never part.
@@ -242,7 +239,7 @@ play: build-play
 test: build build-sanitize
 	@tmp=$$(mktemp -d "$${TMPDIR:-/tmp}/hoofstorm-make-test.XXXXXX") && chmod 1777 "$$tmp" || exit 1; \
 	status=0; \
-	TMPDIR="$$tmp" bash tests/run_ctest.sh $(TEST_JOBS) $(BUILD) $(SANBUILD) || status=1; \
+	TMPDIR="$$tmp" bash tests/run_ctest.sh $(JOBS) $(BUILD) $(SANBUILD) || status=1; \
 	left=$$(ls -A "$$tmp"); \
 	if [ -n "$$left" ]; then \
 	  echo "The tests left this behind in the temporary folder:"; echo "$$left"; status=1; \
