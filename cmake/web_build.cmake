@@ -66,7 +66,7 @@ if(HOOFSTORM_TESTS)
     get_filename_component(name ${script} NAME_WE)
     string(REGEX REPLACE "_test$" "" name ${name})
     add_test(NAME web.${name} COMMAND ${NODE} ${script})
-    set_tests_properties(web.${name} PROPERTIES TIMEOUT 240
+    set_tests_properties(web.${name} PROPERTIES TIMEOUT 240 COST 30
       ENVIRONMENT "${WEB_TEST_ENVIRONMENT}")
   endforeach()
 endif()
