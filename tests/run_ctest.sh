@@ -4,7 +4,9 @@
 # two suites side by side keep the processors busy), and shows what a developer needs of
 # them: on a terminal one line counting the tests done, elsewhere (a pipe, a log, CI) nothing
 # while they run; then for each build in turn every failure in full and the summary. CTest's
-# whole output is kept in BUILD/Testing/make-test.log.
+# whole output is kept in BUILD/Testing/make-test.log. Tests labelled `timing` (they count the
+# frames the game presents in real time, and a machine busy with every other test at once can
+# make them miss some) run after all the others, every build's at the same time again.
 #   run_ctest.sh JOBS BUILD [BUILD...]     (JOBS: tests at once in each build)
 set -u
 [ $# -ge 2 ] || { echo "usage: $0 JOBS BUILD [BUILD...]" >&2; exit 2; }
@@ -14,17 +16,34 @@ builds=("$@")
 
 log_of() { echo "$1/Testing/make-test.log"; }
 
+# Each build's tests: those that need the machine to themselves last.
+run_suite() {
+    cd "$1" || return 1
+    local result=0
+    ctest -j "$jobs" --output-on-failure -LE '^timing$' || result=1
+    # every build's first part done: the machine is quiet enough for the timing tests
+    : >"$quiet_marks/$2"
+    while [ "$(ls "$quiet_marks" | wc -l)" -lt "${#builds[@]}" ]; do sleep 0.2; done
+    ctest -j "$jobs" --output-on-failure -L '^timing$' || result=1
+    return $result
+}
+
+quiet_marks=$(mktemp -d "${TMPDIR:-/tmp}/run-ctest.XXXXXX") || exit 1
+trap 'rm -rf "$quiet_marks"' EXIT
 pids=()
-for build in "${builds[@]}"; do
+for i in "${!builds[@]}"; do
+    build=${builds[$i]}
     mkdir -p "$build/Testing"
-    (cd "$build" && exec ctest -j "$jobs" --output-on-failure) >"$(log_of "$build")" 2>&1 &
+    run_suite "$build" "$i" >"$(log_of "$build")" 2>&1 &
     pids+=($!)
 done
 
-# "done/total" of a build so far, from CTest's result lines ("  12/635 Test  #7: ...").
+# "done/total" of a build so far, from CTest's result lines ("  12/635 Test  #7: ..."), the
+# totals of its two runs added up.
 tests_done() {
-    awk '/^ *[0-9]+\/[0-9]+ Test +#/ { split($1, n, "/"); d++; t = n[2] }
-         END { printf "%d/%s", d, (t ? t : "?") }' "$(log_of "$1")"
+    awk '/^Test project/ { run++ }
+         /^ *[0-9]+\/[0-9]+ Test +#/ { split($1, n, "/"); d++; total[run] = n[2] }
+         END { for (r in total) t += total[r]; printf "%d/%s", d, (t ? t : "?") }' "$(log_of "$1")"
 }
 
 if [ -t 1 ]; then
@@ -47,9 +66,10 @@ for i in "${!builds[@]}"; do
     result=$?
     echo "Tested $build/"
     # A failed test's result line, then its output up to the next line of CTest's own; then
-    # the summary from "N% tests passed" on. The dots that pad a name to the longest one are
+    # the summary from "N% tests passed" on, for each of the two runs. The dots that pad a name to the longest one are
     # dropped.
     awk '
+        /^Test project/ { summary = 0; next }
         /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / || /^ +Start +[0-9]+: / {
             failing = $0 !~ /Passed|Start/
             if (failing) { sub(/ \.\.\.+/, " "); print }
