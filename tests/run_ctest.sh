@@ -20,11 +20,11 @@ log_of() { echo "$1/Testing/make-test.log"; }
 run_suite() {
     cd "$1" || return 1
     local result=0
-    ctest -j "$jobs" --output-on-failure -LE '^timing$' || result=1
+    ctest -j "$jobs" --output-on-failure --no-label-summary -LE '^timing$' || result=1
     # every build's first part done: the machine is quiet enough for the timing tests
     : >"$quiet_marks/$2"
     while [ "$(ls "$quiet_marks" | wc -l)" -lt "${#builds[@]}" ]; do sleep 0.2; done
-    ctest -j "$jobs" --output-on-failure -L '^timing$' || result=1
+    ctest -j "$jobs" --output-on-failure --no-label-summary -L '^timing$' || result=1
     return $result
 }
 
