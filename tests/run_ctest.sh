@@ -16,27 +16,12 @@ builds=("$@")
 
 log_of() { echo "$1/Testing/make-test.log"; }
 
-# Each build's tests: those that need the machine to themselves last.
-run_suite() {
-    cd "$1" || return 1
-    local result=0
-    ctest -j "$jobs" --output-on-failure --no-label-summary -LE '^timing$' || result=1
-    # every build's first part done: the machine is quiet enough for the timing tests
-    : >"$quiet_marks/$2"
-    while [ "$(ls "$quiet_marks" | wc -l)" -lt "${#builds[@]}" ]; do sleep 0.2; done
-    ctest -j "$jobs" --output-on-failure --no-label-summary -L '^timing$' || result=1
-    return $result
+# One part of a build's tests (LABELS: -LE or -L, without or with the `timing` label), added
+# to the build's log.
+run_part() {
+    (cd "$1" && exec ctest -j "$jobs" --output-on-failure --no-label-summary "$2" '^timing$') \
+        >>"$(log_of "$1")" 2>&1
 }
-
-quiet_marks=$(mktemp -d "${TMPDIR:-/tmp}/run-ctest.XXXXXX") || exit 1
-trap 'rm -rf "$quiet_marks"' EXIT
-pids=()
-for i in "${!builds[@]}"; do
-    build=${builds[$i]}
-    mkdir -p "$build/Testing"
-    run_suite "$build" "$i" >"$(log_of "$build")" 2>&1 &
-    pids+=($!)
-done
 
 # "done/total" of a build so far, from CTest's result lines ("  12/635 Test  #7: ..."), the
 # totals of its two runs added up.
@@ -46,28 +31,47 @@ tests_done() {
          END { for (r in total) t += total[r]; printf "%d/%s", d, (t ? t : "?") }' "$(log_of "$1")"
 }
 
+progress_line() {
+    local line="Testing:" build
+    for build in "${builds[@]}"; do line+="  $build/ $(tests_done "$build")"; done
+    printf '\r%s\033[K' "$line"
+}
+
+for build in "${builds[@]}"; do
+    mkdir -p "$build/Testing"
+    : >"$(log_of "$build")"
+done
 if [ -t 1 ]; then
-    while :; do
-        running=0
-        for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && running=1; done
-        line="Testing:"
-        for build in "${builds[@]}"; do line+="  $build/ $(tests_done "$build")"; done
-        printf '\r%s\033[K' "$line"
-        [ $running = 1 ] || break
-        sleep 1
+    while :; do progress_line; sleep 1; done &
+    progress=$!
+fi
+# Every build's tests but the timing ones at the same time; when all are done, every build's
+# timing tests at the same time.
+failed=()
+for labels in -LE -L; do
+    pids=()
+    for build in "${builds[@]}"; do
+        run_part "$build" "$labels" &
+        pids+=($!)
     done
+    for i in "${!builds[@]}"; do
+        wait "${pids[$i]}" || failed[$i]=1
+    done
+done
+if [ -t 1 ]; then
+    kill "$progress"
+    wait "$progress" 2>/dev/null
+    progress_line
     echo
 fi
 
 status=0
 for i in "${!builds[@]}"; do
     build=${builds[$i]}
-    wait "${pids[$i]}"
-    result=$?
     echo "Tested $build/"
     # A failed test's result line, then its output up to the next line of CTest's own; then
-    # the summary from "N% tests passed" on, for each of the two runs. The dots that pad a name to the longest one are
-    # dropped.
+    # the summary from "N% tests passed" on, for each of the two runs. The dots that pad a
+    # name to the longest one are dropped.
     awk '
         /^Test project/ { summary = 0; next }
         /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / || /^ +Start +[0-9]+: / {
@@ -78,7 +82,7 @@ for i in "${!builds[@]}"; do
         /^[0-9]+% tests passed/ { summary = 1 }
         summary || failing { sub(/ \.\.\.+/, " "); print }
     ' "$(log_of "$build")"
-    if [ "$result" != 0 ]; then
+    if [ -n "${failed[$i]:-}" ]; then
         echo "CTest's whole output: $(log_of "$build")"
         status=1
     fi
