@@ -9,11 +9,11 @@
 #include <random>
 
 #include "platform/sdl/frame_pacing.h"
+#include "support/nanoseconds.h"
 #include "support/param_name.h"
 
 namespace {
 
-constexpr uint64_t kSecond = 1000000000;
 
 struct PacingCase {
     const char* what;

@@ -11,13 +11,13 @@
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "support/machine.h"
+#include "support/nanoseconds.h"
 
 namespace {
 
 // Read during static initialisation, before any test (or resetMachine) touches it.
 const int16_t clickArmedAtProgramStart = clickArmed;
 
-constexpr uint64_t kSecond = 1000000000ull;
 
 class InputTest : public ::testing::Test {
 protected:

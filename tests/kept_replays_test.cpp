@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-KeptRun run(const std::string& file, uint32_t score, bool placed = false) {
+KeptRun keptRun(const std::string& file, uint32_t score, bool placed = false) {
     return KeptRun{"2026-12-26 00:37:05", score, 5, 4, 192, placed, file};
 }
 
@@ -61,14 +61,14 @@ TEST(KeptRunIndex, LinesThatAreNoRunArePassedOver) {
         KeptRun read;
         EXPECT_FALSE(readKeptRunLine(line, read)) << line;
     }
-    std::string text = keptRunIndexText({run("a.hfr", 1), run("b.hfr", 2)});
+    std::string text = keptRunIndexText({keptRun("a.hfr", 1), keptRun("b.hfr", 2)});
     text.insert(text.find('\n') + 1, "nonsense\n");
     EXPECT_EQ(filesOf(readKeptRunIndex(text)), (std::vector<std::string>{"a.hfr", "b.hfr"}));
 }
 
 TEST(KeptRunIndex, PruningKeepsTheNewestAndEveryPlacedRun) {
-    std::vector<KeptRun> runs = {run("1", 10, true), run("2", 20), run("3", 30, true),
-                                 run("4", 40), run("5", 50), run("6", 60)};
+    std::vector<KeptRun> runs = {keptRun("1", 10, true), keptRun("2", 20), keptRun("3", 30, true),
+                                 keptRun("4", 40), keptRun("5", 50), keptRun("6", 60)};
     std::vector<KeptRun> removed;
     pruneKeptRuns(runs, 2, removed);
     EXPECT_EQ(filesOf(runs), (std::vector<std::string>{"1", "3", "5", "6"}));
@@ -80,8 +80,8 @@ TEST(KeptRunIndex, PruningKeepsTheNewestAndEveryPlacedRun) {
 }
 
 TEST(KeptRunIndex, LastIsTheNewestAndBestTheHighestScoreNewestOfEquals) {
-    std::vector<KeptRun> runs = {run("old", 500), run("top", 900), run("again", 900),
-                                 run("new", 100)};
+    std::vector<KeptRun> runs = {keptRun("old", 500), keptRun("top", 900), keptRun("again", 900),
+                                 keptRun("new", 100)};
     EXPECT_EQ(pickKeptRun(runs, "last")->file, "new");
     EXPECT_EQ(pickKeptRun(runs, "best")->file, "again");
     EXPECT_EQ(pickKeptRun(runs, "first"), nullptr);

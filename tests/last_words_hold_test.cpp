@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdl/last_words_hold.h"
+#include "support/nanoseconds.h"
 
 namespace {
 
-constexpr uint64_t kSecond = 1000000000u;
 
 TEST(LastWordsHold, AMinuteUnlessTheTestsAskForLess) {
     const struct {

@@ -12,17 +12,17 @@
 
 namespace {
 
-struct SpeedCase {
+struct EntryStepCase {
     uint32_t seed;
     int8_t speed;
     int16_t stepMin, stepMax;  // a deer's step at entry, (random(6) + 3) / speed + 6 - speed
 };
-constexpr SpeedCase kSpeedCases[] = {
+constexpr EntryStepCase kSpeedCases[] = {
     {1, 1, 8, 13}, {7, 2, 5, 8}, {42, 3, 4, 5}, {99, 4, 2, 4}, {2024, 2, 5, 8},
 };
 
 TEST(Level1, TheBotPassesWithTenPointsAHitAndFifteenDeerAppear) {
-    for (const SpeedCase& c : kSpeedCases) {
+    for (const EntryStepCase& c : kSpeedCases) {
         SCOPED_TRACE(testing::Message() << "seed " << c.seed << " speed " << int(c.speed));
         prepareLevelMachine(c.speed, c.seed);
         level = 1;
@@ -51,7 +51,7 @@ TEST(Level1, TheBotPassesWithTenPointsAHitAndFifteenDeerAppear) {
 }
 
 TEST(Level1, TheStatusLineShowsSixteenUntilTheFirstDeerEnters) {
-    for (const SpeedCase& c : kSpeedCases) {
+    for (const EntryStepCase& c : kSpeedCases) {
         SCOPED_TRACE(testing::Message() << "seed " << c.seed);
         prepareLevelMachine(c.speed, c.seed);
         level = 1;
@@ -66,7 +66,7 @@ TEST(Level1, TheStatusLineShowsSixteenUntilTheFirstDeerEnters) {
 }
 
 TEST(Level1, WithoutInputItFailsWithNoHits) {
-    for (const SpeedCase& c : kSpeedCases) {
+    for (const EntryStepCase& c : kSpeedCases) {
         SCOPED_TRACE(testing::Message() << "seed " << c.seed);
         prepareLevelMachine(c.speed, c.seed);
         level = 1;

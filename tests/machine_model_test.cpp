@@ -16,14 +16,13 @@
 #include "platform/machine/platform.h"
 #include "platform/host/png_file.h"
 #include "support/machine.h"
+#include "support/nanoseconds.h"
 #include "support/png_reading.h"
 #include "support/runner_process.h"
 #include "support/param_name.h"
 
 namespace {
 
-constexpr uint64_t kMilli = 1000000;
-constexpr uint64_t kSecond = 1000000000;
 
 class MachineModel : public ::testing::Test {
 protected:

@@ -113,7 +113,7 @@ TEST(HighScoreRow, BytesAfterTheNulAreNotShown) {
 
 // Input fed at set moments of virtual time after the script starts. A click is a press and,
 // a fifth of a second later, a release; the gaps leave every transition time to finish.
-struct Step {
+struct TimedInput {
     uint32_t atMillis;
     int mouseX, mouseY, buttons;
     std::string keys;
@@ -177,14 +177,14 @@ public:
     static constexpr int kRestX = 4, kRestY = 10;
 
 private:
-    static uint32_t time(const Step& s) { return s.atMillis; }
+    static uint32_t time(const TimedInput& s) { return s.atMillis; }
     static uint32_t time(const std::pair<uint32_t, std::function<void()>>& l) { return l.first; }
     uint64_t at(uint32_t millis) const { return origin_ + millis * 1000000ull; }
 
     uint64_t feed(uint64_t now) {
         if (watch_) watch_();
         while (nextStep_ < steps_.size() && at(steps_[nextStep_].atMillis) <= now) {
-            const Step& s = steps_[nextStep_++];
+            const TimedInput& s = steps_[nextStep_++];
             pcSetMouse(s.mouseX, s.mouseY, s.buttons);
             for (char c : s.keys) pcPushKey(static_cast<uint8_t>(c));
         }
@@ -196,7 +196,7 @@ private:
         return due;
     }
 
-    std::vector<Step> steps_;
+    std::vector<TimedInput> steps_;
     std::vector<std::pair<uint32_t, std::function<void()>>> looks_;
     std::function<void()> watch_;
     size_t nextStep_ = 0;
@@ -204,7 +204,7 @@ private:
     uint64_t origin_ = 0;
 };
 
-std::vector<uint8_t> fileBytes() {
+std::vector<uint8_t> zoviFileBytes() {
     std::ifstream in(kZoviFileName, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -316,7 +316,7 @@ TEST_P(OptionsScreen, AppliesAtOnceAndStoresOnlyAChange) {
 
     ZoviFile expected = storedRecord(c.stored ? c.speedAfter : fileSpeed);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&expected);
-    EXPECT_EQ(fileBytes(), std::vector<uint8_t>(bytes, bytes + sizeof expected));
+    EXPECT_EQ(zoviFileBytes(), std::vector<uint8_t>(bytes, bytes + sizeof expected));
     EXPECT_EQ(lastLoadedPicture, kPictureMenu);
     EXPECT_EQ(std::memcmp(screen, backBuffer, kScreenBytes), 0) << "the menu is back in both";
 }
@@ -595,7 +595,7 @@ TEST_F(MenuScreenTest, HighScoreTableWithoutTheFileEndsTheProgram) {
 // ---- level-code screen ------------------------------------------------------------------------
 
 // A code as the screen between levels would show it for this level and score.
-std::string codeFor(int16_t codeLevel, uint32_t codeScore) {
+std::string levelCodeFor(int16_t codeLevel, uint32_t codeScore) {
     level = codeLevel;
     score = codeScore;
     char code[20] = {};
@@ -604,7 +604,7 @@ std::string codeFor(int16_t codeLevel, uint32_t codeScore) {
 }
 
 TEST_F(MenuScreenTest, CodeAboveLevelTwentyIsRefused) {
-    std::string code = codeFor(21, 5000);
+    std::string code = levelCodeFor(21, 5000);
     level = 3;
     score = 77;
     std::vector<uint8_t> shown(kScreenBytes);
@@ -629,7 +629,7 @@ TEST_F(MenuScreenTest, CodeAboveLevelTwentyIsRefused) {
 }
 
 TEST_F(MenuScreenTest, CodeAtLevelZeroGoesStraightToGameOver) {
-    std::string code = codeFor(0, 4321);
+    std::string code = levelCodeFor(0, 4321);
     ZoviFile record{};
     record.speed = 2;
     writeRecord(record);
@@ -653,7 +653,7 @@ TEST_F(MenuScreenTest, CodeAtLevelZeroGoesStraightToGameOver) {
 
 TEST_F(MenuScreenTest, CodeStartsTheGameAtItsLevelWithItsScore) {
     for (int16_t codeLevel : {int16_t{1}, int16_t{4}, int16_t{20}}) {
-        std::string code = codeFor(codeLevel, 123456);
+        std::string code = levelCodeFor(codeLevel, 123456);
         level = 1;
         score = 0;
         ZoviFile record{};

@@ -23,31 +23,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using FileBytes = std::vector<uint8_t>;
 
-Bytes readFile(const std::string& path) {
+FileBytes readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FileBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeFile(const std::string& path, const Bytes& bytes) {
+void writeFile(const std::string& path, const FileBytes& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-struct ToolRun {
+struct PicsRun {
     int status;
     std::string out;
     std::string err;
 };
 
-ToolRun runPics(const std::string& arguments) {
+PicsRun runPics(const std::string& arguments) {
     std::string command = std::string(HOOFSTORM_PICS_EXE) + " " + arguments +
                           " >pics.out 2>pics.err";
     int raw = std::system(command.c_str());
-    ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}, {}};
-    Bytes out = readFile("pics.out");
-    Bytes err = readFile("pics.err");
+    PicsRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}, {}};
+    FileBytes out = readFile("pics.out");
+    FileBytes err = readFile("pics.err");
     run.out.assign(out.begin(), out.end());
     run.err.assign(err.begin(), err.end());
     return run;
@@ -86,12 +86,12 @@ protected:
 };
 
 void expectRoundTrip(const std::string& archive) {
-    ToolRun exported = runPics("export " + archive + " pictures");
+    PicsRun exported = runPics("export " + archive + " pictures");
     ASSERT_EQ(exported.status, 0) << exported.err;
-    ToolRun built = runPics("build pictures rebuilt.dat");
+    PicsRun built = runPics("build pictures rebuilt.dat");
     ASSERT_EQ(built.status, 0) << built.err;
-    Bytes original = readFile(archive);
-    Bytes rebuilt = readFile("rebuilt.dat");
+    FileBytes original = readFile(archive);
+    FileBytes rebuilt = readFile("rebuilt.dat");
     ASSERT_EQ(rebuilt.size(), original.size());
     EXPECT_TRUE(rebuilt == original);
 }
@@ -128,7 +128,7 @@ TEST_F(PicsToolTest, ExportedFilesHoldThePicturesAsTheGameLoadsThem) {
         EXPECT_EQ(std::memcmp(fromArchive.palette, fromPcx.palette, 768), 0);
         EXPECT_EQ(std::memcmp(fromArchive.header, fromPcx.header, 128), 0);
 
-        Bytes png = readFile(std::string(name) + ".png");
+        FileBytes png = readFile(std::string(name) + ".png");
         ASSERT_GE(png.size(), 24u);
         EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
         EXPECT_EQ(png[16] * 16777216 + png[17] * 65536 + png[18] * 256 + png[19], 320);
@@ -148,7 +148,7 @@ TEST_F(PicsToolTest, ListShowsEachEntry) {
     ASSERT_TRUE(readArchive("images.dat", &listing, &error)) << error;
     ASSERT_EQ(listing.count, 2);
 
-    ToolRun run = runPics("list images.dat");
+    PicsRun run = runPics("list images.dat");
     ASSERT_EQ(run.status, 0) << run.err;
     char line[128];
     std::snprintf(line, sizeof line, "%5d  %8d  %12zu  %12d\n", 1, listing.positions[1],
@@ -168,7 +168,7 @@ TEST_F(PicsToolTest, BuildTakesPcxFilesFromAnotherEncoder) {
                        " -size 320x200 -seed 3 plasma:fractal -colors 256 -type Palette"
                        " painted/00.pcx";
     ASSERT_EQ(std::system(make.c_str()), 0);
-    ToolRun run = runPics("build painted images.dat");
+    PicsRun run = runPics("build painted images.dat");
     ASSERT_EQ(run.status, 0) << run.err;
 
     uint8_t pixels[kPcxPixelCount], colours[768], header[128];
@@ -190,25 +190,25 @@ TEST_F(PicsToolTest, BuildRefusesBadFolders) {
     const ArchiveEntry& good = entries[0];
     std::string error;
     ASSERT_TRUE(writePcx("good.pcx", good.pixels, good.colours, &error)) << error;
-    const Bytes goodFile = readFile("good.pcx");
+    const FileBytes goodFile = readFile("good.pcx");
     auto patched = [&](size_t at, std::initializer_list<uint8_t> bytes) {
-        Bytes file = goodFile;
+        FileBytes file = goodFile;
         std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<long>(at));
         return file;
     };
-    Bytes cutPixels(goodFile.begin(), goodFile.begin() + 4000);
+    FileBytes cutPixels(goodFile.begin(), goodFile.begin() + 4000);
     cutPixels.push_back(kPcxColourMarker);
     cutPixels.insert(cutPixels.end(), goodFile.end() - 768, goodFile.end());
-    Bytes overrun(goodFile.begin(), goodFile.begin() + 128);
-    Bytes fill(63990, 1);
-    Bytes stream = encodePixelStream(fill.data(), fill.size());
+    FileBytes overrun(goodFile.begin(), goodFile.begin() + 128);
+    FileBytes fill(63990, 1);
+    FileBytes stream = encodePixelStream(fill.data(), fill.size());
     overrun.insert(overrun.end(), stream.begin(), stream.end());
     overrun.insert(overrun.end(), {0xFF, 5, kPcxColourMarker});
     overrun.insert(overrun.end(), goodFile.end() - 768, goodFile.end());
 
     struct Bad {
         const char* name;
-        std::vector<std::pair<std::string, Bytes>> files;
+        std::vector<std::pair<std::string, FileBytes>> files;
         std::string message;
     };
     const Bad cases[] = {
@@ -221,11 +221,11 @@ TEST_F(PicsToolTest, BuildRefusesBadFolders) {
         {"wrong height", {{"00.pcx", patched(10, {0xDF, 0x01})}}, "00.pcx: not 320 x 200"},
         {"three planes", {{"00.pcx", patched(65, {3})}}, "00.pcx: not 256 colours"},
         {"not a pcx", {{"00.pcx", patched(0, {'G', 'I', 'F'})}}, "00.pcx: not a PCX file"},
-        {"no colour table", {{"00.pcx", Bytes(goodFile.begin(), goodFile.end() - 769)}},
+        {"no colour table", {{"00.pcx", FileBytes(goodFile.begin(), goodFile.end() - 769)}},
          "00.pcx: no 256-colour table at the end"},
         {"pixels cut short", {{"00.pcx", cutPixels}}, "00.pcx: pixel data ends after"},
         {"run past the last line", {{"00.pcx", overrun}}, "00.pcx: pixel data runs past"},
-        {"tiny file", {{"00.pcx", Bytes(40, 10)}}, "00.pcx: too short"},
+        {"tiny file", {{"00.pcx", FileBytes(40, 10)}}, "00.pcx: too short"},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,10 +233,10 @@ TEST_F(PicsToolTest, BuildRefusesBadFolders) {
         fs::create_directory("in");
         for (const auto& [name, bytes] : c.files) writeFile("in/" + name, bytes);
         writeFile("target.dat", {1, 2, 3});
-        ToolRun run = runPics("build in target.dat");
+        PicsRun run = runPics("build in target.dat");
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_EQ(readFile("target.dat"), (Bytes{1, 2, 3}));
+        EXPECT_EQ(readFile("target.dat"), (FileBytes{1, 2, 3}));
         EXPECT_TRUE(noPartFilesIn("."));
     }
 }
@@ -272,7 +272,7 @@ void expectOnSheet(const PngImage& sheet, const ArchiveListing& listing, int n, 
 
 TEST_F(PicsToolTest, ContactSheetShowsEveryPictureAsTheGameShowsIt) {
     if (!fs::exists(HOOFSTORM_IMAGES_DAT)) GTEST_SKIP() << "images.dat has not been built";
-    ToolRun run = runPics(std::string("sheet ") + HOOFSTORM_IMAGES_DAT + " sheet.png");
+    PicsRun run = runPics(std::string("sheet ") + HOOFSTORM_IMAGES_DAT + " sheet.png");
     ASSERT_EQ(run.status, 0) << run.err;
     ArchiveListing listing;
     std::string error;
@@ -305,10 +305,10 @@ TEST_F(PicsToolTest, DamagedArchivesAndBadCommandsAreRefused) {
     std::vector<ArchiveEntry> entries = samplePictures(2);
     std::string error;
     ASSERT_TRUE(writeArchive("whole.dat", entries.data(), 2, &error)) << error;
-    Bytes whole = readFile("whole.dat");
-    writeFile("cut.dat", Bytes(whole.begin(), whole.end() - 10));
-    writeFile("stub.dat", Bytes(whole.begin(), whole.begin() + 100));
-    Bytes farIndex = whole;
+    FileBytes whole = readFile("whole.dat");
+    writeFile("cut.dat", FileBytes(whole.begin(), whole.end() - 10));
+    writeFile("stub.dat", FileBytes(whole.begin(), whole.begin() + 100));
+    FileBytes farIndex = whole;
     farIndex[4] = 0xFF, farIndex[5] = 0xFF, farIndex[6] = 0xFF, farIndex[7] = 0x0F;
     writeFile("far.dat", farIndex);
 
@@ -333,7 +333,7 @@ TEST_F(PicsToolTest, DamagedArchivesAndBadCommandsAreRefused) {
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.arguments);
-        ToolRun run = runPics(c.arguments);
+        PicsRun run = runPics(c.arguments);
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }

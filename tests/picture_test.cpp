@@ -75,7 +75,7 @@ void writeRawArchive(const std::vector<Bytes>& entries, const std::vector<int>& 
 
 void writeRawArchive(const Bytes& onlyEntry) { writeRawArchive({onlyEntry}, {0}); }
 
-Bytes dacNow() { return Bytes(platformDacTable(), platformDacTable() + 768); }
+Bytes dacBytes() { return Bytes(platformDacTable(), platformDacTable() + 768); }
 
 Bytes shifted(const Bytes& colours8) {
     Bytes palette(768);
@@ -110,7 +110,7 @@ protected:
         EXPECT_EQ(std::memcmp(target.palette, fresh.palette, 768), 0);
         EXPECT_EQ(target.pixels, block.data());
         for (size_t i = 0; i < block.size(); ++i) ASSERT_EQ(block[i], kGuardValue) << i;
-        EXPECT_EQ(dacNow(), Bytes(startingDac, startingDac + 768));
+        EXPECT_EQ(dacBytes(), Bytes(startingDac, startingDac + 768));
     }
 
     std::vector<uint8_t> block;
@@ -219,7 +219,7 @@ TEST_F(PictureTest, StreamThatEndsEarlyLeavesADefinedPicture) {
         EXPECT_TRUE(guardIntact());
         EXPECT_EQ(Bytes(target.palette, target.palette + 768), shifted(colours));
         EXPECT_EQ(Bytes(target.header, target.header + 128), headerOf(7));
-        EXPECT_EQ(dacNow(), shifted(colours));
+        EXPECT_EQ(dacBytes(), shifted(colours));
         EXPECT_EQ(lastLoadedPicture, 0);  // the picture it left is entry 0, damaged
     }
 }
@@ -296,7 +296,7 @@ TEST_F(PictureTest, MissingPixelBlockIsNeverLoadedIntoOrShown) {
     EXPECT_EQ(loadPcxFile(&empty, "images.dat", 1), 0);
     showPicture(&empty);
     for (int i = 0; i < 768; ++i) ASSERT_EQ(empty.palette[i], 0x5A);
-    EXPECT_EQ(dacNow(), Bytes(startingDac, startingDac + 768));
+    EXPECT_EQ(dacBytes(), Bytes(startingDac, startingDac + 768));
     EXPECT_EQ(platformVideoRam[0], 0x33);
 }
 
@@ -319,10 +319,10 @@ TEST_F(PictureTest, SetDacDecidesWhetherTheColoursReachTheDac) {
     Bytes colours = coloursOf(11);
     writeRawArchive(entryBytes(colours, headerOf(1), encodePixelStream(pixelsOf(1).data(), kBlock)));
     ASSERT_EQ(loadPicture(&target, 0, 0), 1);
-    EXPECT_EQ(dacNow(), Bytes(startingDac, startingDac + 768));
+    EXPECT_EQ(dacBytes(), Bytes(startingDac, startingDac + 768));
     EXPECT_EQ(Bytes(target.palette, target.palette + 768), shifted(colours));
     ASSERT_EQ(loadPicture(&target, 0, 1), 1);
-    EXPECT_EQ(dacNow(), shifted(colours));
+    EXPECT_EQ(dacBytes(), shifted(colours));
 }
 
 // ---- the archive ----
@@ -366,7 +366,7 @@ TEST_F(PictureTest, LoadReplacesThePictureCompletely) {
     EXPECT_EQ(pixels(), pixelsOf(101));
     EXPECT_EQ(Bytes(target.header, target.header + 128), headerOf(101));
     EXPECT_EQ(Bytes(target.palette, target.palette + 768), shifted(coloursOf(101)));
-    EXPECT_EQ(dacNow(), shifted(coloursOf(1)));  // setDac 0 left picture 0's colours
+    EXPECT_EQ(dacBytes(), shifted(coloursOf(1)));  // setDac 0 left picture 0's colours
 
     // Slots without an entry load entry 0, whole.
     ASSERT_EQ(loadPicture(&target, 74, 0), 1);
@@ -522,7 +522,7 @@ TEST_F(PictureTest, PcxFileLoadsWithItsColourTableFromTheEnd) {
         EXPECT_EQ(pixels(), want);
         EXPECT_EQ(std::memcmp(target.header, header, 128), 0);
         EXPECT_EQ(Bytes(target.palette, target.palette + 768), shifted(colours));
-        EXPECT_EQ(dacNow(), setDac ? shifted(colours) : Bytes(startingDac, startingDac + 768));
+        EXPECT_EQ(dacBytes(), setDac ? shifted(colours) : Bytes(startingDac, startingDac + 768));
         EXPECT_TRUE(guardIntact());
     }
 }
@@ -552,7 +552,7 @@ TEST_F(PictureTest, PcxFileFromAnotherEncoderLoads) {
             ASSERT_EQ(colour[c], rgb[3 * i + c] >> 2) << "pixel " << i << " component " << c;
     }
     EXPECT_EQ(block[kScreenBytes], kPcxColourMarker);
-    EXPECT_EQ(dacNow(), Bytes(target.palette, target.palette + 768));
+    EXPECT_EQ(dacBytes(), Bytes(target.palette, target.palette + 768));
     EXPECT_TRUE(guardIntact());
 }
 
@@ -586,7 +586,7 @@ TEST_F(PictureTest, DamagedPcxFiles) {
         EXPECT_EQ(loadPcxFile(&target, "cut.pcx", 1), 0);
         EXPECT_EQ(std::memcmp(target.header, whole.data(), 128), 0);
         EXPECT_EQ(Bytes(target.palette, target.palette + 768), Bytes(768, 0));
-        EXPECT_EQ(dacNow(), Bytes(startingDac, startingDac + 768));
+        EXPECT_EQ(dacBytes(), Bytes(startingDac, startingDac + 768));
         EXPECT_EQ(block[kBlock - 1], 0);
         EXPECT_TRUE(guardIntact());
     }
@@ -601,7 +601,7 @@ TEST_F(PictureTest, DamagedPcxFiles) {
         EXPECT_EQ(Bytes(block.begin(), block.begin() + kScreenBytes),
                   Bytes(source.begin(), source.begin() + kScreenBytes));
         EXPECT_EQ(Bytes(target.palette, target.palette + 768), Bytes(768, 0));
-        EXPECT_EQ(dacNow(), Bytes(startingDac, startingDac + 768));
+        EXPECT_EQ(dacBytes(), Bytes(startingDac, startingDac + 768));
         EXPECT_TRUE(guardIntact());
     }
 }

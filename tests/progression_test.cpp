@@ -24,7 +24,7 @@
 namespace {
 
 // Adds the archive entry last loaded to the list when it is a new one.
-void notePicture(std::vector<int>& pictures) {
+void addNewPicture(std::vector<int>& pictures) {
     if (lastLoadedPicture >= 0 && (pictures.empty() || pictures.back() != lastLoadedPicture))
         pictures.push_back(lastLoadedPicture);
 }
@@ -142,7 +142,7 @@ protected:
     void recordPictures() {
         lastLoadedPicture = -1;
         headlessSetDriver([this](uint64_t) {
-            notePicture(picturesShown);
+            addNewPicture(picturesShown);
             return UINT64_MAX;
         });
     }
@@ -312,7 +312,7 @@ TEST_F(GameOverTest, ANameOfTwentyBytesWithoutNulMovesDownWhole) {
 // first is not running), the left button pressed and released on alternate ticks; any picture
 // that waits is answered with a key, and a name typed when asked. It stops shooting once
 // `stopAtLevel` is reached, so the game ends there.
-struct Player {
+struct SharpPlayer {
     int16_t stopAtLevel;
     std::vector<int> pictures;
     bool named = false;
@@ -320,7 +320,7 @@ struct Player {
     bool pressed = false;
 
     uint64_t operator()(uint64_t) {
-        notePicture(pictures);
+        addNewPicture(pictures);
         if (waitingForClickOrKey && !platformKeyWaiting()) pcPushKey(' ');
         if (lastLoadedPicture == 14 && !named) {
             named = true;
@@ -356,7 +356,7 @@ TEST_F(GameOverTest, AGameRunsLevelsCodeScreensAndTheBonusLevelInOrder) {
     score = 0;
     level = 1;
     lastLoadedPicture = -1;
-    Player player{5, {}};
+    SharpPlayer player{5, {}};
     headlessSetDriver([&player](uint64_t now) { return player(now); });
     playGame();
     // Title card 10 and the field of each level; the code screen 12 after each won level but

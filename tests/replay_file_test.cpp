@@ -18,7 +18,7 @@ struct Answer {
     uint32_t value;
 };
 
-std::vector<uint8_t> encode(const std::vector<Answer>& answers, int status) {
+std::vector<uint8_t> encodeAnswers(const std::vector<Answer>& answers, int status) {
     ReplayEncoder encoder;
     std::vector<uint8_t> tokens;
     for (const Answer& a : answers) encodeAnswer(encoder, a.tick, a.question, a.value, tokens);
@@ -27,7 +27,7 @@ std::vector<uint8_t> encode(const std::vector<Answer>& answers, int status) {
 }
 
 // The answers read back from tokens, with the tick of the last time mark before each.
-std::vector<Answer> decode(const std::vector<uint8_t>& tokens, int& status) {
+std::vector<Answer> decodeAnswers(const std::vector<uint8_t>& tokens, int& status) {
     std::vector<Answer> answers;
     ReplayCursor cursor = replayCursor(tokens);
     ReplayItem item;
@@ -88,7 +88,7 @@ TEST(ReplayTokens, AnswersComeBackAsTheyWentIn) {
     for (const RoundTrip& trip : kRoundTrips) {
         SCOPED_TRACE(trip.name);
         int status;
-        std::vector<Answer> back = decode(encode(trip.answers, 124), status);
+        std::vector<Answer> back = decodeAnswers(encodeAnswers(trip.answers, 124), status);
         EXPECT_EQ(status, 124);
         ASSERT_EQ(back.size(), trip.answers.size());
         for (size_t i = 0; i < back.size(); ++i) {
@@ -105,7 +105,7 @@ TEST(ReplayTokens, TheExampleOfTheFormatDocument) {
     const std::vector<uint8_t> tokens = {0xE0, 0x39, 0x30, 0x00, 0x00, 0x40, 0xC3, 0x14,
                                          0x0A, 0x21, 0x41, 0x00, 0x00};
     int status;
-    std::vector<Answer> answers = decode(tokens, status);
+    std::vector<Answer> answers = decodeAnswers(tokens, status);
     EXPECT_EQ(status, 0);
     ASSERT_EQ(answers.size(), 5u);
     EXPECT_EQ(answers[0].value, 12345u);
@@ -114,7 +114,7 @@ TEST(ReplayTokens, TheExampleOfTheFormatDocument) {
     EXPECT_EQ(answers[2].value, packMouse(330, 105, 0));
     EXPECT_EQ(answers[3].value, 1u);
     EXPECT_EQ(answers[4].value, 1u);
-    EXPECT_EQ(encode({{0, Q::timeOfDay, 12345}, {0, Q::tickCount, 0},
+    EXPECT_EQ(encodeAnswers({{0, Q::timeOfDay, 12345}, {0, Q::tickCount, 0},
                       {0, Q::mouse, packMouse(330, 105, 0)}, {1, Q::tickCount, 1},
                       {1, Q::tickCount, 1}},
                      0),
@@ -122,7 +122,7 @@ TEST(ReplayTokens, TheExampleOfTheFormatDocument) {
 }
 
 TEST(ReplayTokens, ACopyOfTheCursorReadsAheadAlone) {
-    std::vector<uint8_t> tokens = encode({{0, Q::readKey, 65}, {0, Q::readKey, 66}}, 0);
+    std::vector<uint8_t> tokens = encodeAnswers({{0, Q::readKey, 65}, {0, Q::readKey, 66}}, 0);
     ReplayCursor cursor = replayCursor(tokens);
     ReplayCursor ahead = cursor;
     ReplayItem item;
@@ -150,12 +150,12 @@ ReplayHeader sampleHeader() {
 
 std::vector<uint8_t> sampleFile() {
     return replayFileBytes(sampleHeader(),
-                           encode({{0, Q::timeOfDay, 77}, {0, Q::readKey, 32},
+                           encodeAnswers({{0, Q::timeOfDay, 77}, {0, Q::readKey, 32},
                                    {5, Q::mouse, packMouse(100, 50, 1)}, {6, Q::tickCount, 6}},
                                   0));
 }
 
-ReplayRefusal parse(const std::vector<uint8_t>& bytes, std::string* message = nullptr) {
+ReplayRefusal parseReplay(const std::vector<uint8_t>& bytes, std::string* message = nullptr) {
     Replay replay;
     std::string error;
     ReplayRefusal refusal = parseReplay(bytes.data(), bytes.size(), replay, error);
@@ -188,20 +188,20 @@ TEST(ReplayFile, MissingFilesAndALongSaveFile) {
     header.gameVersion = "x";
     Replay replay;
     std::string error;
-    std::vector<uint8_t> bytes = replayFileBytes(header, encode({}, 1));
+    std::vector<uint8_t> bytes = replayFileBytes(header, encodeAnswers({}, 1));
     ASSERT_EQ(parseReplay(bytes.data(), bytes.size(), replay, error), ReplayRefusal::none);
     EXPECT_FALSE(replay.header.imagesPresent);
     EXPECT_FALSE(replay.header.savePresent);
     EXPECT_EQ(replay.endStatus, 1);
 
     header.savePresent = true;  // an empty ZOVI.DAT is there, but empty
-    bytes = replayFileBytes(header, encode({}, 0));
+    bytes = replayFileBytes(header, encodeAnswers({}, 0));
     ASSERT_EQ(parseReplay(bytes.data(), bytes.size(), replay, error), ReplayRefusal::none);
     EXPECT_TRUE(replay.header.savePresent);
     EXPECT_EQ(replay.header.saveBytes, "");
 
     header.saveBytes = std::string(70000, 'q');  // more than a header holds: its start
-    bytes = replayFileBytes(header, encode({}, 0));
+    bytes = replayFileBytes(header, encodeAnswers({}, 0));
     ASSERT_EQ(parseReplay(bytes.data(), bytes.size(), replay, error), ReplayRefusal::none);
     EXPECT_EQ(replay.header.saveBytes, std::string(kReplaySaveBytesMax, 'q'));
 }
@@ -210,7 +210,7 @@ TEST(ReplayFile, EveryCutIsTruncated) {
     std::vector<uint8_t> bytes = sampleFile();
     for (size_t size = 1; size < bytes.size(); ++size) {
         SCOPED_TRACE(size);
-        EXPECT_EQ(parse(std::vector<uint8_t>(bytes.begin(), bytes.begin() + size)),
+        EXPECT_EQ(parseReplay(std::vector<uint8_t>(bytes.begin(), bytes.begin() + size)),
                   ReplayRefusal::truncated);
     }
 }
@@ -222,27 +222,27 @@ TEST(ReplayFile, EveryChangedByteIsRefused) {
             SCOPED_TRACE(std::to_string(at) + " ^ " + std::to_string(flip));
             std::vector<uint8_t> changed = bytes;
             changed[at] ^= flip;
-            EXPECT_NE(parse(changed), ReplayRefusal::none);
+            EXPECT_NE(parseReplay(changed), ReplayRefusal::none);
         }
 }
 
 TEST(ReplayFile, ForeignFilesAndOtherFormats) {
     std::string message;
-    EXPECT_EQ(parse({}, &message), ReplayRefusal::foreign);
+    EXPECT_EQ(parseReplay({}, &message), ReplayRefusal::foreign);
     EXPECT_EQ(message, "it is not a Hoofstorm replay");
     const char gif[] = "GIF89a....";
-    EXPECT_EQ(parse(std::vector<uint8_t>(gif, gif + sizeof gif)), ReplayRefusal::foreign);
+    EXPECT_EQ(parseReplay(std::vector<uint8_t>(gif, gif + sizeof gif)), ReplayRefusal::foreign);
 
     std::vector<uint8_t> bytes = sampleFile();
     bytes[8] = 2;  // format 2, written by a newer game
-    EXPECT_EQ(parse(bytes, &message), ReplayRefusal::newerFormat);
+    EXPECT_EQ(parseReplay(bytes, &message), ReplayRefusal::newerFormat);
     EXPECT_EQ(message, "it is a replay of format 2; this game reads format 1");
     bytes[8] = 0;
-    EXPECT_EQ(parse(bytes), ReplayRefusal::foreign);
+    EXPECT_EQ(parseReplay(bytes), ReplayRefusal::foreign);
 
     bytes = sampleFile();
     bytes.push_back(0);
-    EXPECT_EQ(parse(bytes, &message), ReplayRefusal::damaged);
+    EXPECT_EQ(parseReplay(bytes, &message), ReplayRefusal::damaged);
     EXPECT_EQ(message, "it goes on after its checksum");
 }
 
@@ -285,7 +285,7 @@ TEST(ReplayFile, DamagedAnswersAreNamed) {
     for (const BadTokens& bad : kBadTokens) {
         SCOPED_TRACE(bad.name);
         std::string message;
-        EXPECT_EQ(parse(replayFileBytes(sampleHeader(), bad.tokens), &message),
+        EXPECT_EQ(parseReplay(replayFileBytes(sampleHeader(), bad.tokens), &message),
                   ReplayRefusal::damaged);
         EXPECT_EQ(message, bad.message);
     }
@@ -295,12 +295,13 @@ TEST(ReplayFile, DamagedHeaderFields) {
     ReplayHeader header = sampleHeader();
     header.gameVersion = "1.0\x1b[2J";  // a terminal control sequence is no version
     std::string message;
-    EXPECT_EQ(parse(replayFileBytes(header, encode({}, 0)), &message), ReplayRefusal::damaged);
+    EXPECT_EQ(parseReplay(replayFileBytes(header, encodeAnswers({}, 0)), &message),
+              ReplayRefusal::damaged);
     EXPECT_EQ(message, "its header is damaged");
 
     std::vector<uint8_t> bytes = encodeReplayHeader(sampleHeader());
     bytes[11 + 5] = 2;  // the images.dat flag after the version "1.2.3"
-    EXPECT_EQ(parse(bytes, &message), ReplayRefusal::damaged);
+    EXPECT_EQ(parseReplay(bytes, &message), ReplayRefusal::damaged);
 }
 
 TEST(ReplayFile, AnswersBeyondTheLimitAreRefused) {

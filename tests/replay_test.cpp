@@ -14,13 +14,13 @@
 #include "platform/machine/platform.h"
 #include "platform/replay/replay.h"
 #include "support/machine.h"
+#include "support/nanoseconds.h"
 #include "support/runner_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint64_t kMilli = 1000000;
 
 // What a frame loop of the game asks, a few dozen frames long, and a key to end with. A game
 // changed at frame `changedAt` asks for the mouse first there.

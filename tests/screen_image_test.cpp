@@ -17,7 +17,7 @@ uint32_t packRgb(uint8_t red, uint8_t green, uint8_t blue) {
     return static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 | blue;
 }
 
-constexpr uint32_t kInk = 0xAAAAAA;  // the text screen's light grey, 42 of 63
+constexpr uint32_t kTextInk = 0xAAAAAA;  // the text screen's light grey, 42 of 63
 constexpr uint32_t kPaper = 0;
 
 std::vector<uint32_t> image() {
@@ -35,12 +35,12 @@ struct TestFont {
     }
 };
 
-class ScreenImage : public ::testing::Test {
+class ScreenImageTest : public ::testing::Test {
 protected:
     void SetUp() override { resetMachine(); }
 };
 
-TEST_F(ScreenImage, SizeFollowsTheVideoMode) {
+TEST_F(ScreenImageTest, SizeFollowsTheVideoMode) {
     int width = -1, height = -1;
     platformSetVideoMode(kVideoModeGraphics);
     screenImageSize(&width, &height);
@@ -52,7 +52,7 @@ TEST_F(ScreenImage, SizeFollowsTheVideoMode) {
     EXPECT_EQ(height, 400);
 }
 
-TEST_F(ScreenImage, GraphicsPixelsAreTheirColoursSpreadToEightBits) {
+TEST_F(ScreenImageTest, GraphicsPixelsAreTheirColoursSpreadToEightBits) {
     platformSetVideoMode(kVideoModeGraphics);
     platformDacWriteIndex(7);
     for (uint8_t component : {63, 32, 1}) platformDacWriteData(component);
@@ -66,7 +66,7 @@ TEST_F(ScreenImage, GraphicsPixelsAreTheirColoursSpreadToEightBits) {
     EXPECT_EQ(pixels[kScreenBytes], 0xDEADBEEFu) << "drew past the 320 x 200 picture";
 }
 
-TEST_F(ScreenImage, TextCellsAreGlyphsDrawnTwiceAsTallWithTheCursorUnderlined) {
+TEST_F(ScreenImageTest, TextCellsAreGlyphsDrawnTwiceAsTallWithTheCursorUnderlined) {
     TestFont font;
     platformSetConsoleFont(font.glyphs);
     platformConsoleWrite("\n A");  // 'A' in row 1, column 1; the cursor after it, column 2
@@ -74,29 +74,29 @@ TEST_F(ScreenImage, TextCellsAreGlyphsDrawnTwiceAsTallWithTheCursorUnderlined) {
     auto at = [&](int x, int y) { return pixels[y * kTextScreenWidth + x]; };
     const int left = 8, top = 16;
     for (int x = 0; x < 8; ++x) {
-        EXPECT_EQ(at(left + x, top), kInk) << "top row, pixel " << x;
-        EXPECT_EQ(at(left + x, top + 1), kInk) << "top row doubled, pixel " << x;
+        EXPECT_EQ(at(left + x, top), kTextInk) << "top row, pixel " << x;
+        EXPECT_EQ(at(left + x, top + 1), kTextInk) << "top row doubled, pixel " << x;
         EXPECT_EQ(at(left + x, top + 2), kPaper) << "second row, pixel " << x;
     }
-    EXPECT_EQ(at(left + 7, top + 14), kInk);
-    EXPECT_EQ(at(left + 7, top + 15), kInk);
+    EXPECT_EQ(at(left + 7, top + 14), kTextInk);
+    EXPECT_EQ(at(left + 7, top + 15), kTextInk);
     EXPECT_EQ(at(left + 6, top + 15), kPaper);
     for (int x = 16; x < 24; ++x) {
         EXPECT_EQ(at(x, top + 13), kPaper) << "above the cursor, pixel " << x;
-        EXPECT_EQ(at(x, top + 14), kInk) << "the cursor, pixel " << x;
-        EXPECT_EQ(at(x, top + 15), kInk) << "the cursor, pixel " << x;
+        EXPECT_EQ(at(x, top + 14), kTextInk) << "the cursor, pixel " << x;
+        EXPECT_EQ(at(x, top + 15), kTextInk) << "the cursor, pixel " << x;
     }
     EXPECT_EQ(at(0, 0), kPaper);
 }
 
-TEST_F(ScreenImage, TextScreenWithoutAFontIsBlack) {
+TEST_F(ScreenImageTest, TextScreenWithoutAFontIsBlack) {
     platformSetConsoleFont(nullptr);
     platformConsoleWrite("AAAA");
     std::vector<uint32_t> pixels = image();
     for (int i = 0; i < kScreenImageMaxPixels; ++i) ASSERT_EQ(pixels[i], kPaper) << "pixel " << i;
 }
 
-TEST_F(ScreenImage, EveryChangeAPlayerCouldSeeCounts) {
+TEST_F(ScreenImageTest, EveryChangeAPlayerCouldSeeCounts) {
     TestFont font;
     platformSetConsoleFont(font.glyphs);
     struct Change {

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kW = 37;
 constexpr int kH = 29;
-constexpr uint32_t kBlock = kW * kH + 1;  // a bitmap or save buffer of a deer-sized sprite
+constexpr uint32_t kSpriteBlock = kW * kH + 1;  // a bitmap or save buffer of a deer-sized sprite
 
 // Frame k lies at (40 * k, 100) of the source: distinct values, with colour 0 scattered in.
 uint8_t framePixel(int k, int c, int r) {
@@ -268,7 +268,7 @@ TEST_F(SpriteTest, OwnedFramesAndSaveBufferAreReleased) {
     uint32_t held = pcFarHeapHeld();
     {
         auto sprite = deer();
-        EXPECT_EQ(pcFarHeapHeld(), held + 3 * kBlock);
+        EXPECT_EQ(pcFarHeapHeld(), held + 3 * kSpriteBlock);
     }
     EXPECT_EQ(pcFarHeapHeld(), held);
 }
@@ -301,7 +301,7 @@ TEST_F(SpriteTest, AFrameThatCouldNotBeHadDrawsNothing) {
     pcSetFarHeapLimit(held - 1);
     sprite->grabFrame(source, 0, 40, 100);  // the old bitmap goes, the new one fails
     EXPECT_EQ(sprite->frames[0], nullptr);
-    EXPECT_EQ(pcFarHeapHeld(), held - kBlock);
+    EXPECT_EQ(pcFarHeapHeld(), held - kSpriteBlock);
     sprite->grabFrame(source, 2, 0, 100);
     EXPECT_EQ(sprite->frames[2], nullptr);
 

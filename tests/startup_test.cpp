@@ -28,10 +28,6 @@ namespace {
 
 constexpr const char* kPrompt = "press any key to begin HOOFSTORM!";
 
-std::string consoleText() {
-    return std::string(platformConsoleCells(), kConsoleRows * kConsoleColumns);
-}
-
 bool promptShown() { return consoleText().find(kPrompt) != std::string::npos; }
 
 // Thrown by the driver once the prompt waits for its key, to look at the machine there.
@@ -74,15 +70,15 @@ protected:
     }
 };
 
-struct SpeedCase {
+struct StoredSpeedCase {
     int storedByte;  // -1: no ZOVI.DAT
     uint16_t divisor;
 };
 
 TEST_F(StartupTest, TimerRunsAtTheStoredSpeedBeforeThePrompt) {
-    const SpeedCase cases[] = {{1, 65535}, {2, 38492}, {3, 19886}, {4, 9943},
+    const StoredSpeedCase cases[] = {{1, 65535}, {2, 38492}, {3, 19886}, {4, 9943},
                                {0, 38492}, {5, 38492}, {0xFF, 38492}, {-1, 38492}};
-    for (const SpeedCase& c : cases) {
+    for (const StoredSpeedCase& c : cases) {
         resetMachine(60);
         enterScratchDirectory();
         installImages();
@@ -267,7 +263,7 @@ const std::string kAfterSettings =
     "\n"
     "press any key to begin HOOFSTORM!";
 
-class ProgramRun : public ::testing::Test {
+class StartupRun : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = enterScratchDirectory();
@@ -276,7 +272,7 @@ protected:
     fs::path folder;
 };
 
-TEST_F(ProgramRun, QuickRunPrintsTheTranscriptAndEndsWithStatusZero) {
+TEST_F(StartupRun, QuickRunPrintsTheTranscriptAndEndsWithStatusZero) {
     struct Case {
         bool withFile;
         std::string transcript;
@@ -311,7 +307,7 @@ TEST_F(ProgramRun, QuickRunPrintsTheTranscriptAndEndsWithStatusZero) {
     }
 }
 
-TEST_F(ProgramRun, EachAnswerIsTakenByOneScreenOnly) {
+TEST_F(StartupRun, EachAnswerIsTakenByOneScreenOnly) {
     // The prompt's key does not reach the intro, not even the scan code of an extended key
     // (F1: 0, 59), and a button held down answers one slide only: the next needs a new press.
     for (const char* promptKey : {"key 32\n", "key 0\nkey 59\n"}) {
@@ -328,7 +324,7 @@ TEST_F(ProgramRun, EachAnswerIsTakenByOneScreenOnly) {
     }
 }
 
-TEST_F(ProgramRun, TableThatCouldNotBeMadeIsKeptInMemory) {
+TEST_F(StartupRun, TableThatCouldNotBeMadeIsKeptInMemory) {
     // ZOVI.DAT can be neither read nor made (a link into nowhere): the game starts at speed 2
     // all the same, says once that the table lives in memory, and shows that table (empty)
     // when asked, instead of ending.

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int W = kScreenWidth;
-constexpr uint8_t kInk = 255;
+constexpr uint8_t kWhiteInk = 255;
 
 using Surface = std::vector<uint8_t>;
 
@@ -104,7 +104,7 @@ TEST_F(Text, SpaceClearsItsCellWhenOpaqueAndLeavesItAloneWhenTransparent) {
     for (const GlyphForm& form : kGlyphForms) {
         for (int16_t transparent : {0, 1}) {
             restore();
-            form.draw(40, 30, ' ', kInk, transparent);
+            form.draw(40, 30, ' ', kWhiteInk, transparent);
             Surface expected = start;
             if (transparent == 0)
                 for (int row = 0; row < (form.tall ? 16 : 8); ++row)
@@ -162,12 +162,13 @@ TEST_F(Text, StringsAdvanceEightPixelsACharacterOnOneLine) {
         for (const std::string& text : texts) {
             for (int16_t transparent : {0, 1}) {
                 std::memcpy(surfaceOf(form.onBack), start.data(), kScreenBytes);
-                form.draw(16, 100, kInk, text.c_str(), transparent);
+                form.draw(16, 100, kWhiteInk, text.c_str(), transparent);
                 Surface expected = start;
                 for (size_t i = 0; i < text.size(); ++i) {
                     auto code = static_cast<uint8_t>(text[i]);
                     drawExpectedGlyph(expected, 16 + 8 * static_cast<int>(i), 100,
-                                      code < 128 ? code : 127, kInk, transparent != 0, form.tall);
+                                      code < 128 ? code : 127, kWhiteInk, transparent != 0,
+                                      form.tall);
                 }
                 expectSame(expected, surfaceOf(form.onBack),
                            std::string(form.name) + " \"" + text + "\"");

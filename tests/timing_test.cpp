@@ -7,10 +7,10 @@
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "support/machine.h"
+#include "support/nanoseconds.h"
 
 namespace {
 
-constexpr uint64_t kSecond = 1000000000ull;
 
 struct SpeedCase {
     int8_t speed;

@@ -24,10 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string consoleText() {
-    return std::string(platformConsoleCells(), kConsoleRows * kConsoleColumns);
-}
-
 class ZoviFileTest : public ::testing::Test {
 protected:
     void SetUp() override {

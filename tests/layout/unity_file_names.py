@@ -18,6 +18,11 @@ DEFINITION = re.compile(
     r'[\w:<>,*&\s]+?[\s*&](\w+)\s*(?:\(|=|\[|;|\{)')
 NOT_NAMES = {'if', 'return', 'namespace', 'struct', 'class', 'enum', 'union', 'using',
              'operator', 'else', 'while', 'for', 'switch'}
+# A type being defined: its name, before any base classes.
+TYPE_HEAD = re.compile(r'(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)')
+# GoogleTest's printer of a test file's own parameter type, found through that type: two in a
+# batch are overloads on two different types (two types alike are already a compile error).
+OVERLOADS_BY_TYPE = {'PrintTo'}
 
 
 def file_local_names(path):
@@ -42,8 +47,8 @@ def file_local_names(path):
         at_top = (anonymous and depth == anonymous[-1] + 1) or \
             (depth == 0 and code.startswith('static '))
         if at_top and code[:1] not in (' ', '\t', '#', '}', ''):
-            match = DEFINITION.match(code)
-            if match and match.group(1) not in NOT_NAMES and \
+            match = TYPE_HEAD.match(code) or DEFINITION.match(code)
+            if match and match.group(1) not in NOT_NAMES | OVERLOADS_BY_TYPE and \
                     not re.match(r'\s*namespace\s+\w+\s*=', code):
                 names.add(match.group(1))
         depth += code.count('{') - code.count('}')

@@ -10,6 +10,10 @@
 #include "platform/machine/platform.h"
 #include "shell/progression.h"
 
+std::string consoleText() {
+    return std::string(platformConsoleCells(), kConsoleRows * kConsoleColumns);
+}
+
 void resetMachine(uint64_t timeLimitSeconds) {
     headlessReset();
     headlessSetExitHandler([](int status) { throw ProgramExit{status}; });

@@ -19,3 +19,6 @@ std::string enterScratchDirectory();
 
 // Copies the built images.dat into the current directory.
 void installImages();
+
+// The text screen's characters, row after row (each row its full width, no line ends).
+std::string consoleText();
