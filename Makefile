@@ -42,7 +42,7 @@ WEB_PACKAGES  := $(PLAY_PACKAGES) emscripten gzip brotli python3 dpkg-dev
 # sanitizer build is Clang's (with its sanitizers' runtimes).
 TEST_PACKAGES := $(WEB_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool strace \
                  imagemagick ffmpeg x11-utils x11-xserver-utils desktop-file-utils appstream man-db \
-                 chromium clang-14 libclang-rt-14-dev libxtst-dev libxdamage-dev
+                 chromium clang-14 libclang-rt-14-dev lld libxtst-dev libxdamage-dev
 # What making the package needs besides playing (dpkg-buildpackage, debhelper, lintian), and
 # what checking it needs.
 PACKAGE_PACKAGES := $(PLAY_PACKAGES) dpkg-dev debhelper lintian
@@ -54,6 +54,9 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Quiet builds: a line says what is being built; warnings, errors and failing tests show in full.
 MAKEFLAGS  += --no-print-directory
 QUIET_CMAKE := --log-level=WARNING -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF
+# The test builds link with LLVM's linker, a third of the time GNU ld takes for a program with
+# the sanitizers' checks; what is played and packaged is linked by the default one.
+TEST_LINKER := -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 PACKAGE_BUILD ?= build-package
@@ -198,6 +201,7 @@ build: deps-test
 	@cmake -S . -B $(BUILD) $(QUIET_CMAKE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DHOOFSTORM_TESTS=ON \
 	  -DHOOFSTORM_BENCH=ON -DHOOFSTORM_WEB=ON -DHOOFSTORM_WEB_DIR=$(abspath $(TESTWEBBUILD)) \
+	  $(TEST_LINKER) \
 	  -DHOOFSTORM_WEB_TEST_PACKAGES=$(abspath $(NODE_PACKAGES))/node_modules \
 	  -DHOOFSTORM_ZLIB_SOURCE=$(ZLIB_SOURCE) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -227,7 +231,7 @@ build-sanitize: deps-test
 	  rm -rf $(SANBUILD)/CMakeCache.txt $(SANBUILD)/CMakeFiles; \
 	fi
 	@cmake -S . -B $(SANBUILD) $(QUIET_CMAKE) -DCMAKE_BUILD_TYPE=Debug -DHOOFSTORM_SANITIZE=ON \
-	  -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) -DHOOFSTORM_BENCH=OFF >/dev/null
+	  -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) -DHOOFSTORM_BENCH=OFF $(TEST_LINKER) >/dev/null
 	@cmake --build $(SANBUILD) -j $(JOBS)
 
 play: build-play
