@@ -2,7 +2,7 @@
 #            in build-play/play.
 # make test: install what the tests need as well, then every test, in a normal build (build/)
 #            and in one with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/).
-# make bench: build and run the benchmarks.
+# make bench: build and run the benchmarks (in build/, with the browser page as it ships).
 # make install [PREFIX=/usr/local] [DESTDIR=]: build the game and install it under PREFIX.
 # make package: the Debian package, build-package/hoofstorm_VERSION_ARCH.deb.
 # make package-check: the package through lintian, installed with apt-get, its installed game
@@ -17,8 +17,8 @@
 #            (default 60), and keep the new corpus entries, minimised, in fuzz/corpus/.
 
 # Each job its own build folder, so that one never reconfigures what another built: play and
-# install, the tests (with the benchmarks and the browser page with its test hooks inside, in
-# build/web), the sanitizer build, the page alone, the package, the fuzz targets.
+# install, the tests (with the browser page with its test hooks inside, in build/web, and the
+# benchmarks when asked for), the sanitizer build, the page alone, the package, the fuzz targets.
 PLAYBUILD  ?= build-play
 BUILD      ?= build
 SANBUILD   ?= build-sanitize
@@ -30,6 +30,10 @@ NODE_PACKAGES ?= build-node
 NODE_STAMP := $(NODE_PACKAGES)/installed.stamp
 WEB_PORT   ?= 8000
 JOBS       ?= $(shell nproc)
+# Tests at once in each build: two more than the processors, as the long tests spend most of
+# their time waiting on the game's real-time screens (those that count frames in real time
+# run on their own at the end, tests/run_ctest.sh).
+TEST_JOBS  ?= $(shell echo $$(( $(JOBS) + 2 )))
 # What playing needs: the compiler and make, and what the package's build needs (CMake, SDL2,
 # libpng, zlib, FFmpeg's libraries for the headless runner's videos), read from Build-Depends
 # in debian/control so that the two lists never part.
@@ -74,7 +78,7 @@ FUZZ_CLANG ?= clang++-14
 SANITIZE_CXX ?= clang++-14
 
 .PHONY: play test bench web serve-web deps-play deps-test deps-test-packages deps-web deps-package \
-        deps-package-check build-play build build-sanitize install uninstall package package-check \
+        deps-package-check build-play build build-sanitize build-bench install uninstall package package-check \
         refresh-replays docs-screenshots fuzz clean windows test-windows deps-windows \
         deps-test-windows
 
@@ -193,11 +197,12 @@ package-check: package deps-package-check
 	$(SUDO) dpkg -r hoofstorm >>$(PACKAGE_BUILD)/apt.log 2>&1 || status=1; \
 	exit $$status
 
-# Everything, the browser page and its test build among it (into $(TESTWEBBUILD)). Optimised
+# The game, its tools and tests, the browser page's test build (into $(TESTWEBBUILD)); the
+# benchmarks and the page as it ships are left to build-bench. Optimised
 # as the package is, but with line tables only for a debugger (-g1: all a failing test's
 # backtrace needs, and a fifth quicker to compile than the package's full -g).
 build: deps-test
-	@echo "Building the game, its tests, benchmarks and browser page in $(BUILD)/"
+	@echo "Building the game, its tests and the browser page's test build in $(BUILD)/"
 	@cmake -S . -B $(BUILD) $(QUIET_CMAKE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DHOOFSTORM_TESTS=ON \
 	  -DHOOFSTORM_BENCH=ON -DHOOFSTORM_WEB=ON -DHOOFSTORM_WEB_DIR=$(abspath $(TESTWEBBUILD)) \
@@ -243,7 +248,7 @@ play: build-play
 test: build build-sanitize
 	@tmp=$$(mktemp -d "$${TMPDIR:-/tmp}/hoofstorm-make-test.XXXXXX") && chmod 1777 "$$tmp" || exit 1; \
 	status=0; \
-	TMPDIR="$$tmp" bash tests/run_ctest.sh $(JOBS) $(BUILD) $(SANBUILD) || status=1; \
+	TMPDIR="$$tmp" bash tests/run_ctest.sh $(TEST_JOBS) $(BUILD) $(SANBUILD) || status=1; \
 	left=$$(ls -A "$$tmp"); \
 	if [ -n "$$left" ]; then \
 	  echo "The tests left this behind in the temporary folder:"; echo "$$left"; status=1; \
@@ -332,7 +337,13 @@ test-windows: $(WINBUILD)/CMakeCache.txt deps-test-windows
 	cat $(WINBUILD)/unit-tests.log; \
 	rm -rf "$$scratch"; exit $$status
 
-bench: build
+# The benchmarks and the page as it ships, which a plain build of $(BUILD) leaves out (the
+# tests need neither).
+build-bench: build
+	@echo "Building the benchmarks and the shipped browser page in $(BUILD)/"
+	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks web-site
+
+bench: build-bench
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/video/video_bench.sh"
 	@bash bench/video/video_bench.sh $(BUILD)/hoofstorm-headless $(BUILD)/play/images.dat tests/replays

@@ -10,8 +10,10 @@ endif()
 set(WEB_TOOL_ENV ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 if(CMAKE_GENERATOR MATCHES "Make")
   set(WEB_BUILD_TOOL $(MAKE))  # shares this build's job slots
+  set(WEB_SITE_TARGET hoofstorm-web-files)
 else()
   set(WEB_BUILD_TOOL ${CMAKE_COMMAND} --build .)
+  set(WEB_SITE_TARGET --target hoofstorm-web-files)
 endif()
 
 # As quiet as this build: progress lines only where this build shows them.
@@ -38,6 +40,16 @@ ExternalProject_Add(web
   LOG_CONFIGURE ON
   LOG_OUTPUT_ON_FAILURE ON
   DEPENDS images)
+# With tests on, the page as it ships (site/) is built by the target web-site only.
+if(HOOFSTORM_TESTS)
+  ExternalProject_Add_Step(web site
+    COMMAND ${WEB_TOOL_ENV} ${WEB_BUILD_TOOL} ${WEB_SITE_TARGET}
+    WORKING_DIRECTORY ${HOOFSTORM_WEB_DIR}
+    DEPENDEES build
+    ALWAYS ON
+    EXCLUDE_FROM_MAIN ON)
+  ExternalProject_Add_StepTargets(web site)
+endif()
 
 if(HOOFSTORM_TESTS)
   find_program(NODE node REQUIRED)

@@ -96,9 +96,17 @@ endfunction()
 # One page in `folder`, holding the page's files and nothing else: the program, linked from
 # the game, the backend and the further sources given; the files above; the service worker
 # that keeps them all for playing offline. COMPRESSED: with the squeezed copies as well.
+# ON_REQUEST: built only when its target TARGET-files is asked for.
 function(add_web_page target folder)
-  cmake_parse_arguments(PARSE_ARGV 2 page "COMPRESSED" "" "")
-  add_executable(${target} ${page_UNPARSED_ARGUMENTS})
+  cmake_parse_arguments(PARSE_ARGV 2 page "COMPRESSED;ON_REQUEST" "" "")
+  if(page_ON_REQUEST)
+    set(program_in_all EXCLUDE_FROM_ALL)
+    set(files_in_all "")
+  else()
+    set(program_in_all "")
+    set(files_in_all ALL)
+  endif()
+  add_executable(${target} ${program_in_all} ${page_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE web_backend web_game)
   target_link_options(${target} PRIVATE ${WEB_LINK_OPTIONS})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME hoofstorm SUFFIX ".js"
@@ -128,12 +136,17 @@ function(add_web_page target folder)
     add_compressed_copies(squeezed ${names} ${folder}/sw.js)
     list(APPEND everything ${squeezed})
   endif()
-  add_custom_target(${target}-files ALL DEPENDS ${everything})
+  add_custom_target(${target}-files ${files_in_all} DEPENDS ${everything})
 endfunction()
 
 # The page as it ships, in site/ (the folder to copy to a web host), and with tests on, the
-# same page with the test hooks in test/.
-add_web_page(hoofstorm-web ${CMAKE_BINARY_DIR}/site COMPRESSED)
+# same page with the test hooks in test/. The tests use only the second: in a test build the
+# first is built on request (make bench, whose page benchmark compares the two).
+if(HOOFSTORM_TESTS)
+  add_web_page(hoofstorm-web ${CMAKE_BINARY_DIR}/site COMPRESSED ON_REQUEST)
+else()
+  add_web_page(hoofstorm-web ${CMAKE_BINARY_DIR}/site COMPRESSED)
+endif()
 if(HOOFSTORM_TESTS)
   file(GLOB WEB_TEST_HOOK_SOURCES CONFIGURE_DEPENDS tests/web/hooks/*.cpp)
   add_web_page(hoofstorm-web-test ${CMAKE_BINARY_DIR}/test ${WEB_TEST_HOOK_SOURCES})
