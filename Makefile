@@ -78,7 +78,7 @@ FUZZ_CLANG ?= clang++-14
 SANITIZE_CXX ?= clang++-14
 
 .PHONY: play test bench web serve-web deps-play deps-test deps-test-packages deps-web deps-package \
-        deps-package-check build-play build configure-sanitize build-sanitize build-bench install uninstall package package-check \
+        deps-package-check build-play build build-sanitize build-bench install uninstall package package-check \
         refresh-replays docs-screenshots fuzz clean windows test-windows deps-windows \
         deps-test-windows
 
@@ -228,7 +228,8 @@ serve-web: web
 # build of the tests and the package stay GCC's, so the code is compiled by both). A folder
 # configured for another compiler starts afresh: CMake would otherwise clear its settings and
 # forget the options given here.
-configure-sanitize: deps-test
+build-sanitize: deps-test
+	@echo "Building the game and its tests with the sanitizers in $(SANBUILD)/"
 	@compiler=$$(command -v $(SANITIZE_CXX)) || { echo "$(SANITIZE_CXX) is not installed"; exit 1; }; \
 	if [ -f $(SANBUILD)/CMakeCache.txt ] && \
 	   ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$$compiler" $(SANBUILD)/CMakeCache.txt; then \
@@ -236,9 +237,6 @@ configure-sanitize: deps-test
 	fi
 	@cmake -S . -B $(SANBUILD) $(QUIET_CMAKE) -DCMAKE_BUILD_TYPE=Debug -DHOOFSTORM_SANITIZE=ON \
 	  -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) -DHOOFSTORM_BENCH=OFF $(TEST_LINKER) >/dev/null
-
-build-sanitize: configure-sanitize
-	@echo "Building the game and its tests with the sanitizers in $(SANBUILD)/"
 	@cmake --build $(SANBUILD) -j $(JOBS)
 
 play: build-play
@@ -247,11 +245,10 @@ play: build-play
 # Each test cleans up after itself: the runs get a temporary folder of their own inside the
 # usual one, open to all as /tmp is (some tests run as an unprivileged player), and it must be
 # empty again when they end.
-test: build configure-sanitize
+test: build build-sanitize
 	@tmp=$$(mktemp -d "$${TMPDIR:-/tmp}/hoofstorm-make-test.XXXXXX") && chmod 1777 "$$tmp" || exit 1; \
 	status=0; \
-	TMPDIR="$$tmp" bash tests/run_ctest.sh $(TEST_JOBS) --build-first $(SANBUILD) \
-	  $(BUILD) $(SANBUILD) || status=1; \
+	TMPDIR="$$tmp" bash tests/run_ctest.sh $(TEST_JOBS) $(BUILD) $(SANBUILD) || status=1; \
 	left=$$(ls -A "$$tmp"); \
 	if [ -n "$$left" ]; then \
 	  echo "The tests left this behind in the temporary folder:"; echo "$$left"; status=1; \

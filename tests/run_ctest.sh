@@ -7,32 +7,12 @@
 # whole output is kept in BUILD/Testing/make-test.log. Tests labelled `timing` (they count the
 # frames the game presents in real time, and a machine busy with every other test at once can
 # make them miss some) run after all the others, every build's at the same time again.
-# A build named with --build-first is configured but not yet built: it is built here, at a low
-# priority, while the other builds' tests run (they spend much of their time waiting on the
-# game's real-time screens), and its tests follow; its build's output is shown at the end.
-#   run_ctest.sh JOBS [--build-first BUILD]... BUILD [BUILD...]
-#     (JOBS: tests at once in each build, and the jobs of a build made first)
+#   run_ctest.sh JOBS BUILD [BUILD...]     (JOBS: tests at once in each build)
 set -u
-usage() { echo "usage: $0 JOBS [--build-first BUILD]... BUILD [BUILD...]" >&2; exit 2; }
-[ $# -ge 2 ] || usage
+[ $# -ge 2 ] || { echo "usage: $0 JOBS BUILD [BUILD...]" >&2; exit 2; }
 jobs=$1
 shift
-build_first=()
-while [ "${1:-}" = --build-first ]; do
-    [ $# -ge 2 ] || usage
-    build_first+=("$2")
-    shift 2
-done
-[ $# -ge 1 ] || usage
 builds=("$@")
-
-# Whether BUILD is one to build first.
-built_here() {
-    local build
-    for build in "${build_first[@]}"; do [ "$build" = "$1" ] && return 0; done
-    return 1
-}
-build_log_of() { echo "$1/Testing/make-test-build.log"; }
 
 log_of() { echo "$1/Testing/make-test.log"; }
 
@@ -53,23 +33,13 @@ tests_done() {
 
 progress_line() {
     local line="Testing:" build
-    for build in "${builds[@]}"; do
-        if built_here "$build" && [ ! -s "$(log_of "$build")" ]; then
-            line+="  $build/ building"
-        else
-            line+="  $build/ $(tests_done "$build")"
-        fi
-    done
+    for build in "${builds[@]}"; do line+="  $build/ $(tests_done "$build")"; done
     printf '\r%s\033[K' "$line"
 }
 
 for build in "${builds[@]}"; do
     mkdir -p "$build/Testing"
     : >"$(log_of "$build")"
-    rm -f "$(build_log_of "$build")"
-done
-for build in "${build_first[@]}"; do
-    echo "Building $build/ (at a low priority) while the other tests run; its tests follow"
 done
 if [ -t 1 ]; then
     while :; do progress_line; sleep 1; done &
@@ -78,31 +48,14 @@ fi
 # Every build's tests but the timing ones at the same time; when all are done, every build's
 # timing tests at the same time.
 failed=()
-unbuilt=()
 for labels in -LE -L; do
     pids=()
-    for i in "${!builds[@]}"; do
-        build=${builds[$i]}
-        if [ "$labels" = -LE ] && built_here "$build"; then
-            {
-                nice -n 10 cmake --build "$build" -j "$jobs" >"$(build_log_of "$build")" 2>&1 ||
-                    exit 3
-                run_part "$build" "$labels"
-            } &
-        elif [ -n "${unbuilt[$i]:-}" ]; then
-            continue
-        else
-            run_part "$build" "$labels" &
-        fi
-        pids[$i]=$!
+    for build in "${builds[@]}"; do
+        run_part "$build" "$labels" &
+        pids+=($!)
     done
-    for i in "${!pids[@]}"; do
-        wait "${pids[$i]}"
-        case $? in
-            0) ;;
-            3) unbuilt[$i]=1; failed[$i]=1 ;;
-            *) failed[$i]=1 ;;
-        esac
+    for i in "${!builds[@]}"; do
+        wait "${pids[$i]}" || failed[$i]=1
     done
 done
 if [ -t 1 ]; then
@@ -115,15 +68,6 @@ fi
 status=0
 for i in "${!builds[@]}"; do
     build=${builds[$i]}
-    if built_here "$build" && [ -s "$(build_log_of "$build")" ]; then
-        echo "Built $build/, saying:"
-        cat "$(build_log_of "$build")"
-    fi
-    if [ -n "${unbuilt[$i]:-}" ]; then
-        echo "The build of $build/ failed, so its tests did not run."
-        status=1
-        continue
-    fi
     echo "Tested $build/"
     # A failed test's result line, then its output up to the next line of CTest's own; then
     # the summary from "N% tests passed" on, for each of the two runs. The dots that pad a
