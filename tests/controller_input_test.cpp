@@ -47,7 +47,7 @@ std::vector<uint8_t> keysQueued() {
     return keys;
 }
 
-int mouseX() {
+int driverMouseX() {
     int x, y;
     pcMousePosition(&x, &y);
     return x;
@@ -58,7 +58,7 @@ int mouseX() {
 double secondsToReach(const PadReading& reading, int goal, uint64_t start) {
     for (uint64_t t = start; t < start + 2000 * kMs; t += 8 * kMs) {
         padUpdate(reading, t, false);
-        if (mouseX() >= goal) return static_cast<double>(t - start) / 1e9;
+        if (driverMouseX() >= goal) return static_cast<double>(t - start) / 1e9;
     }
     return -1;
 }
@@ -151,7 +151,7 @@ TEST_F(Fresh, TheStickInTheDeadZoneLeavesTheCrosshairAlone) {
 TEST_F(Fresh, TheDpadStepsAPixelAPressAndRepeatsWhenHeld) {
     pcSetMousePosition(300, 100);
     padUpdate(pressing(kPadRight), 0, false);
-    EXPECT_EQ(mouseX(), 302);  // a pixel is two driver units across
+    EXPECT_EQ(driverMouseX(), 302);  // a pixel is two driver units across
     padUpdate(pressing(0), 100 * kMs, false);
     padUpdate(pressing(kPadDown), 200 * kMs, false);
     int x, y;

@@ -43,7 +43,7 @@ struct Read {
     std::string error;
 };
 
-Read read(std::vector<std::string> arguments, bool takesOperands) {
+Read readOptions(std::vector<std::string> arguments, bool takesOperands) {
     arguments.insert(arguments.begin(), "program");
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
@@ -54,22 +54,22 @@ Read read(std::vector<std::string> arguments, bool takesOperands) {
 }
 
 TEST(OptionReader, ValuesComeNextOrAfterAnEqualsSign) {
-    Read r = read({"--folder", "a b", "--quick", "--level=7"}, false);
+    Read r = readOptions({"--folder", "a b", "--quick", "--level=7"}, false);
     ASSERT_EQ(r.result, OptionsRead::run) << r.error;
     EXPECT_EQ(r.settings.folder, "a b");
     EXPECT_TRUE(r.settings.quick);
     EXPECT_EQ(r.settings.level, 7);
     // A value that looks like an option is still the value it was given as.
-    Read dashed = read({"--folder", "--quick"}, false);
+    Read dashed = readOptions({"--folder", "--quick"}, false);
     ASSERT_EQ(dashed.result, OptionsRead::run) << dashed.error;
     EXPECT_EQ(dashed.settings.folder, "--quick");
     EXPECT_FALSE(dashed.settings.quick);
-    Read equals = read({"--folder=x=y"}, false);
+    Read equals = readOptions({"--folder=x=y"}, false);
     EXPECT_EQ(equals.settings.folder, "x=y");
 }
 
 TEST(OptionReader, OperandsGoWhereTheProgramWantsThemAndDoubleDashEndsTheOptions) {
-    Read r = read({"one", "--quick", "-", "--", "--level", "two"}, true);
+    Read r = readOptions({"one", "--quick", "-", "--", "--level", "two"}, true);
     ASSERT_EQ(r.result, OptionsRead::run) << r.error;
     EXPECT_TRUE(r.settings.quick);
     EXPECT_EQ(r.settings.level, 0);
@@ -77,11 +77,11 @@ TEST(OptionReader, OperandsGoWhereTheProgramWantsThemAndDoubleDashEndsTheOptions
 }
 
 TEST(OptionReader, HelpAndVersionWinOverRunningButNotOverAMistake) {
-    EXPECT_EQ(read({"--help"}, false).result, OptionsRead::help);
-    EXPECT_EQ(read({"-h", "--quick"}, false).result, OptionsRead::help);
-    EXPECT_EQ(read({"--version", "--help"}, true).result, OptionsRead::help);
-    EXPECT_EQ(read({"--quick", "--version"}, false).result, OptionsRead::version);
-    EXPECT_EQ(read({"--version", "--level", "0"}, false).result, OptionsRead::bad);
+    EXPECT_EQ(readOptions({"--help"}, false).result, OptionsRead::help);
+    EXPECT_EQ(readOptions({"-h", "--quick"}, false).result, OptionsRead::help);
+    EXPECT_EQ(readOptions({"--version", "--help"}, true).result, OptionsRead::help);
+    EXPECT_EQ(readOptions({"--quick", "--version"}, false).result, OptionsRead::version);
+    EXPECT_EQ(readOptions({"--version", "--level", "0"}, false).result, OptionsRead::bad);
 }
 
 struct Mistake {
@@ -98,7 +98,7 @@ void PrintTo(const Mistake& m, std::ostream* out) {
 class OptionMistake : public ::testing::TestWithParam<Mistake> {};
 
 TEST_P(OptionMistake, IsRefusedWithItsMessage) {
-    Read r = read(GetParam().arguments, GetParam().takesOperands);
+    Read r = readOptions(GetParam().arguments, GetParam().takesOperands);
     EXPECT_EQ(r.result, OptionsRead::bad);
     EXPECT_EQ(r.error, GetParam().error);
 }
