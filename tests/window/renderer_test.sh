@@ -25,8 +25,13 @@ difference=$(differing_pixels "$SCRATCH/menu_window.png" "$REF/menu.png")
 echo "menu through the renderer: $difference of 64000 pixels differ from the headless frame"
 
 xdotool key F12 || fail "cannot press F12"
-nap 0.3
-screen_is "$REF/menu.png" 400 && fail "no 'Saved' over the renderer's picture"
+# The notice comes once the screenshot is saved (longer on a busy machine) and stays 1.5 s.
+noticed=false
+for look in $(seq 12); do
+    screen_is "$REF/menu.png" 400 || { noticed=true; break; }
+    nap 0.1
+done
+$noticed || fail "no 'Saved' over the renderer's picture"
 wait_for_screen "$REF/menu.png" 5 400
 
 # expect_bars X Y W H: black outside the rectangle, picture inside (not black at its middle).
