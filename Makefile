@@ -78,9 +78,9 @@ FUZZ_CLANG ?= clang++-14
 SANITIZE_CXX ?= clang++-14
 
 .PHONY: play test bench web serve-web deps-play deps-test deps-test-packages deps-web deps-package \
-        deps-package-check build-play build build-sanitize build-bench install uninstall package package-check \
-        refresh-replays docs-screenshots fuzz clean windows test-windows deps-windows \
-        deps-test-windows
+        deps-package-check build-play build build-sanitize build-bench install uninstall package \
+        package-check refresh-replays docs-screenshots fuzz clean windows test-windows \
+        deps-windows deps-test-windows
 
 # Installs what is missing of $(1) in one go, quietly: one line says what, the package
 # manager's own output goes to $(APT_LOG), and its end is shown when something goes wrong. As
@@ -198,9 +198,9 @@ package-check: package deps-package-check
 	exit $$status
 
 # The game, its tools and tests, the browser page's test build (into $(TESTWEBBUILD)); the
-# benchmarks and the page as it ships are left to build-bench. Optimised
-# as the package is, but with line tables only for a debugger (-g1: all a failing test's
-# backtrace needs, and a fifth quicker to compile than the package's full -g).
+# benchmarks and the page as it ships are left to build-bench. Optimised as the package is,
+# but with line tables only for a debugger (-g1: all a failing test's backtrace needs, and a
+# fifth quicker to compile than the package's full -g).
 build: deps-test
 	@echo "Building the game, its tests and the browser page's test build in $(BUILD)/"
 	@cmake -S . -B $(BUILD) $(QUIET_CMAKE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
