@@ -67,15 +67,19 @@ protected:
 
 // The start-up transcript of a first run (no ZOVI.DAT yet), up to the key prompt, as a run
 // that ends there leaves it: with the prompt's line ended. The banner is the game's own;
-// everything after it is fixed.
-const std::regex kFirstTranscript(
-    "[^\n]*HOOFSTORM[^\n]*\n"
-    " Unable to load ZOVI\\.DAT!\n Recreating\\.\\.\\.\n"
-    "Initializing Zobal sound system\\.\\.\\.\n"
-    "Initializing memory system\\.\\.\\.\n"
-    "      Available conventional RAM: [0-9]+\n"
-    "\n"
-    "press any key to begin HOOFSTORM!\n");
+// everything after it is fixed. (Made on first use, not as the program starts: every test of
+// the test program is a run of its own.)
+const std::regex& firstTranscript() {
+    static const std::regex pattern(
+        "[^\n]*HOOFSTORM[^\n]*\n"
+        " Unable to load ZOVI\\.DAT!\n Recreating\\.\\.\\.\n"
+        "Initializing Zobal sound system\\.\\.\\.\n"
+        "Initializing memory system\\.\\.\\.\n"
+        "      Available conventional RAM: [0-9]+\n"
+        "\n"
+        "press any key to begin HOOFSTORM!\n");
+    return pattern;
+}
 
 // ---- output and status ----
 
@@ -100,7 +104,7 @@ TEST_F(Runner, StandardOutputIsExactlyTheConsoleText) {
     RunnerResult runner = run("--seed 1234 --max-seconds 2 --dir '" + newPlayFolder(true).string() + "'");
     EXPECT_EQ(runner.status, 124);
     EXPECT_EQ(runner.out, console);
-    EXPECT_TRUE(std::regex_match(runner.out, kFirstTranscript)) << runner.out;
+    EXPECT_TRUE(std::regex_match(runner.out, firstTranscript())) << runner.out;
     EXPECT_EQ(runner.err, "");
 }
 
@@ -108,7 +112,7 @@ TEST_F(Runner, TimeLimitEndsTheRunWith124) {
     fs::path folder = newPlayFolder(true);
     RunnerResult result = run("--max-seconds 1 --dir '" + folder.string() + "'");
     EXPECT_EQ(result.status, 124);
-    EXPECT_TRUE(std::regex_match(result.out, kFirstTranscript)) << result.out;
+    EXPECT_TRUE(std::regex_match(result.out, firstTranscript())) << result.out;
     EXPECT_TRUE(fs::exists(folder / "ZOVI.DAT"));  // it ran in the folder it was given
 }
 
@@ -128,7 +132,7 @@ TEST_F(Runner, StateLineShowsTheGameAtThatMoment) {
 
     // Without the state line and the line break before it, the output is the plain run's.
     std::string rest = result.out.substr(0, at) + result.out.substr(at + stateLine.size());
-    EXPECT_TRUE(std::regex_match(rest, kFirstTranscript)) << rest;
+    EXPECT_TRUE(std::regex_match(rest, firstTranscript())) << rest;
 }
 
 TEST_F(Runner, ItsMessageStartsALineOfItsOwn) {
@@ -368,7 +372,10 @@ TEST_F(Runner, BotPlaysTheFirstLevelToItsCode) {
 
 // ---- where images.dat and ZOVI.DAT are ----
 
-const std::regex kBanner("[^\n]*HOOFSTORM[^\n]*\n");
+const std::regex& bannerLine() {
+    static const std::regex pattern("[^\n]*HOOFSTORM[^\n]*\n");
+    return pattern;
+}
 
 // An installed copy of the game on this machine would be found by the runs that expect to find
 // no pictures anywhere.
@@ -385,7 +392,7 @@ TEST_F(Runner, WithoutPicturesTheBannerAndOneLineNamingWhereItLooked) {
                              HOOFSTORM_INSTALL_DATA_DIR + "\n";
     EXPECT_EQ(result.status, 1);
     std::smatch banner;
-    ASSERT_TRUE(std::regex_search(result.out, banner, kBanner)) << result.out;
+    ASSERT_TRUE(std::regex_search(result.out, banner, bannerLine())) << result.out;
     EXPECT_EQ(banner.position(), 0);
     EXPECT_EQ(result.out.substr(banner.length()), line);
     EXPECT_EQ(result.err, line);
@@ -517,7 +524,7 @@ TEST_F(Runner, DataOptionFindsThePicturesAndSavesGoToTheDataHome) {
     RunnerResult result = run("--max-seconds 2 --data '" + pictures.filename().string() +
                               "' --dir '" + folder.string() + "'");
     EXPECT_EQ(result.status, 124) << result.err;
-    EXPECT_TRUE(std::regex_match(result.out, kFirstTranscript)) << result.out;
+    EXPECT_TRUE(std::regex_match(result.out, firstTranscript())) << result.out;
     EXPECT_TRUE(fs::exists(dataHome / "hoofstorm" / "ZOVI.DAT"));
     EXPECT_FALSE(fs::exists(folder / "ZOVI.DAT"));
     EXPECT_FALSE(fs::exists(pictures / "ZOVI.DAT"));
