@@ -143,10 +143,9 @@ endfunction()
 # same page with the test hooks in test/. The tests use only the second: in a test build the
 # first is built on request (make bench, whose page benchmark compares the two).
 if(HOOFSTORM_TESTS)
-  add_web_page(hoofstorm-web ${CMAKE_BINARY_DIR}/site COMPRESSED ON_REQUEST)
-else()
-  add_web_page(hoofstorm-web ${CMAKE_BINARY_DIR}/site COMPRESSED)
+  set(SITE_ON_REQUEST ON_REQUEST)
 endif()
+add_web_page(hoofstorm-web ${CMAKE_BINARY_DIR}/site COMPRESSED ${SITE_ON_REQUEST})
 if(HOOFSTORM_TESTS)
   file(GLOB WEB_TEST_HOOK_SOURCES CONFIGURE_DEPENDS tests/web/hooks/*.cpp)
   add_web_page(hoofstorm-web-test ${CMAKE_BINARY_DIR}/test ${WEB_TEST_HOOK_SOURCES})
