@@ -28,7 +28,10 @@ include(ExternalProject)
 ExternalProject_Add(web
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${HOOFSTORM_WEB_DIR}
-  CONFIGURE_COMMAND ${WEB_TOOL_ENV} ${EMCMAKE} ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR>
+  # The configure step's own lines go to a log, shown only when it fails (ExternalProject's
+  # LOG_CONFIGURE says "succeeded" in a line of its own every time).
+  CONFIGURE_COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/quiet_step.sh <BINARY_DIR>-configure.log
+    ${WEB_TOOL_ENV} ${EMCMAKE} ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR>
     -G ${CMAKE_GENERATOR} -DCMAKE_BUILD_TYPE=Release -DHOOFSTORM_IMAGES_DAT=${IMAGES_DAT}
     -DHOOFSTORM_ICON_DIR=${PLAY_DIR}/icons
     -DHOOFSTORM_TESTS=${HOOFSTORM_TESTS} -DHOOFSTORM_ZLIB_SOURCE=${HOOFSTORM_ZLIB_SOURCE}
@@ -36,9 +39,6 @@ ExternalProject_Add(web
   BUILD_COMMAND ${WEB_TOOL_ENV} ${WEB_BUILD_TOOL}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  # The configure step's own lines go to a log, shown only when it fails.
-  LOG_CONFIGURE ON
-  LOG_OUTPUT_ON_FAILURE ON
   DEPENDS images)
 # With tests on, the page as it ships (site/) is built by the target web-site only.
 if(HOOFSTORM_TESTS)
