@@ -137,6 +137,10 @@ start_game() {
         preload=$(ldd "$game" | awk '/libasan/ { print $3 }')
         preload="${preload:+$preload:}$GAME_PRELOAD"
     fi
+    # Emptied here, before the start, not by the start's own redirection: a wait for this
+    # start's output must never find what an earlier start of the same test printed.
+    : >"$SCRATCH/stdout.txt"
+    : >"$SCRATCH/stderr.txt"
     # A sanitizer build leaves the host libraries' lasting allocations out of its leak check
     # by itself.
     (cd "$SCRATCH/play" &&
@@ -201,10 +205,11 @@ expect_clean_end() {
         fail "standard output does not end with a line break"
 }
 
-# Sets WID to the game's window.
+# Sets WID to the game's window, once it is viewable. The game makes its window hidden, titled,
+# and shows it only when it can draw into it: a window found in that gap cannot take the focus.
 find_window() {
-    WID=$(timeout 10 xdotool search --sync --name '^Hoofstorm$' | head -n1)
-    [ -n "$WID" ] || fail "no window titled Hoofstorm"
+    WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^Hoofstorm$' | head -n1)
+    [ -n "$WID" ] || fail "no viewable window titled Hoofstorm"
     xdotool windowfocus --sync "$WID" || fail "cannot focus the window"
 }
 

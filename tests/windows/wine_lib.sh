@@ -44,6 +44,9 @@ wine_cleanup() {
 start_windows_game() {
     local folder=$1 program=$2
     shift 2
+    # emptied before the start, so that a wait never finds an earlier start's output
+    : >"$SCRATCH/stdout.txt"
+    : >"$SCRATCH/stderr.txt"
     (cd "$folder" && exec timeout 280 "$WINE" "$program" "$@" \
         >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
     GAME_PID=$!
