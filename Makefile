@@ -13,6 +13,8 @@
 # make windows: cross-build the game for 64-bit Windows into build-windows/ (SDL2 and libpng
 #            built from Debian's sources once and kept there), with its zip and installer.
 # make test-windows: the Windows build's tests under wine and Xvfb (docs/windows.md).
+# make test-repeat [N=20] [TESTS=REGEX] [CORES=0,1] [LOAD=1]: the chosen tests of both test
+#            builds N times over, every failure counted (docs/HACKING.md).
 # make fuzz: build the fuzz targets with Clang and libFuzzer, run each for FUZZ_SECONDS
 #            (default 60), and keep the new corpus entries, minimised, in fuzz/corpus/.
 
@@ -80,7 +82,7 @@ SANITIZE_CXX ?= clang++-14
 .PHONY: play test bench web serve-web deps-play deps-test deps-test-packages deps-web deps-package \
         deps-package-check build-play build build-sanitize build-bench install uninstall package \
         package-check refresh-replays docs-screenshots fuzz clean windows test-windows \
-        deps-windows deps-test-windows
+        deps-windows deps-test-windows test-repeat
 
 # Installs what is missing of $(1) in one go, quietly: one line says what, the package
 # manager's own output goes to $(APT_LOG), and its end is shown when something goes wrong. As
@@ -253,6 +255,23 @@ test: build build-sanitize
 	if [ -n "$$left" ]; then \
 	  echo "The tests left this behind in the temporary folder:"; echo "$$left"; status=1; \
 	fi; \
+	rm -rf "$$tmp"; exit $$status
+
+# The chosen tests of both test builds again and again: N rounds (default 20) of the tests
+# CTest's -R TESTS picks (default every one), on the processors CORES names (taskset's list,
+# say 0,1; default all), with LOAD=1 a second copy of each round beside it. It counts every
+# failure by test and fails when any test failed once (tests/repeat_tests.sh).
+N     ?= 20
+TESTS ?= .
+LOAD  ?= 0
+CORES ?=
+test-repeat: build build-sanitize
+	@tmp=$$(mktemp -d "$${TMPDIR:-/tmp}/hoofstorm-test-repeat.XXXXXX") && chmod 1777 "$$tmp" || exit 1; \
+	status=0; \
+	jobs=$(TEST_JOBS); \
+	$(if $(CORES),jobs=$$(( $$(taskset -c $(CORES) nproc) + 2 ));) \
+	TMPDIR="$$tmp" $(if $(CORES),taskset -c $(CORES)) bash tests/repeat_tests.sh $(N) '$(TESTS)' \
+	  $$jobs $(LOAD) $(BUILD) $(SANBUILD) || status=1; \
 	rm -rf "$$tmp"; exit $$status
 
 # Each target runs on a working copy of its kept corpus; what it finds is then merged down to
