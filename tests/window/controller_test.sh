@@ -46,6 +46,18 @@ pad_done() {
     IFS= read -r -d '' log <"$SCRATCH/pad.log"
     [[ $'\n'$log == *$'\n'"ok $1"$'\n'* ]]
 }
+# pad_state_until CONDITION WHAT: asks the hand for the game's state until CONDITION (a test
+# on SCORE, MOUSE_X, MOUSE_Y and BUTTONS) holds: what the hand does reaches the game only when
+# its main thread next takes SDL's events.
+pad_state_until() {
+    local deadline=$((SECONDS + 10))
+    pad_state
+    until eval "$1"; do
+        [ $SECONDS -lt $deadline ] || fail "$2 (score $SCORE, mouse $MOUSE_X,$MOUSE_Y, buttons $BUTTONS)"
+        nap 0.02
+        pad_state
+    done
+}
 # last_answer: the hand's last line before its last "ok".
 last_answer() { grep -v '^ok ' "$SCRATCH/pad.log" | tail -n 1; }
 # pad_state: sets SCORE, MOUSE_X, MOUSE_Y and BUTTONS as the game's machine has them.
@@ -74,10 +86,20 @@ pad "steer 0 $NEW_GAME_X $NEW_GAME_Y"
 pad_state
 stick_x=$MOUSE_X
 xdotool mousemove_relative 30 0 || fail "cannot move the mouse"
-nap 0.2
+# The game has seen the first move once it has brought the pointer to the crosshair.
+window_point "$stick_x" "$NEW_GAME_Y"
+read -r window_x window_y < <(xwininfo -id "$WID" |
+    awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
+deadline=$((SECONDS + 10))
+until eval "$(xdotool getmouselocation --shell)" &&
+      [ $((X - window_x - WX)) -ge -3 ] && [ $((X - window_x - WX)) -le 3 ] &&
+      [ $((Y - window_y - WY)) -ge -3 ] && [ $((Y - window_y - WY)) -le 3 ]; do
+    [ $SECONDS -lt $deadline ] ||
+        fail "the pointer was not brought to the crosshair: it is at $((X - window_x)),$((Y - window_y)) of the window, not $WX,$WY"
+    nap 0.02
+done
 xdotool mousemove_relative 20 0 || fail "cannot move the mouse"
-nap 0.2
-pad_state
+pad_state_until '[ $((MOUSE_X - stick_x)) -ge 16 ]' "the crosshair did not follow the mouse from $stick_x"
 [ $((MOUSE_X - stick_x)) -ge 16 ] && [ $((MOUSE_X - stick_x)) -le 24 ] && [ "$MOUSE_Y" -ge $((NEW_GAME_Y - 2)) ] &&
     [ "$MOUSE_Y" -le $((NEW_GAME_Y + 2)) ] ||
     fail "after the stick left the crosshair at $stick_x,$NEW_GAME_Y a mouse move of 20 put it at $MOUSE_X,$MOUSE_Y"
@@ -91,20 +113,22 @@ echo "the stick took the crosshair to New Game and A opened it"
 pad attach
 [ "$(last_answer)" = "attached 1" ] || fail "no second controller: $(last_answer)"
 pad "press 0 x"
-pad_state
-[ "$BUTTONS" = 2 ] || fail "X held on the first controller is no right button ($BUTTONS)"
+pad_state_until '[ "$BUTTONS" = 2 ]' "X held on the first controller is no right button"
 pad "detach 0"
-nap 0.2
-pad_state
-[ "$BUTTONS" = 0 ] || fail "the right button stays down after its controller went ($BUTTONS)"
+pad_state_until '[ "$BUTTONS" = 0 ]' "the right button stays down after its controller went"
 echo "a second controller came, the first went with X held, and the button let go"
 
 field_since=$SECONDS
 for attempt in $(seq 30); do
     [ $((SECONDS - field_since)) -lt 30 ] || break
     pad "shoot-deer 1"
-    nap 0.3
+    # a hit counts in the frame that takes the press: looked for a while before the next shot
+    shot_at=$SECONDS
     pad_state
+    until [ "$SCORE" -gt 0 ] || [ $((SECONDS - shot_at)) -ge 2 ]; do
+        nap 0.05
+        pad_state
+    done
     [ "$SCORE" -gt 0 ] && break
 done
 [ "$SCORE" -gt 0 ] || fail "no deer hit with the stick and A in $attempt tries"

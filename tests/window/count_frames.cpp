@@ -1,9 +1,12 @@
 // Counts the frames presented into a window for a while, as the X server sees them (each burst
 // of damage with no gap of a millisecond in it is one frame), and the longest gap between two.
-//   count_frames WINDOW_ID SECONDS      prints "frames N longest-gap-ms G"
+// Given the process that draws them, it sends it SIGUSR1 as it starts counting and again as it
+// stops, for that program to say how many frames it made in the same while.
+//   count_frames WINDOW_ID SECONDS [PID]      prints "frames N longest-gap-ms G"
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +23,11 @@ double nowMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s WINDOW_ID SECONDS\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s WINDOW_ID SECONDS [PID]\n", argv[0]);
         return 2;
     }
+    pid_t drawer = argc == 4 ? static_cast<pid_t>(std::atol(argv[3])) : 0;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return 1;
     int event = 0, error = 0;
@@ -31,6 +35,7 @@ int main(int argc, char** argv) {
     Window window = std::strtoul(argv[1], nullptr, 0);
     Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
     XSync(display, False);
+    if (drawer > 0 && kill(drawer, SIGUSR1) != 0) return 1;
     double end = nowMs() + std::atof(argv[2]) * 1e3;
     int frames = 0;
     double last = -1, lastFrame = -1, longest = 0;
@@ -51,6 +56,7 @@ int main(int argc, char** argv) {
         pollfd fd{ConnectionNumber(display), POLLIN, 0};
         poll(&fd, 1, 1);
     }
+    if (drawer > 0 && kill(drawer, SIGUSR1) != 0) return 1;
     std::printf("frames %d longest-gap-ms %.1f\n", frames, longest);
     return 0;
 }

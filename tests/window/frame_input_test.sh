@@ -1,18 +1,20 @@
 #!/bin/bash
 # Input and frames in time, with a probe standing in for a game's frame loop at speed 4 (120
 # ticks a second; it reads the mouse once a tick and changes its screen every tick): a click
-# quicker than a tick and a pointer move right after it both reach the first frame after
-# them, the release the frame after; every tick is presented on an Xvfb screen (which reports
-# no refresh rate); focus moved to another window or the Pause key stops the game's clock
-# (no frames, and the tick count goes on afterwards as if the pause never was), focus back
-# or Pause again lets it run on; with --no-autopause it runs on without focus.
+# quicker than a tick and a pointer move right after it both reach one read of the mouse, the
+# release the read after; every frame the probe makes is presented on an Xvfb screen (which
+# reports no refresh rate); focus moved to another window or the Pause key stops the game's
+# clock (no frames, and the tick count goes on afterwards as if the pause never was), focus
+# back or Pause again lets it run on; with --no-autopause it runs on without focus.
+# Each check holds what the window did against what the probe did in the same while, so a
+# machine too busy to give the probe every tick makes none of them fail; how soon the input
+# arrives is measured by bench/window/input_latency_bench.cpp, not here.
 #   frame_input_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
 source "$(dirname "$0")/window_lib.sh"
 window_test_arguments "$@"
 start_display
 build_helper quick_click -lX11 -lXtst
-TICK_MS=8.3332
 
 GAME_ENVIRONMENT="$GAME_ENVIRONMENT HOOFSTORM_PROBE_FRAMES=1"
 start_game "$PROBE" "$IMAGES"
@@ -22,66 +24,114 @@ start_other_window
 xdotool windowfocus --sync "$WID" || fail "cannot focus the probe"
 read -r LEFT TOP < <(xwininfo -id "$WID" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
 
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # last_tick_line: the latest "tick" line of the probe.
 last_tick_line() { grep '^tick' "$SCRATCH/stdout.txt" | tail -n1; }
 # tick_lines_after N: the probe's tick lines after the first N.
 tick_lines_after() { grep '^tick' "$SCRATCH/stdout.txt" | tail -n +$(($1 + 1)); }
+tick_line_count() { grep -c '^tick' "$SCRATCH/stdout.txt"; }
+answer_count() { grep -c '^frames' "$SCRATCH/stdout.txt"; }
+
+# until_probe CONDITION WHAT: waits (10 s at most) until the shell test CONDITION holds.
+until_probe() {
+    local deadline=$((SECONDS + 10))
+    until eval "$1"; do
+        [ $SECONDS -lt $deadline ] || fail "$2"
+        game_running || fail "the probe ended while waiting: $2"
+        nap 0.02
+    done
+}
+
+# moved_to X Y: moves the pointer to window point (X, Y) and waits until the probe has read
+# it there (every event sent before it has then reached the probe too).
+moved_to() {
+    xdotool mousemove --window "$WID" "$1" "$2" || fail "cannot move the pointer"
+    local x=$(($1 * 640 / 640)) y=$(($2 * 200 / 480))
+    until_probe '[[ "$(last_tick_line)" == *" mouse $x $y 0 at "* ]]' \
+        "the probe did not read the pointer at $1,$2: $(last_tick_line)"
+}
+
+# ask_count: the probe's answer to SIGUSR1, as COUNTED_FRAMES, COUNTED_TICK and COUNTED_AT.
+ask_count() {
+    local before answer
+    before=$(answer_count)
+    kill -USR1 "$(game_process)" || fail "cannot ask the probe how far it is"
+    until_probe '[ "$(answer_count)" -gt "$before" ]' "the probe did not say how far it is"
+    answer=$(grep '^frames' "$SCRATCH/stdout.txt" | tail -n1)
+    read -r _ COUNTED_FRAMES _ COUNTED_TICK _ COUNTED_AT <<<"$answer"
+}
+
+# frames_in SECONDS: FRAMES presented in that while, MADE the frames the probe made meanwhile.
+frames_in() {
+    local before lines
+    before=$(answer_count)
+    count_frames "$1" "$(game_process)"
+    until_probe '[ "$(answer_count)" -ge $((before + 2)) ]' \
+        "the probe did not say how many frames it made"
+    mapfile -t lines < <(grep '^frames' "$SCRATCH/stdout.txt" | tail -n +$((before + 1)))
+    MADE=$(($(awk '{ print $2 }' <<<"${lines[1]}") - $(awk '{ print $2 }' <<<"${lines[0]}")))
+}
+
+# expect_every_frame_shown SECONDS WHEN: in that while the probe ran (a game's frame loop on
+# a machine, however busy, makes some frames a second) and the window showed every frame it
+# made; X may merge two frames that reach it together, hence a tenth of room.
+expect_every_frame_shown() {
+    frames_in "$1"
+    [ "$MADE" -ge $((30 * $1)) ] || fail "$2: the probe made only $MADE frames in $1 s"
+    [ "$FRAMES" -ge $((MADE - MADE / 10 - 3)) ] ||
+        fail "$2: $FRAMES frames presented of the $MADE the probe made in $1 s (longest gap $LONGEST_GAP_MS ms)"
+}
 
 # ---- a quick click and a move right after it ----
-for attempt in 1 2 3; do
-    xdotool mousemove --window "$WID" 100 100 || fail "cannot move the pointer"
-    nap 0.3
-    before=$(grep -c '^tick' "$SCRATCH/stdout.txt")
-    # the move goes to (300, 200) of the 640 x 480 window: mouse (300, 83)
-    sent=$("$SCRATCH/quick_click" $((LEFT + 300)) $((TOP + 200))) || fail "cannot send the click"
-    nap 0.3
-    mapfile -t lines < <(tick_lines_after "$before")
-    [ "${#lines[@]}" -ge 2 ] || fail "the probe saw $(printf '%s; ' "${lines[@]}") after the click"
-    read -r _ tick1 _ x1 y1 b1 _ at1 <<<"${lines[0]}"
-    read -r _ tick2 _ x2 y2 b2 _ _ <<<"${lines[1]}"
-    [ "$x1 $y1 $b1" = "300 83 1" ] ||
-        fail "the first frame after the click read '${lines[0]}', not the press at the new place"
-    [ "$x2 $y2 $b2" = "300 83 0" ] && [ "$tick2" = $((tick1 + 1)) ] ||
-        fail "the frame after read '${lines[1]}', not the release"
-    # by the first tick after the events (a tick and a little for the server to pass them on)
-    within=$(awk -v a="$at1" -v s="$sent" -v t="$TICK_MS" 'BEGIN { print (a - s <= t + 4) ? 1 : 0 }')
-    [ "$within" = 1 ] && break
-    echo "(the read came $(awk -v a="$at1" -v s="$sent" 'BEGIN { print a - s }') ms after the events; again)"
-    [ "$attempt" = 3 ] && fail "the click and the move took more than a tick to reach the game"
-done
-echo "quick click and move: both in the first frame after them, $(awk -v a="$at1" -v s="$sent" 'BEGIN { printf "%.1f", a - s }') ms on"
+moved_to 100 100
+before=$(tick_line_count)
+# the move goes to (300, 200) of the 640 x 480 window: mouse (300, 83)
+sent=$("$SCRATCH/quick_click" $((LEFT + 300)) $((TOP + 200))) || fail "cannot send the click"
+until_probe '[ "$(tick_line_count)" -ge $((before + 2)) ]' "the probe saw no click"
+mapfile -t lines < <(tick_lines_after "$before")
+read -r _ tick1 _ read1 _ x1 y1 b1 _ at1 <<<"${lines[0]}"
+read -r _ tick2 _ read2 _ x2 y2 b2 _ _ <<<"${lines[1]}"
+[ "$x1 $y1 $b1" = "300 83 1" ] ||
+    fail "the first read after the click was '${lines[0]}', not the press at the new place"
+[ "$x2 $y2 $b2" = "300 83 0" ] && [ "$read2" = $((read1 + 1)) ] ||
+    fail "the read after '${lines[0]}' was '${lines[1]}', not the release"
+echo "quick click and move: both in one read of the mouse, the release in the next" \
+     "($(awk -v a="$at1" -v s="$sent" 'BEGIN { printf "%.1f", a - s }') ms after they were sent)"
 
-# ---- every tick presented ----
-count_frames 3
-[ "$FRAMES" -ge 350 ] || fail "$FRAMES frames presented in 3 s of 360 ticks (longest gap $LONGEST_GAP_MS ms)"
-echo "frames: $FRAMES in 3 s at 120 ticks a second, longest gap $LONGEST_GAP_MS ms"
+# ---- every frame presented ----
+expect_every_frame_shown 3 "running"
+echo "frames: $FRAMES presented of $MADE made in 3 s, longest gap $LONGEST_GAP_MS ms"
 
 # ---- pause: focus elsewhere, the Pause key ----
+# paused_notice_shown: "Paused" stands over the middle of the white picture (its box, dark,
+# from 264,226 to 376,254 of the 640 x 480 window; the points lie above its letters).
+paused_notice_shown() { [ "$(reds_at 282,228 358,228)" != "255 255" ]; }
+
 # pause_check HOW RESUME: pauses by HOW, expects no frames and the clock stopped, resumes.
 pause_check() {
-    local before_line tick_before tick_after started ended
-    xdotool mousemove --window "$WID" 120 100
-    nap 0.2
-    before_line=$(last_tick_line)
-    read -r _ tick_before _ <<<"$before_line"
-    started=$(date +%s%N)
+    local tick_before at_before paused_from paused_to
+    moved_to 120 100
+    ask_count
+    tick_before=$COUNTED_TICK
+    at_before=$COUNTED_AT
     eval "$1" || fail "cannot pause with '$1'"
-    nap 0.3
+    until_probe paused_notice_shown "no 'Paused' over the picture after '$1'"
+    paused_from=$(now_ms)
     count_frames 2
     [ "$FRAMES" -le 1 ] || fail "$FRAMES frames presented while paused by '$1'"
+    paused_to=$(now_ms)
     eval "$2" || fail "cannot resume with '$2'"
-    nap 0.2
-    xdotool mousemove --window "$WID" 130 100
-    nap 0.2
-    ended=$(date +%s%N)
-    read -r _ tick_after _ <<<"$(last_tick_line)"
-    [ "$(last_tick_line)" != "$before_line" ] || fail "the probe did not run on after '$2'"
-    # 2.3 s of the wall clock passed while paused: the ticks counted only the rest
-    local running_ms=$(((ended - started) / 1000000 - 2300))
-    [ $((tick_after - tick_before)) -le $((running_ms * 120 / 1000 + 12)) ] ||
-        fail "the tick count went on while paused: $((tick_after - tick_before)) ticks in $((running_ms + 2300)) ms"
-    count_frames 1
-    [ "$FRAMES" -ge 100 ] || fail "only $FRAMES frames a second after '$2'"
+    until_probe '! paused_notice_shown' "'Paused' stays over the picture after '$2'"
+    ask_count
+    # The probe's clock between its two answers, less the time it was surely paused: the ticks
+    # it counted in that while cannot be more than that time holds (and a tick at each end).
+    local running_ms ticks
+    running_ms=$(awk -v a="$at_before" -v b="$COUNTED_AT" -v p=$((paused_to - paused_from)) \
+                     'BEGIN { printf "%d", b - a - p }')
+    ticks=$((COUNTED_TICK - tick_before))
+    [ "$ticks" -le $((running_ms * 120 / 1000 + 2)) ] ||
+        fail "the tick count went on while paused by '$1': $ticks ticks while it ran $running_ms ms"
+    expect_every_frame_shown 1 "after '$2'"
 }
 pause_check "xdotool windowfocus --sync $OTHER_WID" "xdotool windowfocus --sync $WID"
 pause_check "xdotool key Pause" "xdotool key Pause"
@@ -97,10 +147,12 @@ start_game "$PROBE" "$IMAGES" --no-autopause
 wait_for_output "ready" 20
 find_window
 xdotool windowfocus --sync "$OTHER_WID" || fail "cannot focus the other window"
-nap 0.3
-count_frames 1
-[ "$FRAMES" -ge 100 ] || fail "with --no-autopause only $FRAMES frames a second without focus"
+# the pointer's move comes after the focus went, so once the probe has read it the window
+# knows it has lost the focus
+moved_to 200 100
+expect_every_frame_shown 1 "with --no-autopause and the focus elsewhere"
+paused_notice_shown && fail "'Paused' over the picture with --no-autopause"
 send_close_request
 wait_for_exit 10 || fail "the probe is still running 10 s after the close request"
 expect_clean_end
-echo "PASS: a quick click and a move in one tick, every tick presented, pause, --no-autopause"
+echo "PASS: a quick click and a move in one read, every frame presented, pause, --no-autopause"

@@ -4,8 +4,11 @@
 //
 // With HOOFSTORM_PROBE_FRAMES set it runs as a game's frame loop does instead: at speed 4 (120
 // ticks a second) it waits for each tick, reads the mouse once and reports a change as
-// "tick N mouse X Y BUTTONS at MS" (MS: the monotonic clock when it read), and changes one pixel
-// of its screen, so that every tick has a new frame to show.
+// "tick N read R mouse X Y BUTTONS at MS" (R counts its reads, one a frame; MS: the monotonic
+// clock when it read), and changes one pixel of its screen, so that every tick has a new frame
+// to show. On SIGUSR1 it says at its next frame how far it is: "frames R tick N at MS", so a
+// test can hold the frames presented against the frames it made in the same while.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,25 +18,37 @@
 
 namespace {
 
+volatile std::sig_atomic_t countAsked = 0;
+
+void askCount(int) { countAsked = 1; }
+
+double monotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 void reportKeys() {
     while (platformKeyWaiting()) std::printf("key %d\n", platformReadKey());
 }
 
 [[noreturn]] void frameLoop() {
     platformSetTimerDivisor(9943);
+    std::signal(SIGUSR1, askCount);
     int16_t lastX = -1, lastY = -1, lastButtons = -1;
     uint32_t tick = platformTickCount();
-    for (;;) {
+    for (unsigned reads = 1;; ++reads) {
         while (platformTickCount() == tick) platformIdle();
         tick = platformTickCount();
         reportKeys();
         int16_t x, y, buttons;
         platformMouseRead(&x, &y, &buttons);
-        if (x != lastX || y != lastY || buttons != lastButtons) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("tick %u mouse %d %d %d at %.3f\n", tick, x, y, buttons,
-                        now.tv_sec * 1e3 + now.tv_nsec / 1e6);
+        if (x != lastX || y != lastY || buttons != lastButtons)
+            std::printf("tick %u read %u mouse %d %d %d at %.3f\n", tick, reads, x, y, buttons,
+                        monotonicMs());
+        if (countAsked) {
+            countAsked = 0;
+            std::printf("frames %u tick %u at %.3f\n", reads, tick, monotonicMs());
         }
         lastX = x;
         lastY = y;

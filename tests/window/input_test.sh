@@ -64,7 +64,13 @@ expect_lines "mouse 161 50 1|mouse 161 50 3|mouse 161 50 2|mouse 161 50 0" both_
 
 # ---- a wider window: the game keeps 4:3 in the middle, black bars left and right ----
 xdotool windowsize --sync "$WID" 1000 500 || fail "cannot resize the window"
-nap 0.3  # let the resize's own events pass
+# Whatever the resize itself brings has reached the probe once a move made after it has.
+xdotool mousemove --window "$WID" 500 250 || fail "cannot move the pointer"
+deadline=$((SECONDS + 10))
+until [ "$(tail -n 1 "$SCRATCH/stdout.txt")" = "mouse 320 100 0" ]; do
+    [ $SECONDS -lt $deadline ] || fail "after the resize the probe read '$(tail -n 1 "$SCRATCH/stdout.txt")'"
+    nap 0.05
+done
 # the game area is 666 x 500 from x = 167
 expect_lines "mouse 0 0 0" move 167 0
 expect_lines "mouse 639 199 0" move 832 499

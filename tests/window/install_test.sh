@@ -21,8 +21,13 @@ done
 if [ -n "${HOOFSTORM_INSTALLED_GAME:-}" ]; then
     INSTALLED=$HOOFSTORM_INSTALLED_GAME
 else
-    "${HOOFSTORM_CMAKE:-cmake}" --install "${HOOFSTORM_BUILD_DIR:?the build folder}" \
-        --prefix "$SCRATCH/prefix" --strip >"$SCRATCH/install.log" 2>&1 ||
+    # The install writes its manifest into the build folder; a copy of this install's is taken
+    # under a lock, as another run of this test may install from the same build at once.
+    ( flock 9 &&
+        "${HOOFSTORM_CMAKE:-cmake}" --install "${HOOFSTORM_BUILD_DIR:?the build folder}" \
+            --prefix "$SCRATCH/prefix" --strip &&
+        cp "$HOOFSTORM_BUILD_DIR/install_manifest.txt" "$SCRATCH/install_manifest.txt"
+    ) 9>"$HOOFSTORM_BUILD_DIR/install-test.lock" >"$SCRATCH/install.log" 2>&1 ||
         fail "the install failed: $(cat "$SCRATCH/install.log")"
     INSTALLED="$SCRATCH/prefix/bin/hoofstorm"
 fi
@@ -82,7 +87,7 @@ expect_clean_end
 
 # ---- make uninstall's removal, of what the manifest lists ----
 if [ -z "${HOOFSTORM_INSTALLED_GAME:-}" ]; then
-    bash "$WINDOW_TESTS_DIR/../../dist/uninstall.sh" "$HOOFSTORM_BUILD_DIR/install_manifest.txt" \
+    bash "$WINDOW_TESTS_DIR/../../dist/uninstall.sh" "$SCRATCH/install_manifest.txt" \
         >"$SCRATCH/uninstall.log" 2>&1 || fail "the uninstall failed: $(cat "$SCRATCH/uninstall.log")"
     left=$(find "$SCRATCH/prefix" -type f)
     [ -z "$left" ] || fail "the uninstall left files behind: $left"

@@ -27,7 +27,9 @@ lit_pixels() {
 # screen on show.
 words_held() {
     wait_for_output "$1" 30
-    WORDS_AT_MS=$(($(date +%s%N) / 1000000))
+    # when the game wrote them (it writes nothing more while it holds them), however long the
+    # test took to see them
+    WORDS_AT_MS=$(($(date -r "$SCRATCH/stdout.txt" +%s%N) / 1000000))
     find_window
     nap 2
     game_running || fail "the window closed before anyone could read '$1'"

@@ -18,7 +18,6 @@ wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
 uses_software_gl || fail "the game did not draw through OpenGL although asked to"
 reach_menu "$REF"
-nap 0.2
 game_shot "$SCRATCH/menu_window.png"
 difference=$(differing_pixels "$SCRATCH/menu_window.png" "$REF/menu.png")
 [ "$difference" -le 400 ] || fail "the renderer's menu differs from the headless frame in $difference pixels"
@@ -26,12 +25,7 @@ echo "menu through the renderer: $difference of 64000 pixels differ from the hea
 
 xdotool key F12 || fail "cannot press F12"
 # The notice comes once the screenshot is saved (longer on a busy machine) and stays 1.5 s.
-noticed=false
-for look in $(seq 12); do
-    screen_is "$REF/menu.png" 400 || { noticed=true; break; }
-    nap 0.1
-done
-$noticed || fail "no 'Saved' over the renderer's picture"
+wait_for_notice "$REF/menu.png" "F12 (through the renderer)" 400
 wait_for_screen "$REF/menu.png" 5 400
 
 # expect_bars X Y W H: black outside the rectangle, picture inside (not black at its middle).

@@ -41,6 +41,22 @@ window_goes_away windowclose prompt
 window_goes_away windowclose intro
 window_goes_away windowkill intro
 
+# text_rows PICTURE: for each of the text screen's 25 rows, 1 where it holds any text, else 0
+# (the rows of a picture of the text screen at any size, as the window may scale it unevenly).
+text_rows() {
+    "$IMAGEMAGICK_CONVERT" "$1" -colorspace gray -scale '1x25!' -depth 16 txt:- |
+        awk 'NR > 1 { gsub(/[()]/, ""); split($2, grey, ","); printf "%d", grey[1] > 300 }'
+}
+
+# The text screen at the key prompt as the headless runner draws it, ZOVI.DAT there already.
+PROMPT_REF="$SCRATCH/prompt-reference"
+mkdir -p "$PROMPT_REF"
+cp "$IMAGES" "$SCRATCH/play/ZOVI.DAT" "$PROMPT_REF/" || fail "cannot lay out the reference folder"
+printf 'wait 3000\nshot prompt.png\n' > "$PROMPT_REF/script.txt"
+timeout 30 "$HEADLESS" --script "$PROMPT_REF/script.txt" --dir "$PROMPT_REF" --max-seconds 4 \
+    >/dev/null 2>&1
+[ -s "$PROMPT_REF/prompt.png" ] || fail "the headless runner drew no text screen"
+
 # A write that finds nobody at the other end (the display's connection cut mid-write, a
 # standard output piped into a program that has ended) fails like any other write: the game
 # takes no SIGPIPE for it. Here its standard output goes to a reader that is gone at once.
@@ -49,7 +65,15 @@ window_goes_away windowkill intro
         XDG_CONFIG_HOME="$SCRATCH/config" "$GAME" 2>"$SCRATCH/stderr.txt" > >(exit 0)) &
 GAME_PID=$!
 find_window
-nap 1.2  # the start-up text goes into the closed pipe meanwhile
+# The start-up text has gone into the closed pipe once the window shows all of it: text on
+# the same rows of the text screen as the headless runner draws it, with the same ZOVI.DAT.
+deadline=$((SECONDS + 30))
+until shot "$SCRATCH/prompt.png" &&
+      [ "$(text_rows "$SCRATCH/prompt.png")" = "$(text_rows "$PROMPT_REF/prompt.png")" ]; do
+    [ $SECONDS -lt $deadline ] || fail "the window did not show the start-up text and its prompt"
+    game_running || { wait "$GAME_PID"; fail "the game ended with status $? writing into a closed pipe"; }
+    nap 0.1
+done
 game_running || { wait "$GAME_PID"; fail "the game ended with status $? writing into a closed pipe"; }
 game=""
 for child in $(pgrep -P "$GAME_PID"); do

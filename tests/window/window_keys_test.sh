@@ -46,7 +46,8 @@ wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
 wait_for_geometry "1280x960+320+60" 5
 reach_menu "$REF"
-nap 0.2
+# F12 takes the picture of this moment: once the menu's fade is over, it is the runner's frame
+wait_for_exact_screen "$REF/menu.png" 10
 
 # ---- F12 ----
 xdotool key F12 || fail "cannot press F12"
@@ -67,8 +68,7 @@ exact=$(compare -metric AE "$picture" "$REF/menu.png" null: 2>&1)
 [ "$(differing_pixels "$SCRATCH/copy_back.png" "$REF/menu.png")" -le 320 ] ||
     fail "the 4:3 copy does not show the menu"
 # "Saved" over the picture for a moment, not in the game's picture
-screen_is "$REF/menu.png" 20 && { nap 0.2; screen_is "$REF/menu.png" 20; } &&
-    fail "no notice over the picture after F12"
+wait_for_notice "$REF/menu.png" F12
 wait_for_screen "$REF/menu.png" 5
 echo "F12: both pictures saved, the first exactly the headless frame, 'Saved' shown and gone"
 

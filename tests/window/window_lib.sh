@@ -236,12 +236,13 @@ build_helper() {
     ln -s "$kept" "$SCRATCH/$name" || fail "cannot reach the helper $name"
 }
 
-# count_frames SECONDS: sets FRAMES and LONGEST_GAP_MS to the frames presented into the window
-# in that time, as the X server saw them, and the longest pause between two.
+# count_frames SECONDS [PID]: sets FRAMES and LONGEST_GAP_MS to the frames presented into the
+# window in that time, as the X server saw them, and the longest pause between two; PID, the
+# program drawing them, is sent SIGUSR1 as the count starts and as it ends.
 count_frames() {
     local result
     build_helper count_frames -lX11 -lXdamage
-    result=$("$SCRATCH/count_frames" "$WID" "$1") || fail "cannot count the frames"
+    result=$("$SCRATCH/count_frames" "$WID" "$1" ${2:+"$2"}) || fail "cannot count the frames"
     FRAMES=$(awk '{ print $2 }' <<<"$result")
     LONGEST_GAP_MS=$(awk '{ print $4 }' <<<"$result")
 }
@@ -382,6 +383,34 @@ watch_failed() {
         3) fail "a picture to look for cannot be read" ;;
         *) fail "cannot capture the game's picture" ;;
     esac
+}
+
+# wait_for_exact_screen REF SECONDS: watches the window until the game's picture is REF to the
+# last pixel and colour, as it is once a fade has taken its last step (the looks that wait for
+# a screen allow for scaling, and so for the last steps of a fade too). For a window that
+# scales the picture by whole multiples.
+wait_for_exact_screen() {
+    local deadline=$((SECONDS + $2)) differing
+    for (( ; ; )); do
+        differing=$(window_picture same "$WID" "$SCRATCH/now.png" "$1") ||
+            fail "cannot compare the game's picture with $(basename "$1")"
+        [ "$differing" = 0 ] && return 0
+        [ $SECONDS -lt $deadline ] ||
+            fail "the window did not show $(basename "$1") exactly within $2 s ($differing pixels differ)"
+        game_running || fail "the game ended while waiting for $(basename "$1")"
+        nap 0.05
+    done
+}
+
+# wait_for_notice REF WHAT [BOUND]: the window shows something over REF (the picture the game
+# shows meanwhile), as a notice of the window's own does, within 5 s; it stays a second and a
+# half, which looks every tenth of a second cannot miss.
+wait_for_notice() {
+    local deadline=$((SECONDS + 5))
+    while screen_is "$1" "${3:-20}"; do
+        [ $SECONDS -lt $deadline ] || fail "no notice over the picture after $2"
+        nap 0.1
+    done
 }
 
 # advance_by PRESS CURRENT TARGET [BOUND]: runs the command PRESS (a click, a controller's
@@ -528,7 +557,6 @@ quit_through_ending() {
 # of scaling error.
 expect_menu_as() {
     local difference
-    nap 0.1
     game_shot "$SCRATCH/menu_window.png"
     difference=$(differing_pixels "$SCRATCH/menu_window.png" "$1")
     [ "$difference" -le 320 ] ||

@@ -34,16 +34,19 @@ brightness() {
 NOTICE="280 227 80 4"
 
 shot "$SCRATCH/running.png"
+running_brightness=$(brightness $NOTICE "$SCRATCH/running.png")
 xdotool windowfocus --sync "$OTHER_WID" || fail "cannot focus the other window"
-nap 0.5
-shot "$SCRATCH/paused1.png"
+# paused once "Paused" stands over the picture; from then on nothing moves for 2 s
+deadline=$((SECONDS + 10))
+until shot "$SCRATCH/paused1.png" &&
+      [ "$(brightness $NOTICE "$SCRATCH/paused1.png")" -lt $((running_brightness * 6 / 10)) ]; do
+    [ $SECONDS -lt $deadline ] || fail "no 'Paused' over the picture"
+    nap 0.1
+done
 nap 2
 shot "$SCRATCH/paused2.png"
 same=$(compare -metric AE "$SCRATCH/paused1.png" "$SCRATCH/paused2.png" null: 2>&1)
 [ "${same%% *}" = "0" ] || fail "the game went on without focus: $same pixels changed in 2 s"
-[ "$(brightness $NOTICE "$SCRATCH/paused1.png")" -lt \
-  $(($(brightness $NOTICE "$SCRATCH/running.png") * 6 / 10)) ] ||
-    fail "no 'Paused' over the picture"
 echo "focus elsewhere: the window stood still for 2 s under 'Paused'"
 
 xdotool windowfocus --sync "$WID" || fail "cannot focus the game again"

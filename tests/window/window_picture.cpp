@@ -17,6 +17,9 @@
 //       AFTER seconds on (4); until SECONDS have passed (5), or process PID has ended (6).
 //       Prints how many pixels of the last look, kept as OUT.png, differ from TARGET; status
 //       3 when a picture to look for cannot be read. One program for a whole wait.
+//   window_picture same WINDOW_ID OUT.png REFERENCE.png
+//       as game with a reference, but counts every pixel that differs at all (for a window
+//       that scales the picture by whole multiples, whose pixels are the game's exactly)
 //   window_picture differ A.png B.png
 //       prints how many pixels differ by more than 3 % (the root mean square of the red,
 //       green and blue differences); pictures of different sizes differ in every pixel
@@ -152,11 +155,12 @@ void printPixels(const char* windowId, int count, char** points) {
     }
 }
 
-long differingPixels(const Picture& a, const Picture& b) {
+// Pixels of a and b that differ by more than 3 % of full scale as the root mean square of the
+// three differences (by anything at all when not fuzzy).
+long differingPixels(const Picture& a, const Picture& b, bool fuzzy = true) {
     if (a.width != b.width || a.height != b.height)
         return std::max(static_cast<long>(a.width) * a.height, static_cast<long>(b.width) * b.height);
-    // More than 3 % of full scale as the root mean square of the three differences.
-    const double bound = 3.0 * (0.03 * 255) * (0.03 * 255);
+    const double bound = fuzzy ? 3.0 * (0.03 * 255) * (0.03 * 255) : 0.0;
     long differing = 0;
     for (size_t i = 0; i < a.rgb.size(); i += 3) {
         double sum = 0;
@@ -230,7 +234,7 @@ int main(int argc, char** argv) {
     std::string command = argc > 1 ? argv[1] : "";
     if (command == "window" && argc == 4) {
         writePng(argv[3], capture(argv[2], 0, 0, 0, 0, 0, 0));
-    } else if (command == "game" && (argc == 4 || argc == 5)) {
+    } else if ((command == "game" && (argc == 4 || argc == 5)) || (command == "same" && argc == 5)) {
         Picture shown = capture(argv[2], 0, 0, -1, -1, 320, 200);
         writePng(argv[3], shown);
         if (argc == 5) {
@@ -239,7 +243,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "window_picture: cannot read %s\n", argv[4]);
                 return 3;  // the window was looked at; there was nothing to hold it against
             }
-            std::printf("%ld\n", differingPixels(shown, reference));
+            std::printf("%ld\n", differingPixels(shown, reference, command == "game"));
         }
     } else if (command == "pixels" && argc >= 4) {
         printPixels(argv[2], argc - 3, argv + 3);
@@ -257,8 +261,9 @@ int main(int argc, char** argv) {
                      "       %s pixels WINDOW_ID X,Y...\n"
                      "       %s watch WINDOW_ID PID SECONDS BOUND TARGET.png OUT.png "
                      "[AFTER CURRENT.png]\n"
+                     "       %s same WINDOW_ID OUT.png REFERENCE.png\n"
                      "       %s differ A.png B.png\n",
-                     argv[0], argv[0], argv[0], argv[0], argv[0]);
+                     argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     return 0;
