@@ -15,6 +15,7 @@ const { untilPrompt, openGame, view, menuAreas, centre, untilWaiting } = require
 function gamepadStandIn() {
   const pads = [];
   window.testGamepads = {
+    polls: 0,  // how often the page has looked at the gamepads
     plug() {
       const pad = {
         id: 'Test gamepad (STANDARD GAMEPAD)', index: pads.length, connected: true,
@@ -41,7 +42,10 @@ function gamepadStandIn() {
       pads[index].timestamp = performance.now();
     },
   };
-  navigator.getGamepads = () => pads.slice();
+  navigator.getGamepads = () => {
+    ++window.testGamepads.polls;
+    return pads.slice();
+  };
 }
 
 // The standard mapping's buttons.
@@ -56,12 +60,20 @@ browserTest('controller', async t => {
     button: (index, button, down) =>
       page.evaluate(([i, b, d]) => window.testGamepads.button(i, b, d), [index, button, down]),
     stick: (index, x, y) => page.evaluate(([i, sx, sy]) => window.testGamepads.stick(i, sx, sy), [index, x, y]),
-    // pressed for 80 ms, as a finger does, and let go
+    // Until the page has looked at the gamepads twice more: it has then taken what the hands
+    // did, however busy the machine (a press let go before the page looked would be lost, as
+    // a real one would).
+    async seen() {
+      const since = await page.evaluate(() => window.testGamepads.polls);
+      await until('the page to look at the gamepads', () =>
+        page.evaluate(count => window.testGamepads.polls >= count + 2, since), { everyMs: 10 });
+    },
+    // pressed, held until the page has seen it, and let go
     async tap(index, button) {
       await this.button(index, button, true);
-      await pause(80);
+      await this.seen();
       await this.button(index, button, false);
-      await pause(60);
+      await this.seen();
     },
   };
   // Pushes the stick towards the point `where()` gives (picture pixels) until the crosshair is
@@ -125,7 +137,7 @@ browserTest('controller', async t => {
     const onDeer = await steer(1, v => v.deerRunning ? { x: v.deerCentreX, y: v.deerCentreY } : null, 6, true);
     if (!onDeer) return false;
     await pad.button(1, A, true);
-    await pause(60);
+    await pad.seen();
     await pad.button(1, A, false);
     await pad.stick(1, 0, 0);
     ++shots;

@@ -26,7 +26,9 @@ browserTest('fatal_message', async t => {
   await until('the page to say the game has stopped', async () =>
     (await page.textContent('#message')) === 'Hoofstorm has stopped (status 1).' &&
     await page.isVisible('#again'));
-  await page.waitForTimeout(1000);
-  const said = readText(await gameScreen(page), glyphs, 0, 0, FATAL.length);
-  check(said === FATAL, `the text screen says "${said}", not "${FATAL}"`);
+  let said = '';
+  await until('the message on the text screen', async () => {
+    said = readText(await gameScreen(page), glyphs, 0, 0, FATAL.length);
+    return said === FATAL;
+  }).catch(() => check(false, `the text screen says "${said}", not "${FATAL}"`));
 });

@@ -8,7 +8,7 @@
 const { browserTest, check, until } = require('./lib/harness');
 const { runnerShots } = require('./lib/runner');
 const { gameBox } = require('./lib/screen');
-const { TO_THE_MENU, toTheMenu, openGame, view } = require('./lib/game');
+const { TO_THE_MENU, VIEW_FIELDS, toTheMenu, openGame, view } = require('./lib/game');
 
 async function setHidden(page, hidden) {
   await page.evaluate(state => {
@@ -20,10 +20,24 @@ async function setHidden(page, hidden) {
   }, hidden);
 }
 
-async function ticksOver(page, ms) {
-  const before = (await view(page)).tick;
+// The ticks the game's clock counts in about `ms` of the page's time, and the ticks the page's
+// own clock says that time holds at `perSecond` (each look at the two clocks is one call into
+// the page, so a busy machine's delays between the calls count on both sides).
+async function ticksOver(page, ms, perSecond) {
+  const look = () => page.evaluate(field =>
+    [window.Module.HEAP32[(window.Module._hoofstormTestView() >> 2) + field], performance.now()],
+    VIEW_FIELDS.indexOf('tick'));
+  const [tickBefore, before] = await look();
   await page.waitForTimeout(ms);
-  return (await view(page)).tick - before;
+  const [tickAfter, after] = await look();
+  return { ticks: tickAfter - tickBefore, expected: (after - before) * perSecond / 1000 };
+}
+
+// Speed 2's clock: 1,193,182 / 38,492 ticks a second.
+const SPEED_2_TICKS = 1193182 / 38492;
+function checkRunning(counted, when) {
+  check(Math.abs(counted.ticks - counted.expected) <= 3,
+        `${counted.ticks} ticks ${when}, where the page's clock gave ${counted.expected.toFixed(1)}`);
 }
 
 const full = page => page.evaluate(() => !!document.fullscreenElement);
@@ -34,14 +48,15 @@ browserTest('pause_and_fullscreen', async t => {
   await toTheMenu(page, reference);
 
   // Speed 2: about 31 ticks a second.
-  const running = await ticksOver(page, 1000);
-  check(running >= 20 && running <= 40, `${running} ticks in a second at speed 2`);
+  checkRunning(await ticksOver(page, 1000, SPEED_2_TICKS), 'in a second at speed 2');
   await setHidden(page, true);
-  const hidden = await ticksOver(page, 1500);
+  const hidden = (await ticksOver(page, 1500, SPEED_2_TICKS)).ticks;
   check(hidden <= 1, `the clock ran on while the page was hidden: ${hidden} ticks in 1.5 s`);
   await setHidden(page, false);
-  const again = await ticksOver(page, 1000);
-  check(again >= 20 && again <= 40, `${again} ticks in the second after the page came back`);
+  // The clock goes on with the page's next frame; from then on, at its pace.
+  const stood = (await view(page)).tick;
+  await until('the clock to go on', async () => (await view(page)).tick > stood);
+  checkRunning(await ticksOver(page, 1000, SPEED_2_TICKS), 'in the second after the page came back');
 
   await page.click('#fullscreen');
   await until('full screen without the bar', async () =>
@@ -57,6 +72,5 @@ browserTest('pause_and_fullscreen', async t => {
   await until('full screen by Alt+Enter', () => full(page));
   await page.keyboard.press('Alt+Enter');
   await until('the window again', async () => !(await full(page)));
-  const ticking = await ticksOver(page, 500);
-  check(ticking > 5, 'the game stopped in full screen');
+  checkRunning(await ticksOver(page, 500, SPEED_2_TICKS), 'in half a second after full screen');
 });

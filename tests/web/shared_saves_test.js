@@ -5,7 +5,7 @@
 const { browserTest, check, until } = require('./lib/harness');
 const { runnerShots } = require('./lib/runner');
 const { TO_THE_MENU, toTheMenu, untilGameStarted, untilPrompt, view, menuAreas, centre,
-        menuClick, untilWaiting } = require('./lib/game');
+        menuClick, untilWaiting, untilLookingAgain } = require('./lib/game');
 
 // Codes for level 0 (no level: straight to the game-over picture) with these scores, as the
 // screen between levels would show them.
@@ -27,18 +27,16 @@ async function untilPicture(page, picture) {
 async function enterScore(page, areas, name, score) {
   const codes = centre(areas.levelCode);
   await menuClick(page, codes.x, codes.y);
+  // Keys wait for the game to read them, as the PC's did: typed as soon as the screen comes.
   await untilPicture(page, 6);
-  await page.waitForTimeout(1500);
   await page.keyboard.type(CODES[score]);
-  await untilPicture(page, 11);
-  await page.waitForTimeout(1500);
+  await untilWaiting(page, 11);
   await page.keyboard.press('Space');
   await untilPicture(page, 14);
-  await page.waitForTimeout(1500);
   await page.keyboard.type(name);
   await page.keyboard.press('Enter');
   await untilPicture(page, 2);
-  await page.waitForTimeout(1500);
+  await untilLookingAgain(page);
 }
 
 // The table as the page's own copy of ZOVI.DAT holds it, rows as "name score".

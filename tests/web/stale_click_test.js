@@ -2,7 +2,7 @@
 // prompt (which waits for a key, not the mouse), then Enter, and the title picture still waits
 // for a click of its own; the click made there brings the second intro picture.
 'use strict';
-const { browserTest, check } = require('./lib/harness');
+const { browserTest, check, until } = require('./lib/harness');
 const { openGame, pagePoint, untilPrompt, untilWaiting, view } = require('./lib/game');
 
 browserTest('stale_click', async t => {
@@ -14,8 +14,9 @@ browserTest('stale_click', async t => {
   await page.keyboard.press('Enter');
 
   await untilWaiting(page, 0);
-  // Long after the picture has unfolded, it still waits: the click at the prompt was not taken.
-  await page.waitForTimeout(2000);
+  // Once the picture looks at the mouse, a click kept from the prompt would have been taken.
+  await until('the title picture to look at the mouse', async () =>
+    (await view(page)).mouseWatched === 1, { everyMs: 20 });
   const now = await view(page);
   check(now.picture === 0 && now.waitingForInput === 1,
         `the title picture did not wait: picture ${now.picture} is shown, ` +

@@ -6,7 +6,7 @@
 const { browserTest, check, until } = require('./lib/harness');
 const { runnerShots } = require('./lib/runner');
 const { TO_THE_MENU, toTheMenu, openGame, view, menuAreas, speedArea, centre, menuClick,
-        untilWaiting } = require('./lib/game');
+        untilWaiting, untilLookingAgain } = require('./lib/game');
 const { QUIT_TO_THE_ENDING, runnerPlays, quitAndDownload } = require('./lib/replays');
 
 // IndexedDB will not open, as in a browser set to keep no site data.
@@ -42,12 +42,12 @@ browserTest('storage_problems', async t => {
   const options = centre(areas.options);
   await menuClick(page, options.x, options.y);
   await until('the Options screen', async () => (await view(page)).picture === 5);
-  await page.waitForTimeout(1500);  // the screen comes in
+  await untilLookingAgain(page);  // the screen has come in
   await menuClick(page, fourth.x, fourth.y);
   await until('speed 4 to be chosen', async () => (await view(page)).speed === 4);
   await page.keyboard.press('Enter');
   await until('the menu again', async () => (await view(page)).picture === 2);
-  await page.waitForTimeout(1500);
+  await untilLookingAgain(page);
   const scores = centre(areas.highScores);
   await menuClick(page, scores.x, scores.y);
   await untilWaiting(page, 4);

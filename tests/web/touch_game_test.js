@@ -10,7 +10,7 @@ const { devices } = require('playwright-core');
 const { browserTest, check, until } = require('./lib/harness');
 const { gameBox, gameScreen, readText } = require('./lib/screen');
 const { untilPrompt, untilGameStarted, view, font, menuAreas, centre, tapAt, menuTap,
-        shootUntilHit, untilWaiting, untilLooking } = require('./lib/game');
+        shootUntilHit, untilWaiting, untilLooking, untilLookingAgain } = require('./lib/game');
 
 const PHONE = devices['Pixel 7'];
 const LANDSCAPE = { width: 839, height: 412 };
@@ -144,7 +144,7 @@ browserTest('touch_game', async t => {
                               `(score ${score})`));
   await tapMiddle(page);
   await until('the table closed', async () => (await view(page)).waitingForInput === 0);
-  await page.waitForTimeout(1000);  // the menu comes back
+  await untilLookingAgain(page);  // the menu has come back
 
   const levelCode = centre(areas.levelCode);
   await menuTap(page, levelCode.x, levelCode.y);

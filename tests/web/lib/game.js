@@ -94,6 +94,16 @@ async function untilLooking(page) {
               { everyMs: 20 });
 }
 
+// Until a screen that has just come has begun to look at the mouse: the game's looks of the
+// screen before stay counted for two ticks, so the look must be of three ticks on or later.
+async function untilLookingAgain(page) {
+  const since = (await view(page)).tick;
+  await until('the next screen to look at the mouse', async () => {
+    const now = await view(page);
+    return now.tick - since >= 3 && now.mouseWatched === 1;
+  }, { everyMs: 20 });
+}
+
 async function tapAt(page, mx, my) {
   const point = await pagePoint(page, mx, my);
   await page.touchscreen.tap(point.x, point.y);
@@ -191,6 +201,6 @@ async function toTheMenu(page, reference) {
   await untilShows(page, reference.menu, 'the main menu');
 }
 
-module.exports = { TO_THE_MENU, untilPrompt, toTheMenu, untilGameStarted, openGame, view, font,
+module.exports = { TO_THE_MENU, VIEW_FIELDS, untilPrompt, toTheMenu, untilGameStarted, openGame, view, font,
                    menuAreas, speedArea, centre, pagePoint, menuClick, clickHere, tapAt, menuTap,
-                   shootUntilHit, untilWaiting, untilShows, untilLooking };
+                   shootUntilHit, untilWaiting, untilShows, untilLooking, untilLookingAgain };
