@@ -12,7 +12,8 @@
 # make docs-screenshots: draw README's two pictures anew with the headless runner.
 # make windows: cross-build the game for 64-bit Windows into build-windows/ (SDL2 and libpng
 #            built from Debian's sources once and kept there), with its zip and installer.
-# make test-windows: the Windows build's tests under wine and Xvfb (docs/windows.md).
+# make test-windows: the Windows build's tests under wine and Xvfb (docs/windows.md);
+#            make test-windows-repeat [N=20] [CORES=0,1] [LOAD=1] runs them N times over.
 # make test-repeat [N=20] [TESTS=REGEX] [CORES=0,1] [LOAD=1]: the chosen tests of both test
 #            builds N times over, every failure counted (docs/HACKING.md).
 # make fuzz: build the fuzz targets with Clang and libFuzzer, run each for FUZZ_SECONDS
@@ -82,7 +83,7 @@ SANITIZE_CXX ?= clang++-14
 .PHONY: play test bench web serve-web deps-play deps-test deps-test-packages deps-web deps-package \
         deps-package-check build-play build build-sanitize build-bench install uninstall package \
         package-check refresh-replays docs-screenshots fuzz clean windows test-windows \
-        deps-windows deps-test-windows test-repeat
+        deps-windows deps-test-windows test-repeat build-test-windows test-windows-repeat
 
 # Installs what is missing of $(1) in one go, quietly: one line says what, the package
 # manager's own output goes to $(APT_LOG), and its end is shown when something goes wrong. As
@@ -321,40 +322,45 @@ windows: $(WINBUILD)/CMakeCache.txt
 	cmake --build $(WINBUILD) -j $(JOBS) --target windows_zip windows_installer
 	@echo "Made $$(ls $(WINBUILD)/hoofstorm-*-windows-x64.zip) and $$(ls $(WINBUILD)/hoofstorm-*-setup-x64.exe)"
 
-# Under wine64 and Xvfb, everything in one scratch folder, in wine prefixes with homes of their
-# own: the unit tests through CTest in one while the window game (as unpacked from the zip) and
-# then the installer are tested in another whose player has a name beyond any ANSI code page
-# (the two sides mostly wait on wine, so side by side they take the time of the longer). The
+# The Windows build's tests under wine64 and Xvfb (tests/windows/run_windows_tests.sh): the unit
+# tests through CTest beside the window game as unpacked from the zip and the installer. The
 # Linux runner plays back a game recorded on Windows (built here when make test has not).
-# On a busy machine wine now and then drops a program as it starts ("wine client error: recvmsg:
-# Connection reset by peer", about one start in a hundred on 2 loaded cores): CTest runs a test
-# that failed up to twice more, so a real fault still fails every time.
-test-windows: $(WINBUILD)/CMakeCache.txt deps-test-windows
+build-test-windows: $(WINBUILD)/CMakeCache.txt deps-test-windows
 	cmake --build $(WINBUILD) -j $(JOBS)
 	@if [ -f $(BUILD)/CMakeCache.txt ]; then cmake --build $(BUILD) -j $(JOBS) --target hoofstorm-headless; \
 	 else $(MAKE) --no-print-directory build-play; fi
 	@if [ -f $(BUILD)/CMakeCache.txt ]; then echo $(BUILD)/hoofstorm-headless; \
 	 else echo $(PLAYBUILD)/hoofstorm-headless; fi > $(WINBUILD)/linux-runner.txt
-	@scratch=$$(mktemp -d "$${TMPDIR:-/tmp}/hoofstorm-windows.XXXXXX") || exit 1; \
-	status=0; \
-	wine=$(CURDIR)/cmake/windows/wine-run.sh; \
-	( export HOOFSTORM_WINE_PREFIX="$$scratch/wine-tests"; \
-	  result=0; \
-	  $$wine "$$HOOFSTORM_WINE_PREFIX" --start-server || result=1; \
-	  [ $$result != 0 ] || (cd $(WINBUILD) && TMPDIR="$$scratch" ctest --output-on-failure \
-	    --repeat until-pass:3 -j $(JOBS)) || result=1; \
-	  $$wine "$$HOOFSTORM_WINE_PREFIX" --stop-server; \
-	  exit $$result ) > $(WINBUILD)/unit-tests.log 2>&1 & \
-	unit_tests=$$!; \
-	export HOOFSTORM_WINE_PREFIX="$$scratch/wine-player"; \
-	TMPDIR="$$scratch" bash tests/windows/window_test.sh $(WINBUILD) \
-	  "$$(cat $(WINBUILD)/linux-runner.txt)" || status=1; \
-	[ $$status != 0 ] || TMPDIR="$$scratch" bash tests/windows/installer_test.sh $(WINBUILD) || status=1; \
-	$$wine "$$HOOFSTORM_WINE_PREFIX" --stop-server; \
-	wait $$unit_tests || status=1; \
-	echo "The unit tests under wine (log: $(WINBUILD)/unit-tests.log):"; \
-	cat $(WINBUILD)/unit-tests.log; \
-	rm -rf "$$scratch"; exit $$status
+
+test-windows: build-test-windows
+	@bash tests/windows/run_windows_tests.sh $(WINBUILD) "$$(cat $(WINBUILD)/linux-runner.txt)" \
+	  $(JOBS) $(WINBUILD)/unit-tests.log
+
+# make test-windows-repeat [N=20] [CORES=0,1] [LOAD=1]: the Windows tests N times over (with
+# LOAD=1 two runs at once each time); it fails when any run failed, and keeps the output of
+# each failed run in $(WINBUILD)/repeat/.
+test-windows-repeat: build-test-windows
+	@rm -rf $(WINBUILD)/repeat && mkdir -p $(WINBUILD)/repeat; \
+	runner=$$(cat $(WINBUILD)/linux-runner.txt); copies=$$([ "$(LOAD)" = 1 ] && echo 2 || echo 1); \
+	jobs=$(JOBS); $(if $(CORES),jobs=$$(( $$(taskset -c $(CORES) nproc) + 2 ));) \
+	failed=0; started=$$(date +%s); \
+	for round in $$(seq $(N)); do \
+	  pids=""; \
+	  for copy in $$(seq $$copies); do \
+	    out=$(WINBUILD)/repeat/round-$$round-copy-$$copy; \
+	    $(if $(CORES),taskset -c $(CORES)) bash tests/windows/run_windows_tests.sh $(WINBUILD) \
+	      "$$runner" $$jobs $$out.unit.log >$$out.log 2>&1 & pids="$$pids $$!"; \
+	  done; \
+	  bad=""; copy=0; \
+	  for pid in $$pids; do \
+	    copy=$$((copy + 1)); out=$(WINBUILD)/repeat/round-$$round-copy-$$copy; \
+	    if wait $$pid; then rm -f $$out.log $$out.unit.log; \
+	    else failed=$$((failed + 1)); bad="$$bad $$out.log"; fi; \
+	  done; \
+	  echo "round $$round of $(N): $${bad:-every test passed} ($$(( $$(date +%s) - started )) s so far)"; \
+	done; \
+	echo "$$(( $(N) * copies )) runs of the Windows tests, $$failed failed"; \
+	[ $$failed = 0 ]
 
 # The benchmarks and the page as it ships, which a plain build of $(BUILD) leaves out (the
 # tests need neither).
