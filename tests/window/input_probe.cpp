@@ -36,8 +36,10 @@ void reportKeys() {
     platformSetTimerDivisor(9943);
     std::signal(SIGUSR1, askCount);
     int16_t lastX = -1, lastY = -1, lastButtons = -1;
-    uint32_t tick = platformTickCount();
     for (unsigned reads = 1;; ++reads) {
+        // as the game's tick wait: from now to the next tick, so every frame made is waited
+        // on (and presented) however late the probe came round
+        uint32_t tick = platformTickCount();
         while (platformTickCount() == tick) platformIdle();
         tick = platformTickCount();
         reportKeys();
