@@ -58,10 +58,11 @@ ask_count() {
     kill -USR1 "$(game_process)" || fail "cannot ask the probe how far it is"
     until_probe '[ "$(answer_count)" -gt "$before" ]' "the probe did not say how far it is"
     answer=$(grep '^frames' "$SCRATCH/stdout.txt" | tail -n1)
-    read -r _ COUNTED_FRAMES _ COUNTED_TICK _ COUNTED_AT <<<"$answer"
+    read -r _ COUNTED_FRAMES _ _ _ COUNTED_TICK _ COUNTED_AT <<<"$answer"
 }
 
-# frames_in SECONDS: FRAMES presented in that while, MADE the frames the probe made meanwhile.
+# frames_in SECONDS: FRAMES that reached the X server in that while, MADE the frames the probe
+# made meanwhile and PRESENTED those the window presented.
 frames_in() {
     local before lines
     before=$(answer_count)
@@ -70,16 +71,21 @@ frames_in() {
         "the probe did not say how many frames it made"
     mapfile -t lines < <(grep '^frames' "$SCRATCH/stdout.txt" | tail -n +$((before + 1)))
     MADE=$(($(awk '{ print $2 }' <<<"${lines[1]}") - $(awk '{ print $2 }' <<<"${lines[0]}")))
+    PRESENTED=$(($(awk '{ print $4 }' <<<"${lines[1]}") - $(awk '{ print $4 }' <<<"${lines[0]}")))
 }
 
 # expect_every_frame_shown SECONDS WHEN: in that while the probe ran (a game's frame loop on
-# a machine, however busy, makes some frames a second) and the window showed every frame it
-# made; X may merge two frames that reach it together, hence a tenth of room.
+# a machine, however busy, makes some frames a second), the window presented every frame it
+# made (with a frame at either end of the while to spare), and they reached the X server: all
+# of them on a quiet machine, and at least half on a busy one, where X takes in two frames at
+# once and its damage reports cannot tell them apart.
 expect_every_frame_shown() {
     frames_in "$1"
     [ "$MADE" -ge $((30 * $1)) ] || fail "$2: the probe made only $MADE frames in $1 s"
-    [ "$FRAMES" -ge $((MADE - MADE / 10 - 3)) ] ||
-        fail "$2: $FRAMES frames presented of the $MADE the probe made in $1 s (longest gap $LONGEST_GAP_MS ms)"
+    [ "$PRESENTED" -ge $((MADE - 2)) ] ||
+        fail "$2: the window presented $PRESENTED of the $MADE frames the probe made in $1 s"
+    [ "$FRAMES" -ge $((PRESENTED / 2)) ] ||
+        fail "$2: the X server saw $FRAMES of the $PRESENTED frames presented in $1 s (longest gap $LONGEST_GAP_MS ms)"
 }
 
 # ---- a quick click and a move right after it ----
@@ -100,7 +106,7 @@ echo "quick click and move: both in one read of the mouse, the release in the ne
 
 # ---- every frame presented ----
 expect_every_frame_shown 3 "running"
-echo "frames: $FRAMES presented of $MADE made in 3 s, longest gap $LONGEST_GAP_MS ms"
+echo "frames: $MADE made, $PRESENTED presented, $FRAMES seen by X in 3 s, longest gap $LONGEST_GAP_MS ms"
 
 # ---- pause: focus elsewhere, the Pause key ----
 # paused_notice_shown: "Paused" stands over the middle of the white picture (its box, dark,

@@ -6,8 +6,9 @@
 // ticks a second) it waits for each tick, reads the mouse once and reports a change as
 // "tick N read R mouse X Y BUTTONS at MS" (R counts its reads, one a frame; MS: the monotonic
 // clock when it read), and changes one pixel of its screen, so that every tick has a new frame
-// to show. On SIGUSR1 it says at its next frame how far it is: "frames R tick N at MS", so a
-// test can hold the frames presented against the frames it made in the same while.
+// to show. On SIGUSR1 it says at its next frame how far it is: "frames R presented P tick N at
+// MS" (P: the frames the window has presented so far), so a test can hold the frames shown
+// against the frames it made in the same while.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <ctime>
 
 #include "platform/machine/platform.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace {
 
@@ -50,7 +52,8 @@ void reportKeys() {
                         monotonicMs());
         if (countAsked) {
             countAsked = 0;
-            std::printf("frames %u tick %u at %.3f\n", reads, tick, monotonicMs());
+            std::printf("frames %u presented %llu tick %u at %.3f\n", reads,
+                        static_cast<unsigned long long>(sdlPresentCount()), tick, monotonicMs());
         }
         lastX = x;
         lastY = y;
