@@ -27,13 +27,17 @@ if [ "$1" = --stop-server ]; then
   exit 0
 fi
 if [ ! -f "$prefix/system.reg" ]; then
-  (
+  # wineboot's own lines go to a log beside the prefix, shown when the prefix cannot be made
+  if ! (
     flock 9
     if [ ! -f "$prefix/system.reg" ]; then
-      "$wine" wineboot -i >/dev/null 2>&1
-      wineserver -w
+      "$wine" wineboot -i && wineserver -w
     fi
-  ) 9>"$prefix.lock"
+  ) 9>"$prefix.lock" >"$prefix-boot.log" 2>&1; then
+    echo "wine-run.sh: cannot make the wine prefix $prefix; wineboot said:" >&2
+    cat "$prefix-boot.log" >&2
+    exit 1
+  fi
 fi
 if [ "$1" = --start-server ]; then
   wineserver -p || true  # one already running keeps its own persistence

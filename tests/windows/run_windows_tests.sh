@@ -19,7 +19,8 @@ trap 'rm -rf "$scratch"' EXIT
 
 (
     export HOOFSTORM_WINE_PREFIX="$scratch/wine-tests"
-    "$wine" "$HOOFSTORM_WINE_PREFIX" --start-server || exit 1
+    "$wine" "$HOOFSTORM_WINE_PREFIX" --start-server ||
+        { echo "FAIL: the unit tests' wine server did not start"; exit 1; }
     result=0
     (cd "$build" && TMPDIR="$scratch" ctest --output-on-failure -j "$jobs") || result=1
     "$wine" "$HOOFSTORM_WINE_PREFIX" --stop-server
