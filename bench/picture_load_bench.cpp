@@ -1,6 +1,8 @@
 // What a picture load costs: loadPicture (one open, the index, a seek and a byte at a time
 // through the buffered stream) against reading the same entry's bytes with one fread, and the
-// decoding alone from memory. Prints the ratio at the end.
+// decoding alone from memory. Prints the ratio at the end. And what the start-up check of the
+// whole archive costs (every picture decoded once, as the game does before anything else),
+// against the 10 ms it may take and against one picture load.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -99,6 +101,29 @@ void BM_DecodeFromMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeFromMemory)->Unit(benchmark::kMicrosecond);
 
+// The check as the game makes it at start: open images.dat, read it whole, walk every stream.
+void BM_ArchiveCheckAtStart(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string problem;
+        if (!pictureArchiveReady(problem)) {
+            state.SkipWithError(problem.c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ArchiveCheckAtStart)->Unit(benchmark::kMicrosecond);
+
+// The walk alone, on the archive already in memory.
+void BM_ArchiveCheckFromMemory(benchmark::State& state) {
+    std::FILE* file = std::fopen("images.dat", "rb");
+    std::vector<uint8_t> bytes(4 << 20);
+    size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(archiveDamage(bytes.data(), static_cast<long>(size)));
+}
+BENCHMARK(BM_ArchiveCheckFromMemory)->Unit(benchmark::kMicrosecond);
+
 // Keeps each benchmark's time per iteration so the ratio can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -128,6 +153,10 @@ int main(int argc, char** argv) {
     if (load > 0 && fread > 0)
         std::printf("loadPicture takes %.1f times as long as one fread of the same entry\n",
                     load / fread);
+    double check = reporter.nanos["BM_ArchiveCheckAtStart"];
+    if (check > 0 && load > 0)
+        std::printf("the start-up check of the whole archive takes %.2f ms (at most 10 ms), "
+                    "%.1f picture loads\n", check / 1e6, check / load);
     benchmark::Shutdown();
     return 0;
 }

@@ -334,23 +334,6 @@ TEST_F(Runner, FatalExitStatusPassesThrough) {
     EXPECT_EQ(result.out.substr(result.out.size() - fatal.size()), fatal);
 }
 
-TEST_F(Runner, ADamagedPictureStillCountsAsTheOneLoaded) {
-    // The archive cut short inside its last entry, the second page of the instructions: the
-    // page is shown as far as it goes, and `until picture` and `state` see it.
-    fs::path folder = newPlayFolder(true);
-    fs::resize_file(folder / "images.dat", fs::file_size(folder / "images.dat") - 5000);
-    const ClickArea& help = kMenuAreas[kMenuInstructions];
-    std::string script = kToTheMenu +
-                         clickAt((help.left + help.right) / 2, (help.top + help.bottom) / 2) +
-                         "wait 3000\nkey 32\nuntil picture 20\nstate\nwait 3000\nkey 32\n"
-                         "wait 2000\n" + kQuitAndEnd;
-    RunnerResult result = run(scripted("damaged.txt", script, folder, "--max-seconds 120"));
-    EXPECT_EQ(result.status, 0) << result.out;
-    std::vector<StateLine> states = stateLines(result.out);
-    ASSERT_EQ(states.size(), 1u) << result.out;
-    EXPECT_EQ(states[0].picture, kPictureInstructions2);
-}
-
 TEST_F(Runner, ScreenShotsAreTakenWhereTheProgramRuns) {
     fs::path folder = newPlayFolder(true);
     RunnerResult result = run(scripted("shots.txt", "wait 100\nshot text.png\n", folder, "--max-seconds 1"));
@@ -459,8 +442,9 @@ TEST_F(Runner, SavesThatAreNotAFileAreNamedLeftAloneAndNeverWaitedOn) {
     }
 }
 
-// The archive's index checked against the file at start-up: a damaged one stops the game at
-// once with one line naming what is wrong and where the file was found, as a missing one does.
+// Every picture of the archive checked whole at start-up: a damaged one stops the game at once
+// with one line naming the picture and what is wrong, and where the file was found, as a
+// missing one does.
 TEST_F(Runner, DamagedArchiveIsNamedAtStartUp) {
     const std::string whole = wholeFile(HOOFSTORM_IMAGES_DAT);
     ASSERT_GT(whole.size(), 300u);
@@ -469,37 +453,56 @@ TEST_F(Runner, DamagedArchiveIsNamedAtStartUp) {
         for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[4 * n + i]);
         return value;
     };
-    auto withPosition = [&](int n, uint32_t value) {
-        std::string bytes = whole;
+    auto withPosition = [&](const std::string& from, int n, uint32_t value) {
+        std::string bytes = from;
         for (int i = 0; i < 4; ++i) bytes[4 * n + i] = static_cast<char>(value >> (8 * i));
         return bytes;
     };
-    uint32_t lastStart = 0;
-    for (int n = 0; n < kPictureCount; ++n) lastStart = std::max(lastStart, position(whole, n));
+    // The builder writes the pictures one after another in the index's order.
+    for (int n = 1; n < kPictureCount; ++n) ASSERT_GT(position(whole, n), position(whole, n - 1));
+    const uint32_t lastStart = position(whole, kPictureCount - 1);
+    const uint32_t twelfth = position(whole, 12);
+    std::string swapped = withPosition(whole, 5, position(whole, 6));
+    swapped = withPosition(swapped, 6, position(whole, 5));
+    std::string flipped = whole;
+    flipped[4 * 7] = static_cast<char>(flipped[4 * 7] ^ 1);  // the lowest bit of picture 7's
+    std::string overwritten = whole;
+    overwritten.replace(twelfth + 896 + 10000, 2000, std::string(2000, '\xff'));
+    const bool flippedUp = (position(whole, 7) & 1) == 0;
     struct Case {
         const char* what;
         std::string bytes;
-        const char* says;  // "" for an archive that is sound
+        std::string says;  // "" for an archive that is sound
     };
     const Case cases[] = {
         {"the archive whole", whole, ""},
-        {"its first 5,000 bytes", whole.substr(0, 5000), "past the end of the file"},
+        {"unused slots may hold anything", withPosition(whole, 40, 0x7fffffff), ""},
+        {"its first 5,000 bytes", whole.substr(0, 5000), "picture 1 starts past the end of the file"},
         {"an index of zeros", std::string(300, '\0'), "picture 0 starts inside the index"},
-        {"the last entry cut short", whole.substr(0, lastStart + 1000),
-         "runs past the end of the file"},
-        {"a position far past the end", withPosition(5, 0x7fffffff),
+        {"752 bytes cut off", whole.substr(0, whole.size() - 752),
+         "picture 20's pixels are cut short by the end of the file: "},
+        {"the last colour table cut short", whole.substr(0, lastStart + 500),
+         "picture 20's colour table is cut short by the end of the file"},
+        {"a position far past the end", withPosition(whole, 5, 0x7fffffff),
          "picture 5 starts past the end of the file"},
-        {"a negative position", withPosition(9, 0xfffffff0u), "picture 9 starts inside the index"},
-        {"two entries 100 bytes apart", withPosition(3, position(whole, 2) + 100),
-         "picture 2 overlaps the next entry"},
-        {"unused slots may hold anything", withPosition(40, 0x7fffffff), ""},
+        {"a negative position", withPosition(whole, 9, 0xfffffff0u),
+         "picture 9 starts inside the index"},
+        {"two entries 100 bytes apart", withPosition(whole, 3, position(whole, 2) + 100),
+         "picture 2's colour table is cut short by the start of picture 3"},
+        {"a bit flipped in the index", flipped,
+         flippedUp ? "picture 6's pixels end 1 byte before the start of picture 7"
+                   : "picture 6's pixels are cut short by the start of picture 7"},
+        {"two positions swapped", swapped, "picture 6 starts before picture 5, out of the index's order"},
+        {"2,000 bytes of 0xFF in a picture's pixels", overwritten, "picture 12's pixels "},
+        {"a byte after the last picture", whole + "x",
+         "picture 20's pixels end 1 byte before the end of the file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::path folder = newPlayFolder(false);
         std::ofstream(folder / "images.dat", std::ios::binary) << c.bytes;
         RunnerResult result = run("--max-seconds 2 --dir '" + folder.string() + "'");
-        if (*c.says == '\0') {
+        if (c.says.empty()) {
             EXPECT_EQ(result.status, 124);
             EXPECT_EQ(result.err, "");
             continue;
@@ -507,10 +510,10 @@ TEST_F(Runner, DamagedArchiveIsNamedAtStartUp) {
         EXPECT_EQ(result.status, 1);
         const std::string start = "images.dat is damaged (";
         const std::string end = "); found in " + folder.string() + "\n";
-        EXPECT_EQ(result.err.rfind(start, 0), 0u) << result.err;
-        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.rfind(start + c.says, 0), 0u) << result.err;
         ASSERT_GE(result.err.size(), end.size());
         EXPECT_EQ(result.err.substr(result.err.size() - end.size()), end) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         // the same line on the text screen's copy, after the banner
         EXPECT_NE(result.out.find(result.err), std::string::npos) << result.out;
         EXPECT_FALSE(fs::exists(folder / "ZOVI.DAT"));

@@ -350,6 +350,49 @@ TEST_F(PictureTest, EntriesAreFoundThroughTheIndexInAnyFileOrder) {
     }
 }
 
+// The start-up check's count of a picture's pixels: 320 x 200 and the spare one the load fills
+// after them, no fewer (the load would take the 64,001st from the next entry) and no more, the
+// last token ending the slot.
+TEST(ArchiveCheck, APictureIsExactlyItsPixelsAndTheSpareOne) {
+    const Bytes sixtyThreeZeros = {255, 0};
+    auto streamOf = [&](size_t runs, const Bytes& tail) {
+        Bytes stream;
+        for (size_t i = 0; i < runs; ++i) append(stream, sixtyThreeZeros);
+        append(stream, tail);
+        return stream;
+    };
+    // 1,015 runs of 63 make 63,945; 56 more make 64,001.
+    const Bytes whole = streamOf(1015, {192 + 56, 7});
+    struct Case {
+        const char* what;
+        Bytes lastStream;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"64,001 pixels", whole, ""},
+        {"64,001 with an empty run in it", streamOf(1015, {192, 9, 192 + 56, 7}), ""},
+        {"64,001 ending in a single pixel", streamOf(1015, {192 + 55, 7, 3}), ""},
+        {"64,000 pixels", streamOf(1015, {192 + 55, 7}),
+         "picture 20's pixels are cut short by the end of the file: 64,000 of 64,001"},
+        {"a run without its value", streamOf(1015, {192 + 55, 7, 200}),
+         "picture 20's pixels are cut short by the end of the file: 64,000 of 64,001"},
+        {"a last run past the spare pixel", streamOf(1015, {192 + 60, 7}),
+         "picture 20's pixels run 4 past 64,001 (320 x 200 and the spare one)"},
+        {"a byte after the pixels", streamOf(1015, {192 + 56, 7, 0}),
+         "picture 20's pixels end 1 byte before the end of the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file(300);
+        for (int n = 0; n < 21; ++n) {
+            const auto start = static_cast<uint32_t>(file.size());
+            for (int i = 0; i < 4; ++i) file[4 * n + i] = static_cast<uint8_t>(start >> (8 * i));
+            append(file, entryBytes(coloursOf(1), headerOf(2), n < 20 ? whole : c.lastStream));
+        }
+        EXPECT_EQ(archiveDamage(file.data(), static_cast<long>(file.size())), c.says);
+    }
+}
+
 // Nothing of the earlier picture survives: header, palette and every pixel are the new one's.
 TEST_F(PictureTest, LoadReplacesThePictureCompletely) {
     ArchiveEntry entries[2];

@@ -208,7 +208,12 @@ TEST_F(ReplayRunner, AnotherImagesDatIsRefusedUnlessForced) {
     fs::path replay = fs::path(root) / "run.hfr";
     ASSERT_EQ(record(replay, kToTheMenu + kQuitAndEnd).status, 0);
     fs::path folder = newFolder();
-    std::ofstream(folder / "images.dat", std::ios::binary | std::ios::app) << '\0';
+    // Another colour in the first picture's table: a sound archive, but not the one recorded.
+    {
+        std::fstream images(folder / "images.dat", std::ios::binary | std::ios::in | std::ios::out);
+        images.seekp(300);
+        images.put('\x7f');
+    }
     RunnerResult refused = play(replay, folder);
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("it was recorded with another images.dat"), std::string::npos)

@@ -116,7 +116,7 @@ bool pictureArchiveReady(std::string& problem) {
                   std::to_string(kIndexBytes) + "-byte index)" + lookedIn;
         return false;
     }
-    std::string damage = archiveIndexDamage(archive.file);
+    std::string damage = archiveDamage(archive.file);
     if (!damage.empty()) {
         problem = std::string(kArchiveName) + " is damaged (" + damage + "); found in " +
                   platformDataFolder() + "\n";
