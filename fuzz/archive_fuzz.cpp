@@ -1,10 +1,12 @@
-// images.dat as the game loads it (loadPicture, every slot, with and without its colours) and
-// as the picture tool reads it (readArchive). Where the tool takes the archive as whole, the
+// images.dat as the game loads it (loadPicture, every slot, with and without its colours), as
+// its start-up check judges it (archiveDamage: every picture it passes loads whole) and as the
+// picture tool reads it (readArchive). Where the tool takes the archive as whole, the
 // game loads every slot to exactly the tool's picture, and the tool writes it back the same.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "common/screen_layout.h"
 #include "fuzz_support.h"
 #include "gfx/picture.h"
 #include "gfx/picture_codec.h"
@@ -43,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool whole = readArchive("images.dat", &listing, &error);
     FUZZ_CHECK(whole ? listing.count >= 1 && listing.count <= kArchiveSlots : !error.empty());
 
+    const bool passesTheCheck =
+        archiveDamage(data, static_cast<long>(size)).empty();
+
     for (int16_t n = 0; n < kArchiveSlots; ++n) {
         // A slot that points where an earlier one does loads the same: once is enough.
         if (size >= kArchiveIndexBytes && pointsLikeAnEarlierSlot(data, n)) continue;
@@ -51,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int16_t loaded = loadPicture(&picture, n, setDac);
         FUZZ_CHECK(loaded == 0 || loaded == 1);
         if (loaded == 1) FUZZ_CHECK(lastLoadedPicture == n);
+        if (passesTheCheck && n < kPictureCount) FUZZ_CHECK(loaded == 1);
         if (!whole) continue;
         // Slots past the listing's count point where slot 0 does.
         const ArchiveEntry& entry = listing.entries[n < listing.count ? n : 0];
