@@ -628,6 +628,22 @@ TEST_F(MenuScreenTest, CodeAboveLevelTwentyIsRefused) {
             ASSERT_EQ(shown[y * kScreenWidth + x], getPixel(x, y)) << x << "," << y;
 }
 
+// An arrow is a 0 and its scan code in the field: the code after it is never read, as the text
+// ends at the 0.
+TEST_F(MenuScreenTest, ACodeAfterAnArrowIsRefused) {
+    std::string code = levelCodeFor(4, 5000);
+    level = 3;
+    score = 77;
+    script.watch(notePicture);
+    picturesSeen.clear();
+    script.keys(1500, std::string("\0K", 2) + code);  // Left arrow, then a sound code
+    script.start();
+    enterLevelCode();
+    EXPECT_EQ(score, 0u);
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(picturesSeen, (std::vector<int>{kPictureCodeEntry}));
+}
+
 TEST_F(MenuScreenTest, CodeAtLevelZeroGoesStraightToGameOver) {
     std::string code = levelCodeFor(0, 4321);
     ZoviFile record{};

@@ -38,7 +38,7 @@ void pushKeys(const std::string& keys) {
 struct TextCase {
     const char* name;
     std::string keys;
-    std::string expected;   // the text left in the buffer
+    std::string expected;   // the bytes left in the buffer before its ending NUL
     int leftWaiting;        // the key code still waiting afterwards, or -1
     int clearedCell;        // a cell (0-based) that must be wholly colour 0 afterwards, or -1
 };
@@ -54,7 +54,8 @@ TEST_P(EnterTextTest, TakesTheKeysAsTyped) {
     char buffer[30];
     std::memset(buffer, 'x', sizeof buffer);
     enterText(7, 95, 255, buffer, 0);
-    EXPECT_STREQ(buffer, c.expected.c_str());
+    EXPECT_EQ(std::string(buffer, c.expected.size()), c.expected);
+    EXPECT_EQ(buffer[c.expected.size()], '\0');
     if (c.leftWaiting < 0) {
         EXPECT_FALSE(platformKeyWaiting());
     } else {
@@ -75,11 +76,16 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"EnterFirst", "\r", "", -1, 0},
         TextCase{"FifteenEndTheField", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNO", 'P', -1},
         TextCase{"EscapeIsACharacter", "a\x1b" "b\r", "a\x1b" "b", -1, -1},
-        // Left arrow (0, 75) and Delete (0, 83): neither code is stored, nothing is lost.
-        TextCase{"ExtendedKeysAreNotStored", std::string("Bob\0Kby\0S\r", 10), "Bobby", -1, 5},
-        // F1 (0, 59) takes no place in the field: the fifteenth letter still ends it.
-        TextCase{"ExtendedKeysTakeNoPlace", std::string("ABCDEFG\0;HIJKLMNOP", 18),
-                 "ABCDEFGHIJKLMNO", 'P', -1}),
+        // Left arrow (0, 75) and Delete (0, 83) are two characters each, the 0 drawn as a
+        // blank cell: the text ends at the first 0 ("Bob").
+        TextCase{"ExtendedKeysAreTwoCharacters", std::string("Bob\0Kby\0S\r", 10),
+                 std::string("Bob\0Kby\0S", 9), -1, 3},
+        // F1 (0, 59) takes two places: the fifteenth code is M.
+        TextCase{"ExtendedKeysTakeTwoPlaces", std::string("ABCDEFG\0;HIJKLMNOP", 18),
+                 std::string("ABCDEFG\0;HIJKLM", 15), 'N', -1},
+        // Backspace takes one code at a time.
+        TextCase{"BackspaceTakesAnArrowCodeByCode", std::string("ab\0K\b\bc\r", 8), "abc",
+                 -1, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EnterText, EnterClearsTheRestOfTheBuffer) {

@@ -160,10 +160,10 @@ void enterText(int16_t x, int16_t y, int16_t colour, char* buffer, int16_t trans
     constexpr int kFieldLength = 15;
     int pos = 0;
     for (;;) {
-        // Neither code of an extended key (an arrow, say) is stored: a 0 in the text would
-        // end it there and lose what is typed after it.
-        int16_t code = readPlainKey();
-        if (code == kPartOfExtendedKey) continue;
+        // Every code is stored as typed, both codes of an extended key too (an arrow is a 0
+        // and its scan code, each drawn in a cell of its own): a 0 so stored ends the text
+        // there, so a name or a code with an arrow in it keeps only what came before.
+        uint8_t code = readKey();
         if (code == 8) {
             if (pos > 0) {
                 --pos;

@@ -4,7 +4,8 @@
 # frame of the same moment, and a 640 x 480 copy at 4:3), says where on standard error and
 # shows "Saved" for a moment; a level code typed around Alt+Enter (fullscreen) and F11 (back)
 # reaches the game without them, the window going fullscreen and back to its place; then
-# Enter alone ends the code.
+# Enter alone ends the code. An arrow in the field is two characters, a 0 (a blank cell) and
+# its scan code, and the 0 ends the text: a sound code typed after it is refused.
 #   window_keys_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
 set -u
 source "$(dirname "$0")/window_lib.sh"
@@ -12,6 +13,7 @@ window_test_arguments "$@"
 
 CODE_X=480  # inside "Level Code": the click point is (mouseX / 2 + 1, mouseY + 1)
 CODE_Y=69
+LEVEL_CODE=AGCIEFJHIJKPMNO  # level 5: a code the field takes
 
 start_display 1920x1080
 
@@ -36,10 +38,27 @@ wait 1000
 shot invalid.png
 key 32
 wait 3000
+shot back.png
+mouse $CODE_X $CODE_Y
+wait 100
+click left
+until picture 6
+wait 3000
+key 0
+key 75
+type ${LEVEL_CODE:0:12}
+wait 500
+shot arrow.png
+type ${LEVEL_CODE:12:1}
+wait 1000
+shot refused.png
+key 32
+wait 3000
 EOF2
     ending_reference_script
 } > "$REF/script.txt"
-run_reference_script "$HEADLESS" "$REF" intro1 intro2 menu code typed invalid
+run_reference_script "$HEADLESS" "$REF" intro1 intro2 menu code typed invalid back arrow \
+    refused
 
 start_game "$GAME" "$IMAGES"
 wait_for_output "press any key to begin HOOFSTORM!" 30
@@ -85,6 +104,17 @@ wait_for_screen "$REF/typed.png" 5
 xdotool key Return || fail "cannot press Return"
 wait_for_screen "$REF/invalid.png" 5
 echo "level code: the fifteen letters arrived without Alt+Enter and F11; fullscreen and back"
+
+# ---- an arrow in the field, then a sound code ----
+xdotool key space || fail "cannot press Space"
+wait_for_screen "$REF/back.png" 10
+advance "$CODE_X" "$CODE_Y" "$REF/back.png" "$REF/code.png"
+xdotool key Left || fail "cannot press Left"
+xdotool type --delay 40 "${LEVEL_CODE:0:12}" || fail "cannot type"
+wait_for_screen "$REF/arrow.png" 5
+xdotool type "${LEVEL_CODE:12:1}" || fail "cannot type"
+wait_for_screen "$REF/refused.png" 5
+echo "level code: Left arrow as a blank and its scan code, and the code after it refused"
 
 send_close_request
 wait_for_exit 10 || fail "the game is still running 10 s after the close request"
