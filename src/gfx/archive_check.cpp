@@ -35,10 +35,13 @@ constexpr int kRunStart = 192;
 constexpr long kLongestArchive = 16L << 20;
 
 std::string withThousands(uint64_t value) {
-    std::string digits = std::to_string(value);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<size_t>(at), ",");
-    return digits;
+    const std::string digits = std::to_string(value);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
 }
 
 // What ends a slot, for the message: the end of the file or the entry that starts there.
