@@ -195,6 +195,12 @@ const BadScript kBadScripts[] = {
     {"at 5 key 300\n", "1: key: bad argument '300' (key CODE, a DOS key code 0 to 255)"},
     {"type   # only a comment\n", "1: type: missing argument (type TEXT)"},
     {"wait -5\n", "1: wait: bad argument '-5' (wait MS, milliseconds)"},
+    {"until picture 75\n", "1: until: bad argument '75' (until picture N, N 0 to 74)"},
+    // What the line holds is quoted with its control bytes escaped, never sent as they are.
+    {"jump\x1b[2J\n", "1: unknown command 'jump\\x1b[2J'"},
+    {"wait 5\x07\n", "1: wait: bad argument '5\\x07' (wait MS, milliseconds)"},
+    {"shot a\x1b]0;title\x07.png\n",
+     "1: shot: bad argument 'a\\x1b]0;title\\x07.png' (a file's name holds no control characters)"},
 };
 
 TEST_F(Runner, BadLineIsNamedAndNothingRuns) {
@@ -442,6 +448,77 @@ TEST_F(Runner, SavesThatAreNotAFileAreNamedLeftAloneAndNeverWaitedOn) {
     }
 }
 
+// Every file the runner is named on the command line or in a script that is no file (here a
+// FIFO, which a plain open would wait on for good): refused in one line, never waited on. A
+// recording that cannot be made lets the game go on, as any recording that cannot be written.
+TEST_F(Runner, FilesNamedThatAreFifosAreRefusedAndNeverWaitedOn) {
+    const fs::path fifo = fs::path(root) / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string quotedFifo = "'" + fifo.string() + "'";
+    struct Case {
+        const char* what;
+        std::string arguments;  // after --dir
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--replay", "--replay " + quotedFifo, 2,
+         "hoofstorm-headless: cannot read the replay '" + fifo.string() +
+             "': it is a FIFO, not a file\n"},
+        {"--record", "--max-seconds 1 --record " + quotedFifo, 124,
+         "hoofstorm-headless: cannot record to '" + fifo.string() +
+             "': it is a FIFO, not a file; the game goes on without a recording\n"},
+        {"--video", "--max-seconds 1 --video '" + fifo.string() + ".webm'", 2,
+         "hoofstorm-headless: cannot write the video '" + fifo.string() +
+             ".webm': it is a FIFO, not a file\n"},
+    };
+    ASSERT_EQ(mkfifo((fifo.string() + ".webm").c_str(), 0600), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path folder = newPlayFolder(true);
+        RunnerResult result = run("--dir '" + folder.string() + "' " + c.arguments, 20);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.err, c.says);
+    }
+
+    // A shot whose file is a FIFO: the script's line names it, and the program ends.
+    fs::path folder = newPlayFolder(true);
+    ASSERT_EQ(mkfifo((folder / "shot.png").c_str(), 0600), 0);
+    RunnerResult shot = run(scripted("shot.txt", "wait 100\nshot shot.png\n", folder), 20);
+    EXPECT_EQ(shot.status, 2);
+    EXPECT_EQ(shot.err, (fs::path(root) / "shot.txt").string() +
+                            ":2: cannot write 'shot.png': it is a FIFO, not a file\n");
+    EXPECT_FALSE(fs::exists(folder / "shot.png.part"));
+}
+
+// The time limit coming while the script waits for a picture or a tick names what never came.
+TEST_F(Runner, AnUntilThatNeverCameIsNamedAtTheTimeLimit) {
+    struct Case {
+        const char* script;
+        const char* says;  // after "NAME:"
+    };
+    const Case cases[] = {
+        {"key 13\nuntil picture 74\n", "2: picture 74 never came; the last one loaded was 0"},
+        {"until picture 0\n", "1: picture 0 never came; no picture was loaded"},
+        {"wait 10\nuntil tick 999999\nstate\n", "2: tick 999999 never came; the tick count stood at "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        fs::path folder = newPlayFolder(true);
+        std::string name = "until" + std::to_string(folders) + ".txt";
+        RunnerResult result = run(scripted(name, c.script, folder, "--max-seconds 30"));
+        EXPECT_EQ(result.status, 124);
+        const std::string start = (fs::path(root) / name).string() + ":" + c.says;
+        EXPECT_EQ(result.err.rfind(start, 0), 0u) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    // A script that has run its course says nothing.
+    fs::path folder = newPlayFolder(true);
+    RunnerResult done = run(scripted("done.txt", "wait 10\n", folder, "--max-seconds 2"));
+    EXPECT_EQ(done.status, 124);
+    EXPECT_EQ(done.err, "");
+}
+
 // Every picture of the archive checked whole at start-up: a damaged one stops the game at once
 // with one line naming the picture and what is wrong, and where the file was found, as a
 // missing one does.
@@ -477,7 +554,8 @@ TEST_F(Runner, DamagedArchiveIsNamedAtStartUp) {
     const Case cases[] = {
         {"the archive whole", whole, ""},
         {"unused slots may hold anything", withPosition(whole, 40, 0x7fffffff), ""},
-        {"its first 5,000 bytes", whole.substr(0, 5000), "picture 1 starts past the end of the file"},
+        {"its first 5,000 bytes", whole.substr(0, 5000),
+         "picture 1 starts past the end of the file"},
         {"an index of zeros", std::string(300, '\0'), "picture 0 starts inside the index"},
         {"752 bytes cut off", whole.substr(0, whole.size() - 752),
          "picture 20's pixels are cut short by the end of the file: "},
@@ -492,7 +570,8 @@ TEST_F(Runner, DamagedArchiveIsNamedAtStartUp) {
         {"a bit flipped in the index", flipped,
          flippedUp ? "picture 6's pixels end 1 byte before the start of picture 7"
                    : "picture 6's pixels are cut short by the start of picture 7"},
-        {"two positions swapped", swapped, "picture 6 starts before picture 5, out of the index's order"},
+        {"two positions swapped", swapped,
+         "picture 6 starts before picture 5, out of the index's order"},
         {"2,000 bytes of 0xFF in a picture's pixels", overwritten, "picture 12's pixels "},
         {"a byte after the last picture", whole + "x",
          "picture 20's pixels end 1 byte before the end of the file"},

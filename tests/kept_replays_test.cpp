@@ -3,7 +3,11 @@
 // folder, put in the index when it ends, and pruned; or, as the browser page keeps it,
 // recorded elsewhere and moved into the folder at the end as a change to the saves.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -259,6 +263,83 @@ TEST_F(KeptRunsOnTheMachine, ARunThatCannotBeMovedStaysWhereItWasRecorded) {
     EXPECT_EQ(thisRunsReplay(), recordedAt);
     EXPECT_TRUE(fs::is_regular_file(thisRunsReplay()));
 }
+
+#ifndef _WIN32
+// Things that only bear the names of the replays folder, its index or its lock: the run ends
+// at once (nothing waits on a FIFO), the player is told what is there, and it is left as it is.
+TEST_F(KeptRunsOnTheMachine, NamesThatAreNoFileAreToldAndNeverWaitedOn) {
+    struct Case {
+        const char* what;
+        void (*make)();
+        const char* says;  // "" when the run is kept and listed as usual
+    };
+    const Case cases[] = {
+        {"the index a FIFO",
+         [] {
+             fs::create_directory("replays");
+             mkfifo("replays/index.txt", 0600);
+         },
+         "but not listed: the list of kept replays 'replays/index.txt' is a FIFO, not a file"},
+        {"the index a folder", [] { fs::create_directories("replays/index.txt"); },
+         "but not listed: the list of kept replays 'replays/index.txt' is a folder, not a file"},
+        {"the index past any list of runs",
+         [] {
+             fs::create_directory("replays");
+             std::ofstream("replays/index.txt") << std::string((4u << 20) + 1, 'x');
+         },
+         "but not listed: the list of kept replays 'replays/index.txt' is larger than 4 MiB, "
+         "more than it can be"},
+        {"the lock a FIFO",
+         [] {
+             fs::create_directory("replays");
+             mkfifo("replays/.index.lock", 0600);
+         },
+         ""},
+        {"the folder a FIFO", [] { mkfifo("replays", 0600); },
+         "cannot make the replays folder 'replays': 'replays' is a FIFO, not a folder; this "
+         "run is not kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("replays");
+        c.make();
+        auto before = fs::status("replays/index.txt").type();
+        auto sizeBefore =
+            fs::is_regular_file("replays/index.txt") ? fs::file_size("replays/index.txt") : 0;
+        testing::internal::CaptureStderr();
+        summaryNow = GameRunSummary{30, 4, 3, false};
+        keepThisRun("kept_replays_test", 50, reportSummary);
+        for (int i = 0; i < 5; ++i) {
+            uint32_t tick = platformTickCount();
+            while (platformTickCount() == tick) platformIdle();
+        }
+        replayGameReturned(0);
+        std::string said = testing::internal::GetCapturedStderr();
+        std::vector<KeptRun> runs;
+        std::string problem;
+        bool listed = keptRuns(runs, problem);
+        if (*c.says == '\0') {
+            EXPECT_EQ(said, "");
+            EXPECT_TRUE(listed) << problem;
+            EXPECT_EQ(runs.size(), 1u);
+            continue;
+        }
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_FALSE(listed);
+        EXPECT_EQ(fs::status("replays/index.txt").type(), before) << "left as it was";
+        if (sizeBefore != 0) {
+            EXPECT_EQ(fs::file_size("replays/index.txt"), sizeBefore);
+        }
+        // --replay last and --list-replays say the same, and wait on nothing either.
+        std::string path, error;
+        EXPECT_FALSE(findKeptReplay("last", path, error));
+        if (c.says[0] == 'b') {
+            EXPECT_NE(said.find(error), std::string::npos) << error;
+        }
+    }
+}
+#endif
 
 TEST_F(KeptRunsOnTheMachine, NoKeptRunIsSaidPlainly) {
     std::string path, error;

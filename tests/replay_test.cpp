@@ -3,7 +3,10 @@
 // same order at the recorded pace, and every way a playback can part from its recording
 // stops it with a word.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -257,15 +260,39 @@ TEST_F(Replays, ARecordingThatCannotBeWrittenLetsTheGameGoOn) {
     headlessSetDriver(player);
     EXPECT_EQ(standInGame(5), unrecorded);
 
+    // A device, never written into; a FIFO, never waited on.
+    mkfifo("fifo.hfr", 0600);
+    for (const char* notAFile : {"/dev/full", "fifo.hfr", "."}) {
+        reset();
+        testing::internal::CaptureStderr();
+        replayStartRecording(notAFile, "test");
+        std::string kind = notAFile[0] == '/'   ? "a device"
+                           : notAFile[0] == 'f' ? "a FIFO"
+                                                : "a folder";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "test: cannot record to '" + std::string(notAFile) + "': it is " + kind +
+                      ", not a file; the game goes on without a recording\n");
+        EXPECT_FALSE(replayRecording());
+    }
+
+    // A file that stops taking bytes part way (a full disk; here a limit on a file's size).
     reset();
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = 100;
+    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
     testing::internal::CaptureStderr();
-    replayStartRecording("/dev/full", "test");
+    replayStartRecording("full.hfr", "test");
     headlessSetDriver(player);
     standInGame(200);
     replayGameReturned(0);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldSignal);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "test: cannot write the recording '/dev/full': No space left on device; the game "
-              "goes on without it\n");
+              "test: cannot write the recording 'full.hfr': File too large; the game goes on "
+              "without it\n");
     EXPECT_FALSE(replayRecording());
 }
 
@@ -281,7 +308,7 @@ TEST_F(Replays, DamagedFilesAreRefusedWithAWord) {
         {"cut.hfr", "test: cannot play 'cut.hfr': it ends in the middle of its answers\n"},
         {"text.hfr", "test: cannot play 'text.hfr': it is not a Hoofstorm replay\n"},
         {"missing.hfr", "test: cannot read the replay 'missing.hfr': No such file or directory\n"},
-        {".", "test: cannot play '.': it cannot be read\n"},
+        {".", "test: cannot read the replay '.': it is a folder, not a file\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -40,9 +40,11 @@ std::string systemError(const char* what) {
 // The whole file goes to "<path>.part" first and replaces `path` only once it is complete.
 bool writeWholeFile(const char* path, const std::vector<uint8_t>& bytes, std::string* error) {
     std::string temporary = std::string(path) + ".part";
-    FILE* file = platformOpenFile(temporary, "wb");
+    std::string problem;
+    FILE* file = platformOpenForWriting(temporary, problem);
     if (file == nullptr) {
-        setError(error, systemError("cannot create file"));
+        setError(error, problem.rfind("is ", 0) == 0 ? "'" + temporary + "' " + problem
+                                                     : "cannot create file: " + problem);
         return false;
     }
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -60,9 +62,11 @@ bool writeWholeFile(const char* path, const std::vector<uint8_t>& bytes, std::st
 }
 
 bool readWholeFile(const char* path, std::vector<uint8_t>* bytes, std::string* error) {
-    FILE* file = platformOpenFile(path, "rb");
+    bool missing = false;
+    std::string problem;
+    FILE* file = platformOpenForReading(path, missing, problem);
     if (file == nullptr) {
-        setError(error, systemError("cannot open file"));
+        setError(error, problem.rfind("is ", 0) == 0 ? problem : "cannot open file: " + problem);
         return false;
     }
     bytes->clear();

@@ -41,6 +41,27 @@ bool finishVideo() {
     return false;
 }
 
+bool playingBack = false;
+
+// However the program ends before the game returns (the time limit, a fatal message): what a
+// script or a playback was still waiting for, the video closed, and in a playback the game's
+// state at its end last.
+void atProgramExit(int status) {
+    if (status == 124) {
+        std::string unreached = scriptUnreachedLine();
+        if (!unreached.empty()) std::fprintf(stderr, "%s\n", unreached.c_str());
+        uint32_t waitingFor = 0;
+        if (playingBack && replayPlaybackWaiting(&waitingFor))
+            std::fprintf(stderr,
+                         "%s: replay: the time limit came at tick %u, with the playback "
+                         "waiting for tick %u, where the recording's next answer is due\n",
+                         kProgram, static_cast<unsigned>(pcTickCount()),
+                         static_cast<unsigned>(waitingFor));
+    }
+    if (!finishVideo()) std::exit(1);
+    if (playingBack) printStateLine();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,20 +111,8 @@ int main(int argc, char** argv) {
     if (replaying) {
         if (!replayLoad(replayPath, kProgram) || !replayStartPlayback(options.force)) return 2;
         replayCleanUpOnSignals();
-        // However the playback ends, the game's state at its end comes last. A time limit that
-        // comes while the playback waits for a far tick says which.
-        headlessSetExitHandler([](int status) {
-            uint32_t waitingFor = 0;
-            if (status == 124 && replayPlaybackWaiting(&waitingFor))
-                std::fprintf(stderr,
-                             "%s: replay: the time limit came at tick %u, with the playback "
-                             "waiting for tick %u, where the recording's next answer is due\n",
-                             kProgram, static_cast<unsigned>(pcTickCount()),
-                             static_cast<unsigned>(waitingFor));
-            if (!finishVideo()) std::exit(1);
-            printStateLine();
-        });
     }
+    playingBack = replaying;
     if (!options.videoPath.empty()) {
         TickVideoRequest request{fromCaller(options.videoPath), options.videoWidth,
                                  options.videoHeight, options.fromTick, options.toTick};
@@ -112,11 +121,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         setWaitWatcher(tickVideoAtWait);
-        if (!replaying)
-            headlessSetExitHandler([](int) {
-                if (!finishVideo()) std::exit(1);
-            });
     }
+    headlessSetExitHandler(atProgramExit);
     if (!recordPath.empty()) replayStartRecording(recordPath, kProgram);
     startScript(script);
     int status = replayGameReturned(gameMain());

@@ -1,11 +1,13 @@
 #include "script_driver.h"
 
 #include <cstdio>
+#include <string>
 
 #include "bot.h"
 #include "common/game_state.h"
 #include "gfx/picture.h"
 #include "platform/headless/headless.h"
+#include "platform/host/shown_text.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "state_line.h"
@@ -27,10 +29,13 @@ void setButtons(int buttons) {
 }
 
 void writeShot(const ScriptCommand& command) {
-    if (headlessWriteScreenPng(command.text.c_str())) return;
+    std::string problem;
+    if (headlessWriteScreenPng(command.text.c_str(), &problem)) return;
     pcFinishStdoutLine();
-    std::fprintf(stderr, "%s:%d: cannot write '%s'\n", script.name.c_str(), command.line,
-                 command.text.c_str());
+    // The name holds no control characters: the script reader refuses them.
+    std::fprintf(stderr, "%s:%d: cannot write '%s': %s%s\n", script.name.c_str(), command.line,
+                 command.text.c_str(), problem.rfind("is ", 0) == 0 ? "it " : "",
+                 problem.c_str());
     platformExit(2);  // as the program's end, so that a recording is closed properly
 }
 
@@ -127,6 +132,21 @@ void printStateLine() {
 }
 
 void setWaitWatcher(bool (*watcher)()) { waitWatcher = watcher; }
+
+std::string scriptUnreachedLine() {
+    if (next >= script.commands.size()) return "";
+    const ScriptCommand& command = script.commands[next];
+    const std::string where = textAsShown(script.name) + ":" + std::to_string(command.line) + ": ";
+    if (command.kind == CommandKind::UntilPicture)
+        return where + "picture " + std::to_string(command.first) + " never came; " +
+               (lastLoadedPicture < 0 ? std::string("no picture was loaded")
+                                      : "the last one loaded was " +
+                                            std::to_string(lastLoadedPicture));
+    if (command.kind == CommandKind::UntilTick)
+        return where + "tick " + std::to_string(command.first) + " never came; the tick count " +
+               "stood at " + std::to_string(pcTickCount());
+    return "";
+}
 
 void startScript(const Script& newScript) {
     script = newScript;

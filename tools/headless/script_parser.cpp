@@ -14,7 +14,9 @@
 #include <utility>
 
 #include "bot.h"
+#include "common/screen_layout.h"
 #include "platform/host/host_paths.h"
+#include "platform/host/shown_text.h"
 #include "script.h"
 
 namespace {
@@ -108,6 +110,11 @@ bool parseCommand(const std::string& verb, const std::string& rest, ScriptComman
             error = "shot: missing argument (shot FILE.png)";
             return false;
         }
+        // A name that holds control characters would make a file no listing can show as
+        // it is (or one that writes to the terminal that lists it).
+        for (unsigned char c : rest)
+            if (c < 0x20 || c == 0x7f)
+                return bad(rest, "a file's name holds no control characters");
         return endsWithPng(rest) || bad(rest, "shot FILE.png");
     }
     if (verb == "state") {
@@ -128,7 +135,9 @@ bool parseCommand(const std::string& verb, const std::string& rest, ScriptComman
             command.kind = CommandKind::UntilTick;
             return readNumber(args[1], UINT32_MAX, command.first) || bad(args[1], usage);
         }
-        return readNumber(args[1], INT16_MAX, command.first) || bad(args[1], usage);
+        if (!readNumber(args[1], UINT32_MAX, command.first)) return bad(args[1], usage);
+        // The archive's index has 75 slots: a number past them is never loaded.
+        return command.first < kArchiveIndexEntries || bad(args[1], "until picture N, N 0 to 74");
     }
     if (verb == "bot") {
         const char* usage = "bot on, bot pairs, or bot off";
@@ -178,7 +187,9 @@ bool parseScript(const std::string& name, std::istream& in, Script& script, std:
         }
         ScriptCommand command{CommandKind::State, number, 0, 0, ""};
         if (!reason.empty() || !parseCommand(verb, rest, command, reason)) {
-            error = name + ":" + std::to_string(number) + ": " + reason;
+            // What the line holds is quoted with its control bytes escaped: a script cannot
+            // write to the terminal through a message about it.
+            error = textAsShown(name) + ":" + std::to_string(number) + ": " + textAsShown(reason);
             return false;
         }
         commands.push_back(command);

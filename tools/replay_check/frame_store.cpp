@@ -78,7 +78,8 @@ bool writeFrames(const std::string& path, const std::vector<ScreenImage>& frames
     if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
                   Z_BEST_COMPRESSION) != Z_OK)
         return false;
-    std::FILE* file = platformOpenFile(path, "wb");
+    std::string problem;
+    std::FILE* file = platformOpenForWriting(path, problem);
     if (file == nullptr) return false;
     bool written = std::fwrite(packed.data(), 1, packedSize, file) == packedSize;
     if (std::fclose(file) != 0) written = false;
@@ -87,7 +88,9 @@ bool writeFrames(const std::string& path, const std::vector<ScreenImage>& frames
 
 bool readFrames(const std::string& path, std::vector<ScreenImage>& frames) {
     frames.clear();
-    std::FILE* file = platformOpenFile(path, "rb");
+    bool missing = false;
+    std::string problem;
+    std::FILE* file = platformOpenForReading(path, missing, problem);
     if (file == nullptr) return false;
     std::vector<uint8_t> packed;
     uint8_t chunk[65536];

@@ -5,6 +5,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/host/png_file.h"
+#include "platform/host/regular_file.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "video_file.h"
@@ -83,6 +84,13 @@ bool startTickVideo(const TickVideoRequest& request, std::string& error) {
     VideoFormat format;
     if (!videoFormatOf(request.path, format)) {
         error = "'" + request.path + "' is not a .webm, .mp4 or .gif file";
+        return false;
+    }
+    // A FIFO or a device under the name would hold the writer at its open, or take the video
+    // nowhere: only a file, or nothing yet, is written.
+    std::string notAFile = hostNotAFile(request.path);
+    if (!notAFile.empty()) {
+        error = "cannot write the video '" + request.path + "': it " + notAFile;
         return false;
     }
     capture.width = request.width;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 // Puts the machine back to power-on (pcReset), virtual time to 0, and clears the driver, the
@@ -43,5 +44,5 @@ struct ScreenImage {
     uint8_t colours[768];         // 6-bit components, as the DAC holds them
 };
 void headlessScreenImage(ScreenImage& image);
-// The same, written as a PNG file.
-bool headlessWriteScreenPng(const char* path);
+// The same, written as a PNG file; on failure `problem`, when given, says why (as writePng).
+bool headlessWriteScreenPng(const char* path, std::string* problem = nullptr);

@@ -152,8 +152,9 @@ void headlessScreenImage(ScreenImage& image) {
     std::memcpy(image.colours, kTextScreenColours, sizeof kTextScreenColours);
 }
 
-bool headlessWriteScreenPng(const char* path) {
+bool headlessWriteScreenPng(const char* path, std::string* problem) {
     ScreenImage image;
     headlessScreenImage(image);
-    return writePng(path, image.pixels.data(), image.width, image.height, image.colours);
+    return writePng(path, image.pixels.data(), image.width, image.height, image.colours,
+                    problem);
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-// Waits for the lock on `path` (made when missing); -1 when the file cannot be opened, and
-// then nothing is locked.
+// Waits for the lock on `path` (made when missing); -1 when the file cannot be opened or is no
+// file (a FIFO, a folder: never waited on), and then nothing is locked.
 intptr_t hostLockFile(const std::string& path);
 // Lets go of a lock that hostLockFile gave (-1 is ignored).
 void hostUnlockFile(intptr_t lock);

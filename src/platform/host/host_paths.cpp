@@ -1,6 +1,7 @@
 // Paths on Linux and other POSIX hosts: UTF-8 is what the system takes, as it is.
 // (The Windows version is host_paths_windows.cpp.)
 #include "platform/host/host_paths.h"
+#include "platform/host/regular_file.h"
 #include "platform/machine/platform.h"
 
 #include <sys/stat.h>
@@ -44,8 +45,11 @@ bool hostMakeFolders(const std::string& folder, bool privateToPlayer, std::strin
     if (!parent.empty() && parent != folder && !hostMakeFolders(parent, privateToPlayer, why))
         return false;
     if (mkdir(folder.c_str(), privateToPlayer ? 0700 : 0777) == 0) return true;
-    if (errno == EEXIST && hostIsFolder(folder)) return true;
-    why = std::strerror(errno);
+    int error = errno;
+    if (error == EEXIST && hostIsFolder(folder)) return true;
+    // Something else bears the name (a file, a FIFO): say what, not "File exists".
+    std::string kind = error == EEXIST ? hostKindOf(folder) : "";
+    why = kind.empty() ? std::strerror(error) : "'" + folder + "' is " + kind + ", not a folder";
     return false;
 }
 

@@ -3,11 +3,14 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/host/regular_file.h"
 #include "platform/machine/platform.h"
 
 namespace {
@@ -16,10 +19,16 @@ namespace {
 // RGB or RGBA. Written beside the target and renamed over it, so a failed write leaves nothing
 // behind.
 bool writeRows(const char* path, int width, int height, int colourType, int channels,
-               const std::function<void(int y, uint8_t* row)>& fillRow) {
+               const std::function<void(int y, uint8_t* row)>& fillRow, std::string* problem) {
+    std::string why = hostNotAFile(path);
+    auto fail = [&](const std::string& reason) {
+        if (problem != nullptr) *problem = reason;
+        return false;
+    };
+    if (!why.empty()) return fail(why);
     std::string temporary = std::string(path) + ".part";
-    FILE* file = platformOpenFile(temporary, "wb");
-    if (file == nullptr) return false;
+    FILE* file = platformOpenForWriting(temporary, why);
+    if (file == nullptr) return fail(why);
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -39,31 +48,36 @@ bool writeRows(const char* path, int width, int height, int colourType, int chan
         written = true;
     }
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    if (std::fclose(file) != 0) written = false;
+    int error = errno;
+    if (std::fclose(file) != 0) {
+        error = errno;
+        written = false;
+    }
     if (written && platformRenameFile(temporary, path)) return true;
+    if (written) error = errno;
     platformRemoveFile(temporary);
-    return false;
+    return fail(std::strerror(error));
 }
 
 }  // namespace
 
 bool writePng(const char* path, const uint8_t* indices, int width, int height,
-              const uint8_t* dacColours) {
+              const uint8_t* dacColours, std::string* problem) {
     return writeRows(path, width, height, PNG_COLOR_TYPE_RGB, 3, [&](int y, uint8_t* row) {
         for (int x = 0; x < width; ++x) {
             const uint8_t* colour = dacColours + indices[y * width + x] * 3;
             for (int c = 0; c < 3; ++c) row[x * 3 + c] = dacTo8Bit(colour[c] & 63);
         }
-    });
+    }, problem);
 }
 
 bool writeColourPng(const char* path, const uint8_t* pixels, int width, int height,
-                    bool withAlpha) {
+                    bool withAlpha, std::string* problem) {
     const int channels = withAlpha ? 4 : 3;
     const size_t rowBytes = static_cast<size_t>(width) * channels;
     return writeRows(path, width, height, withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                      channels, [&](int y, uint8_t* row) {
                          const uint8_t* from = pixels + static_cast<size_t>(y) * rowBytes;
                          std::copy(from, from + rowBytes, row);
-                     });
+                     }, problem);
 }

@@ -23,5 +23,17 @@ enum class RegularOpen { kOpen, kMissing, kRefused };
 RegularOpen openRegularFile(const std::string& path, bool forWriting, HostFile& file,
                             std::string& problem);
 
+// Opens `path` for writing, made when nothing bears the name and emptied when it is a file,
+// without blocking: anything else that bears the name is refused as openRegularFile refuses
+// it, and left as it is.
+RegularOpen createRegularFile(const std::string& path, HostFile& file, std::string& problem);
+
+// What bears the name, when it is there and is no regular file: "is a FIFO, not a file" (or a
+// folder, a device ...), and "" for a file or nothing. Nothing is opened.
+std::string hostNotAFile(const std::string& path);
+// What bears the name: "a file", "a folder", "a FIFO", "a device", "a socket", or "" when
+// nothing does.
+std::string hostKindOf(const std::string& path);
+
 // Closes a file that openRegularFile opened (kNoHostFile is ignored).
 void closeHostFile(HostFile file);

@@ -57,6 +57,50 @@ RegularOpen openRegularFile(const std::string& path, bool forWriting, HostFile& 
     return RegularOpen::kOpen;
 }
 
+RegularOpen createRegularFile(const std::string& path, HostFile& file, std::string& problem) {
+    file = kNoHostFile;
+    // Non-blocking: a FIFO with no reader refuses at once (ENXIO) instead of waiting for one.
+    // Not truncated until it is known to be a file.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        int error = errno;
+        problem = hostNotAFile(path);
+        if (problem.empty()) problem = std::strerror(error);
+        return RegularOpen::kRefused;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        problem = std::strerror(errno);
+        close(fd);
+        return RegularOpen::kRefused;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = "is " + kindOfNonFile(info.st_mode) + ", not a file";
+        close(fd);
+        return RegularOpen::kRefused;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (ftruncate(fd, 0) != 0) {
+        problem = std::strerror(errno);
+        close(fd);
+        return RegularOpen::kRefused;
+    }
+    file = fd;
+    return RegularOpen::kOpen;
+}
+
+std::string hostNotAFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
+    return "is " + kindOfNonFile(info.st_mode) + ", not a file";
+}
+
+std::string hostKindOf(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return "";
+    return S_ISREG(info.st_mode) ? "a file" : kindOfNonFile(info.st_mode);
+}
+
 void closeHostFile(HostFile file) {
     if (file != kNoHostFile) close(static_cast<int>(file));
 }
@@ -68,6 +112,17 @@ std::FILE* platformOpenForReading(const std::string& path, bool& missing,
     missing = opened == RegularOpen::kMissing;
     if (opened != RegularOpen::kOpen) return nullptr;
     std::FILE* file = fdopen(static_cast<int>(fd), "rb");
+    if (file == nullptr) {
+        problem = std::strerror(errno);
+        closeHostFile(fd);
+    }
+    return file;
+}
+
+std::FILE* platformOpenForWriting(const std::string& path, std::string& problem) {
+    HostFile fd = kNoHostFile;
+    if (createRegularFile(path, fd, problem) != RegularOpen::kOpen) return nullptr;
+    std::FILE* file = fdopen(static_cast<int>(fd), "wb");
     if (file == nullptr) {
         problem = std::strerror(errno);
         closeHostFile(fd);

@@ -62,6 +62,46 @@ RegularOpen openRegularFile(const std::string& path, bool forWriting, HostFile& 
     return RegularOpen::kOpen;
 }
 
+RegularOpen createRegularFile(const std::string& path, HostFile& file, std::string& problem) {
+    file = kNoHostFile;
+    const std::wstring wide = wideFromUtf8(path);
+    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        problem = whyNotOpened(wide, GetLastError());
+        return RegularOpen::kRefused;
+    }
+    DWORD type = GetFileType(handle);
+    if (type != FILE_TYPE_DISK) {
+        problem = type == FILE_TYPE_CHAR   ? "is a device, not a file"
+                  : type == FILE_TYPE_PIPE ? "is a pipe, not a file"
+                                           : "is not a file of any kind the game knows";
+        CloseHandle(handle);
+        return RegularOpen::kRefused;
+    }
+    if (!SetEndOfFile(handle)) {
+        problem = windowsErrorText(GetLastError());
+        CloseHandle(handle);
+        return RegularOpen::kRefused;
+    }
+    file = reinterpret_cast<HostFile>(handle);
+    return RegularOpen::kOpen;
+}
+
+std::string hostNotAFile(const std::string& path) {
+    DWORD attributes = GetFileAttributesW(wideFromUtf8(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return "is a folder, not a file";
+    return "";
+}
+
+std::string hostKindOf(const std::string& path) {
+    DWORD attributes = GetFileAttributesW(wideFromUtf8(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return "";
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? "a folder" : "a file";
+}
+
 void closeHostFile(HostFile file) {
     if (file != kNoHostFile) CloseHandle(handleOf(file));
 }
@@ -78,6 +118,19 @@ std::FILE* platformOpenForReading(const std::string& path, bool& missing,
         problem = "cannot be read";
         if (descriptor < 0) closeHostFile(handle);
         else _close(descriptor);  // closes the handle with it
+    }
+    return file;
+}
+
+std::FILE* platformOpenForWriting(const std::string& path, std::string& problem) {
+    HostFile handle = kNoHostFile;
+    if (createRegularFile(path, handle, problem) != RegularOpen::kOpen) return nullptr;
+    int descriptor = _open_osfhandle(handle, _O_WRONLY | _O_BINARY);
+    std::FILE* file = descriptor < 0 ? nullptr : _fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        problem = "cannot be written";
+        if (descriptor < 0) closeHostFile(handle);
+        else _close(descriptor);
     }
     return file;
 }

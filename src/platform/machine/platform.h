@@ -121,6 +121,10 @@ std::string platformMakeTemporaryFolder(const std::string& start, std::string& w
 // cannot be read: `missing` says whether nothing bears the name, `problem` why, as the end of a
 // sentence that starts with the file's name ("is a FIFO, not a file", "Permission denied").
 std::FILE* platformOpenForReading(const std::string& path, bool& missing, std::string& problem);
+// Opens a file of the game's for writing (a recording, a picture), made when missing and
+// emptied when there, with the same care: something that only bears the name is refused, left
+// as it is and never waited on. nullptr with `problem` as above.
+std::FILE* platformOpenForWriting(const std::string& path, std::string& problem);
 
 // Save files are read and changed under a lock that every copy of the game running on the
 // machine takes (two windows, a window and a runner, two browser tabs), so a change is made to

@@ -81,20 +81,41 @@ std::string inFolder(const std::string& folder, const std::string& name) {
     return folder.empty() ? name : utf8FromPath(pathFromUtf8(folder) / pathFromUtf8(name));
 }
 
-// False when the file cannot be opened or read to its end.
-bool readWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(pathFromUtf8(path), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    bytes = whole.str();
-    return !in.bad();
+// A list of kept runs is a line of under a hundred bytes a run: this is some 40,000 of them.
+constexpr size_t kLargestIndex = 4u << 20;
+
+// The whole file, read without ever waiting on something that only bears its name. False with
+// `problem` (to follow the file's name: "is a FIFO, not a file", or the system's reason) when
+// it is missing (`missing`), no file, unreadable, or longer than `largest`.
+bool readWholeFile(const std::string& path, std::string& bytes, size_t largest, bool& missing,
+                   std::string& problem) {
+    std::FILE* file = platformOpenForReading(path, missing, problem);
+    if (file == nullptr) return false;
+    char chunk[65536];
+    size_t got;
+    bytes.clear();
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() <= largest)
+        bytes.append(chunk, got);
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) problem = "cannot be read";
+    else if (bytes.size() > largest)
+        problem = "is larger than " + std::to_string(largest >> 20) + " MiB, more than it can be";
+    return !failed && bytes.size() <= largest;
 }
 
-std::string readIndexText(const std::string& folder) {
-    std::string text;  // none when there is no index yet
-    readWholeFile(inFolder(folder, kKeptReplaysIndex), text);
-    return text;
+// The index as text, "" when there is none yet. False, with `problem` (one line naming it),
+// when something bears its name that cannot serve as one; it is then left as it is.
+bool readIndexText(const std::string& folder, std::string& text, std::string& problem) {
+    const std::string path = inFolder(folder, kKeptReplaysIndex);
+    bool missing = false;
+    std::string why;
+    text.clear();
+    if (readWholeFile(path, text, kLargestIndex, missing, why) || missing) return true;
+    problem = "the list of kept replays '" + path + "' " +
+              (why.rfind("is ", 0) == 0 ? why : "cannot be read: " + why);
+    text.clear();
+    return false;
 }
 
 // The new index beside the old, then put in its place: a crash leaves one or the other whole.
@@ -127,9 +148,9 @@ bool moveIntoFolder(const std::string& path, const std::string& folder, std::str
         say("cannot make the replays folder '" + folder + "': " + why + "; this run is not kept");
         return false;
     }
-    if (!readWholeFile(path, bytes)) {
-        say("cannot read this run's replay '" + path + "': " + std::strerror(errno) +
-            "; it is not kept");
+    bool missing = false;
+    if (!readWholeFile(path, bytes, kReplayFileBytesMax, missing, why)) {
+        say("cannot read this run's replay '" + path + "': " + why + "; it is not kept");
         return false;
     }
     name = freeReplayName(folder, startedLocal);
@@ -146,7 +167,13 @@ bool moveIntoFolder(const std::string& path, const std::string& folder, std::str
 // be written (said).
 bool addToIndex(const std::string& folder, const KeptRun& run) {
     IndexLock lock(folder);
-    std::vector<KeptRun> runs = readKeptRunIndex(readIndexText(folder));
+    std::string text, problem;
+    if (!readIndexText(folder, text, problem)) {
+        say("this run is kept as '" + inFolder(folder, run.file) + "' but not listed: " +
+            problem);
+        return false;
+    }
+    std::vector<KeptRun> runs = readKeptRunIndex(text);
     // A run whose file the player has removed goes from the index too, and so does an old line
     // that names this run's file (its own was removed, and the name given again).
     runs.erase(std::remove_if(runs.begin(), runs.end(),
@@ -266,7 +293,19 @@ std::string keptRunListLine(const KeptRun& run, const std::string& folder) {
 
 std::string keptReplaysFolder() { return platformSavePath(kKeptReplaysFolder); }
 
-std::vector<KeptRun> keptRuns() { return readKeptRunIndex(readIndexText(keptReplaysFolder())); }
+bool keptRuns(std::vector<KeptRun>& runs, std::string& problem) {
+    std::string text;
+    bool read = readIndexText(keptReplaysFolder(), text, problem);
+    runs = readKeptRunIndex(text);
+    return read;
+}
+
+std::vector<KeptRun> keptRuns() {
+    std::vector<KeptRun> runs;
+    std::string ignored;
+    keptRuns(runs, ignored);
+    return runs;
+}
 
 void keepThisRun(const char* programName, size_t newest, GameRunSummary (*summary)(),
                  const KeptRunStorage* storedElsewhere) {
@@ -297,7 +336,8 @@ void keepThisRun(const char* programName, size_t newest, GameRunSummary (*summar
 std::string thisRunsReplay() { return runPath; }
 
 bool findKeptReplay(const std::string& which, std::string& path, std::string& error) {
-    std::vector<KeptRun> runs = keptRuns();
+    std::vector<KeptRun> runs;
+    if (!keptRuns(runs, error)) return false;
     const KeptRun* run = pickKeptRun(runs, which);
     if (run == nullptr) {
         error = "there is no kept replay in '" + keptReplaysFolder() + "' yet";
@@ -307,8 +347,9 @@ bool findKeptReplay(const std::string& which, std::string& path, std::string& er
     return true;
 }
 
-void printKeptReplays(std::FILE* out) {
-    std::vector<KeptRun> runs = keptRuns();
+bool printKeptReplays(std::FILE* out, std::string& problem) {
+    std::vector<KeptRun> runs;
+    if (!keptRuns(runs, problem)) return false;
     // Whole paths, to be copied into another command.
     std::error_code ignored;
     std::string folder =
@@ -316,4 +357,5 @@ void printKeptReplays(std::FILE* out) {
     if (runs.empty()) std::fprintf(out, "No kept replays in %s yet.\n", folder.c_str());
     for (auto run = runs.rbegin(); run != runs.rend(); ++run)
         std::fprintf(out, "%s\n", keptRunListLine(*run, folder).c_str());
+    return true;
 }

@@ -54,7 +54,11 @@ std::string keptRunListLine(const KeptRun& run, const std::string& folder);
 
 // The replays folder inside the save folder now in force.
 std::string keptReplaysFolder();
-// The kept runs of the folder, oldest first (none when there is no index).
+// The kept runs of the folder, oldest first (none when there is no index). False, with
+// `problem` (one line), when the index cannot be read: no file (a FIFO, a folder: never waited
+// on), unreadable, or larger than a list of kept runs can be.
+bool keptRuns(std::vector<KeptRun>& runs, std::string& problem);
+// The same, none when the index cannot be read.
 std::vector<KeptRun> keptRuns();
 
 // For a host that keeps the save folder elsewhere as well and brings that copy in whenever a
@@ -79,9 +83,9 @@ void keepThisRun(const char* program, size_t newest, GameRunSummary (*summary)()
 std::string thisRunsReplay();
 
 // For --replay last|best: the path of that kept run; false with `error` (one line) when there
-// is none.
+// is none or the index cannot be read.
 bool findKeptReplay(const std::string& which, std::string& path, std::string& error);
 
 // For --list-replays: the kept runs, newest first, one a line; a line saying there are none
-// when the folder holds none.
-void printKeptReplays(std::FILE* out);
+// when the folder holds none. False, printing nothing, with `problem` as keptRuns says it.
+bool printKeptReplays(std::FILE* out, std::string& problem);

@@ -28,6 +28,12 @@ std::string program = "hoofstorm";
 
 void say(const std::string& message) { platformWarning(program + ": " + message); }
 
+// A file's problem as the host names it ("is a FIFO, not a file", or the system's reason),
+// to follow "'PATH': ".
+std::string asSaid(const std::string& problem) {
+    return problem.rfind("is ", 0) == 0 ? "it " + problem : problem;
+}
+
 // ---- recording ----
 
 constexpr size_t kTokensPerDeflate = 512;  // small steps: no frame ever pays for a big one
@@ -254,9 +260,10 @@ void replayStartRecording(const std::string& path, const char* programName) {
     replayReset();
     program = programName;
     recording.path = path;
-    recording.file = platformOpenFile(path, "wb");
+    std::string problem;
+    recording.file = platformOpenForWriting(path, problem);
     if (recording.file == nullptr) {
-        say("cannot record to '" + path + "': " + std::strerror(errno) +
+        say("cannot record to '" + path + "': " + asSaid(problem) +
             "; the game goes on without a recording");
         return;
     }
@@ -281,9 +288,11 @@ void replayStartRecording(const std::string& path, const char* programName) {
 bool replayLoad(const std::string& path, const char* programName) {
     replayReset();
     program = programName;
-    std::FILE* file = platformOpenFile(path, "rb");
+    bool missing = false;
+    std::string problem;
+    std::FILE* file = platformOpenForReading(path, missing, problem);
     if (file == nullptr) {
-        say("cannot read the replay '" + path + "': " + std::strerror(errno));
+        say("cannot read the replay '" + path + "': " + asSaid(problem));
         return false;
     }
     std::vector<uint8_t> bytes;

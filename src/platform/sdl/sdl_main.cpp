@@ -45,8 +45,9 @@ int main(int argc, char** argv) {
     if (!setUpFileFolders({options.dataFolder, options.saveFolder}, error))
         return refuseCommandLine(error);
     if (options.listReplays) {
-        printKeptReplays(stdout);
-        return 0;
+        if (printKeptReplays(stdout, error)) return 0;
+        std::fprintf(stderr, "hoofstorm: %s\n", error.c_str());
+        return 1;
     }
     // 'last' and 'best' name kept runs; a file of that name is ./last.
     if ((options.replayFile == "last" || options.replayFile == "best") &&

@@ -30,7 +30,10 @@ std::string freeName(const std::string& folder) {
     std::strftime(stamp, sizeof stamp, "hoofstorm-%Y-%m-%d-%H%M%S", &local);
     std::string base = utf8FromPath(pathFromUtf8(folder) / stamp);
     std::string name = base;
-    for (int n = 2; hostExists(name + ".png") || hostExists(name + "-4x3.png"); ++n)
+    auto taken = [](const std::string& picture) {
+        return hostExists(picture) || hostExists(picture + ".part");
+    };
+    for (int n = 2; taken(name + ".png") || taken(name + "-4x3.png"); ++n)
         name = base + "-" + std::to_string(n);
     return name;
 }
@@ -70,17 +73,22 @@ void sdlSaveScreenshot() {
 
     std::string folder = platformSavePath("screenshots");
     std::string why;
-    std::string name =
-        hostMakeFolders(folder, false, why) ? freeName(folder) : utf8FromPath(pathFromUtf8(folder) / "hoofstorm");
+    bool saved = hostMakeFolders(folder, false, why);
+    std::string name = saved ? freeName(folder) : "";
     std::string picture = name + ".png", fourByThree = name + "-4x3.png";
-    bool saved = writePng(picture.c_str(), pixels, width, height, dac) &&
-                 writeColourPng(fourByThree.c_str(), copyRgb.data(), kCopyWidth, kCopyHeight, false);
+    std::string failed = picture;
+    saved = saved && writePng(picture.c_str(), pixels, width, height, dac, &why) &&
+            ((failed = fourByThree),
+             writeColourPng(fourByThree.c_str(), copyRgb.data(), kCopyWidth, kCopyHeight, false,
+                            &why));
     if (saved) {
         platformWarning("hoofstorm: screenshot saved as " + picture + " and " + fourByThree);
     } else {
-        if (why.empty()) why = std::strerror(errno);
-        platformWarning("hoofstorm: cannot save a screenshot in " + folder + ": " + why);
-        platformRemoveFile(picture);
+        // Something that is no file where a picture goes (made there since its name was
+        // found free) is named; anything else is the system's reason.
+        std::string where = why.rfind("is ", 0) == 0 ? folder + ": " + failed + " " : folder + ": ";
+        platformWarning("hoofstorm: cannot save a screenshot in " + where + why);
+        if (!name.empty()) platformRemoveFile(picture);
     }
     sdlShowNotice(saved ? "Saved" : "Not saved", sdlWallNanos() + kNoticeNanos);
 }

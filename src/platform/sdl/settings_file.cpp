@@ -4,32 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/shown_text.h"
 #include "platform/host/stick_speed.h"
 
 namespace {
 
 constexpr int kLargestWindowSide = 16384;
 constexpr int kFarthestPosition = 32767;
-
-// Text of the file as it may be shown in a message: control characters, bytes beyond ASCII
-// and the backslash written as escapes (\x1b, \\), so a line of the file can never move the
-// terminal's cursor, retitle it or clear it.
-std::string shown(const std::string& text) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : text) {
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c < 0x20 || c >= 0x7f) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
 
 std::string trimmed(const std::string& text) {
     size_t first = text.find_first_not_of(" \t\r");
@@ -72,34 +53,36 @@ bool pair(const std::string& value, char separator, long low1, long high1, long 
 std::string take(const std::string& name, const std::string& value, WindowSettings& settings) {
     if (name == "fullscreen" || name == "integer") {
         std::optional<bool> flag = yesOrNo(value);
-        if (!flag) return name + " is yes or no, not '" + shown(value) + "'";
+        if (!flag) return name + " is yes or no, not '" + textAsShown(value) + "'";
         (name == "fullscreen" ? settings.fullscreen : settings.integerScale) = flag;
         return "";
     }
     if (name == "aspect") {
         if (value == "4:3") settings.aspect = Aspect::fourByThree;
         else if (value == "square") settings.aspect = Aspect::square;
-        else return "aspect is 4:3 or square, not '" + shown(value) + "'";
+        else return "aspect is 4:3 or square, not '" + textAsShown(value) + "'";
         return "";
     }
     if (name == "size") {
         if (!pair(value, 'x', 320, kLargestWindowSide, 240, kLargestWindowSide, settings.width,
                   settings.height))
-            return "size is WIDTHxHEIGHT, at least 320x240, not '" + shown(value) + "'";
+            return "size is WIDTHxHEIGHT, at least 320x240, not '" + textAsShown(value) + "'";
         return "";
     }
     if (name == "position") {
         if (!pair(value, ',', -kFarthestPosition, kFarthestPosition, -kFarthestPosition,
                   kFarthestPosition, settings.x, settings.y))
-            return "position is X,Y, not '" + shown(value) + "'";
+            return "position is X,Y, not '" + textAsShown(value) + "'";
         return "";
     }
     if (name == "stick_speed") {
         settings.stickSpeed = parseStickSpeed(value);
-        if (!settings.stickSpeed) return std::string("stick_speed is ") + kStickSpeedRange + ", not '" + shown(value) + "'";
+        if (!settings.stickSpeed)
+            return std::string("stick_speed is ") + kStickSpeedRange + ", not '" +
+                   textAsShown(value) + "'";
         return "";
     }
-    return "unknown setting '" + shown(name) + "'";
+    return "unknown setting '" + textAsShown(name) + "'";
 }
 
 }  // namespace
@@ -119,7 +102,7 @@ WindowSettings parseWindowSettings(const std::string& text, std::vector<Settings
         }
         if (line.empty() || line[0] == '#' || line[0] == ';' || line == "[window]") continue;
         if (line[0] == '[') {
-            problems.push_back({lineNumber, "unknown heading " + shown(line)});
+            problems.push_back({lineNumber, "unknown heading " + textAsShown(line)});
             continue;
         }
         size_t equals = line.find('=');
@@ -157,18 +140,18 @@ std::vector<std::string> settingsProblemLines(const std::string& path,
                                               const std::vector<SettingsProblem>& problems) {
     std::vector<std::string> lines;
     for (size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
-        lines.push_back("hoofstorm: " + shown(path) + ":" + std::to_string(problems[i].line) +
+        lines.push_back("hoofstorm: " + textAsShown(path) + ":" + std::to_string(problems[i].line) +
                         ": " + problems[i].what + "; line skipped");
     if (problems.size() > kProblemsShown) {
         size_t more = problems.size() - kProblemsShown;
-        lines.push_back("hoofstorm: " + shown(path) + ": " + std::to_string(more) + " more bad " +
+        lines.push_back("hoofstorm: " + textAsShown(path) + ": " + std::to_string(more) + " more bad " +
                         (more == 1 ? "line" : "lines") + " skipped");
     }
     return lines;
 }
 
 std::string settingsTooLargeLine(const std::string& path) {
-    return "hoofstorm: " + shown(path) + " is larger than " +
+    return "hoofstorm: " + textAsShown(path) + " is larger than " +
            std::to_string(kLargestSettingsFile / 1024) +
            " KB, too large to be the game's settings; not read (the window opens as on a first "
            "start)";
