@@ -67,6 +67,7 @@ set(WEB_PAGE_FILES
   ${WEB_SOURCE}/touch.js touch.js
   ${WEB_SOURCE}/touch.css touch.css
   ${WEB_SOURCE}/replays.js replays.js
+  ${WEB_SOURCE}/notices.js notices.js
   ${WEB_SOURCE}/manifest.webmanifest manifest.webmanifest
   ${HOOFSTORM_IMAGES_DAT} images.dat
   ${WEB_ICONS}/hoofstorm-32.png favicon.png

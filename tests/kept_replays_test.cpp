@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/host/player_notices.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "platform/replay/kept_replays.h"
@@ -320,12 +321,19 @@ TEST_F(KeptRunsOnTheMachine, NamesThatAreNoFileAreToldAndNeverWaitedOn) {
         bool listed = keptRuns(runs, problem);
         if (*c.says == '\0') {
             EXPECT_EQ(said, "");
+            EXPECT_FALSE(hostPlayerNoticeWaiting());
             EXPECT_TRUE(listed) << problem;
             EXPECT_EQ(runs.size(), 1u);
             continue;
         }
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        // The player is shown it too, in a few words.
+        PlayerNotice notice;
+        ASSERT_TRUE(hostTakePlayerNotice(notice));
+        EXPECT_EQ(notice.words, c.says[0] == 'b' ? "This run is kept but not listed"
+                                                 : "This run is not kept");
+        EXPECT_EQ(notice.line + "\n", said);
         EXPECT_FALSE(listed);
         EXPECT_EQ(fs::status("replays/index.txt").type(), before) << "left as it was";
         if (sizeBefore != 0) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/host/player_notices.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "platform/replay/replay.h"
@@ -256,6 +257,9 @@ TEST_F(Replays, ARecordingThatCannotBeWrittenLetsTheGameGoOn) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "test: cannot record to 'no-such-folder/r.hfr': No such file or directory; the "
               "game goes on without a recording\n");
+    PlayerNotice notice;
+    ASSERT_TRUE(hostTakePlayerNotice(notice));
+    EXPECT_EQ(notice.words, "This run is not recorded");
     EXPECT_FALSE(replayRecording());
     headlessSetDriver(player);
     EXPECT_EQ(standInGame(5), unrecorded);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/game_state.h"
+#include "platform/host/player_notices.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "shell/zovi_file.h"
@@ -42,6 +43,40 @@ TEST_F(PosixZoviFileTest, UncreatableFileLeavesSpeedTwoInMemory) {
     EXPECT_FALSE(fs::exists(kZoviFileName));
 }
 
+
+// Every failure the player must know of is also handed to the backend's notices, in a few
+// words, as well as said on standard error.
+TEST_F(PosixZoviFileTest, FailuresAreToldWhereThePlayerLooks) {
+    auto notices = [] {
+        std::vector<std::string> words;
+        PlayerNotice notice;
+        while (hostTakePlayerNotice(notice)) {
+            EXPECT_EQ(notice.line.rfind("hoofstorm: ", 0), 0u) << notice.line;
+            words.push_back(notice.words);
+        }
+        return words;
+    };
+    auto placeFirst = [](ZoviFile* table, void*) {
+        table->scores[0] = 100;
+        return true;
+    };
+    testing::internal::CaptureStderr();
+    fs::create_directory(kZoviFileName);
+    loadSettings();
+    EXPECT_EQ(notices(), std::vector<std::string>{"ZOVI.DAT is a folder, not a file"});
+    gameSpeed = 3;
+    saveSpeed();
+    EXPECT_EQ(notices(), std::vector<std::string>{"Speed not saved"});
+    ZoviFile table{};
+    changeZoviFile(&table, placeFirst, nullptr);
+    EXPECT_EQ(notices(), std::vector<std::string>{"High score not saved"});
+    fs::remove(kZoviFileName);
+
+    fs::create_symlink("no-such-directory/ZOVI.DAT", kZoviFileName);
+    loadSettings();
+    EXPECT_EQ(notices(), std::vector<std::string>{"ZOVI.DAT cannot be made"});
+    testing::internal::GetCapturedStderr();
+}
 
 // Runs `body` while no file of this process may grow past `bytes`: the disk filling up part
 // way through a write.

@@ -145,9 +145,10 @@ void gameOver() {
         changeZoviFile(&table, placeEntry, &entry);
         if (entry.place >= 0) runSoFar.placedInTable = true;
         if (entry.place < 0)
-            platformWarning(std::string("hoofstorm: ") + name + "'s " + std::to_string(score) +
-                            " no longer places in the high-score table: other copies of the "
-                            "game filled it with scores as high or higher meanwhile");
+            platformTellPlayer("Score no longer in the table",
+                               std::string("hoofstorm: ") + name + "'s " + std::to_string(score) +
+                                   " no longer places in the high-score table: other copies of "
+                                   "the game filled it with scores as high or higher meanwhile");
     }
 
     loadPicture(&picture, kPictureMenu, 1);

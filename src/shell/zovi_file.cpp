@@ -24,9 +24,17 @@ void defaultRecord(ZoviFile* record) {
     record->speed = 2;
 }
 
-// The game goes on with what it has in memory; the player learns that it was not kept.
-void reportNotSaved(const char* what, const std::string& why) {
-    platformWarning(std::string("hoofstorm: ") + what + " was not saved: " + why);
+// The game goes on with what it has in memory; the player learns that it was not kept, in a
+// line on standard error and in the few words of `notice` where the player looks.
+void reportNotSaved(const char* what, const char* notice, const std::string& why) {
+    platformTellPlayer(notice, std::string("hoofstorm: ") + what + " was not saved: " + why);
+}
+
+// "ZOVI.DAT is a folder, not a file" from a problem that names the file by its path.
+std::string refusedNotice(const std::string& problem) {
+    size_t at = problem.rfind(" is a");
+    return std::string(kZoviFileName) + (at != std::string::npos ? problem.substr(at)
+                                                                 : " cannot be read");
 }
 
 bool makeIfMissing(void*, bool fileWasThere, void*) { return !fileWasThere; }
@@ -59,7 +67,7 @@ void loadSettings() {
     if (read == SaveReadResult::kRefused) {
         // Something bears the name but cannot serve (a FIFO, a folder, no permission): it is
         // left alone, and the game plays at the usual speed.
-        platformWarning("hoofstorm: " + problem);
+        platformTellPlayer(refusedNotice(problem).c_str(), "hoofstorm: " + problem);
         defaultRecord(&record);
     } else if (read == SaveReadResult::kMissing) {
         platformConsoleWrite(" Unable to load ZOVI.DAT!\n Recreating...");
@@ -71,9 +79,8 @@ void loadSettings() {
                                                        makeIfMissing, nullptr, failure);
         platformConsoleWrite("\n");
         if (made == SaveChangeResult::kFailed) {
-            reportNotSaved("the new ZOVI.DAT", failure +
-                                                   "; the high scores are kept until the game "
-                                                   "ends");
+            reportNotSaved("the new ZOVI.DAT", "ZOVI.DAT cannot be made",
+                           failure + "; the high scores are kept until the game ends");
             inMemory = true;
             memoryRecord = record;
         }
@@ -98,9 +105,10 @@ void saveSpeed() {
     const bool wasInMemory = inMemory;
     if (result == SaveChangeResult::kWritten) inMemory = false;
     if (result == SaveChangeResult::kFailed && !wasInMemory)
-        reportNotSaved("the speed setting", failure);
+        reportNotSaved("the speed setting", "Speed not saved", failure);
     else if (result == SaveChangeResult::kUnchanged)
-        reportNotSaved("the speed setting", platformSavePath(kZoviFileName) + " is not there");
+        reportNotSaved("the speed setting", "Speed not saved",
+                       platformSavePath(kZoviFileName) + " is not there");
 }
 
 void readZoviFile(ZoviFile* record) {
@@ -113,7 +121,8 @@ void readZoviFile(ZoviFile* record) {
     }
     setVideoMode(kVideoModeText);
     platformConsoleWrite("Error Loading ZOVI.DAT!\n");
-    if (read == SaveReadResult::kRefused) platformWarning("hoofstorm: " + problem);
+    if (read == SaveReadResult::kRefused)
+        platformTellPlayer(refusedNotice(problem).c_str(), "hoofstorm: " + problem);
     platformExit(1);
 }
 
@@ -128,7 +137,7 @@ void changeZoviFile(ZoviFile* record, bool (*change)(ZoviFile* table, void* cont
     bool wasInMemory = inMemory;
     afterChange(*record, result);
     if (result == SaveChangeResult::kFailed && !wasInMemory)
-        reportNotSaved("the high-score table", failure);
+        reportNotSaved("the high-score table", "High score not saved", failure);
 }
 
 bool zoviFileInMemory() { return inMemory; }

@@ -7,6 +7,7 @@
 #include "input/input.h"
 #include "platform/headless/headless.h"
 #include "platform/host/host_paths.h"
+#include "platform/host/player_notices.h"
 #include "platform/machine/platform.h"
 #include "shell/progression.h"
 
@@ -16,6 +17,7 @@ std::string consoleText() {
 
 void resetMachine(uint64_t timeLimitSeconds) {
     headlessReset();
+    hostForgetPlayerNotices();
     headlessSetExitHandler([](int status) { throw ProgramExit{status}; });
     headlessSetTimeLimit(timeLimitSeconds * 1000000000ull);
     gameSpeed = 0;

@@ -122,7 +122,8 @@ GAME_ENVIRONMENT=${GAME_ENVIRONMENT-SDL_VIDEODRIVER=x11}
 
 # start_game GAME IMAGES [ARGUMENTS...]: runs the game with the arguments in its own play
 # directory, with IMAGES there as images.dat unless IMAGES is empty, and with the library
-# GAME_PRELOAD preloaded when that is set. Saves that do not stay in the play directory go to
+# GAME_PRELOAD preloaded when that is set, and through the command GAME_PREFIX when that is set
+# (setpriv, to play as another user). Saves that do not stay in the play directory go to
 # $SCRATCH/data-home, never to the real home; the window's settings file is kept in
 # $SCRATCH/config (and stays there between two starts of one test).
 start_game() {
@@ -146,7 +147,7 @@ start_game() {
     (cd "$SCRATCH/play" &&
         exec timeout 280 env $GAME_ENVIRONMENT ${preload:+LD_PRELOAD="$preload"} \
             XDG_DATA_HOME="$SCRATCH/data-home" XDG_CONFIG_HOME="$SCRATCH/config" \
-            "$game" "$@" >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
+            ${GAME_PREFIX:-} "$game" "$@" >"$SCRATCH/stdout.txt" 2>"$SCRATCH/stderr.txt") &
     GAME_PID=$!
 }
 
@@ -400,6 +401,37 @@ wait_for_exact_screen() {
         game_running || fail "the game ended while waiting for $(basename "$1")"
         nap 0.05
     done
+}
+
+# wait_for_notice_words WORDS [PLACE] [SECONDS]: the window shows WORDS as a notice of its own,
+# read letter by letter where a notice goes: in the middle of the picture (PLACE middle, the
+# default) or over a level's status line (statusLine), within SECONDS (default 10).
+# notice_absent WORDS PLACE SECONDS: the same look, which must not see them there.
+notice_look() {
+    if [ -n "${HOOFSTORM_NOTICE_LOOK:-}" ]; then
+        "$HOOFSTORM_NOTICE_LOOK" "$@"
+    else
+        local src="$WINDOW_TESTS_DIR/../../src"
+        build_helper notice_look -I"$src" "$src/platform/sdl/notice_text.cpp" \
+            "$src/platform/sdl/window_layout.cpp" "$src/platform/controller/overlay_text.cpp" \
+            "$src/gfx/font_glyphs.cpp" -lX11
+        "$SCRATCH/notice_look" "$@"
+    fi
+}
+wait_for_notice_words() {
+    local amiss status
+    amiss=$(notice_look "$WID" "$(game_process)" "${3:-10}" "${2:-middle}" "$1")
+    status=$?
+    case $status in
+        0) return 0 ;;
+        5) fail "the window did not show the notice '$1' (${2:-middle}) within ${3:-10} s ($amiss letter cells amiss)" ;;
+        6) fail "the game ended while waiting for the notice '$1'" ;;
+        *) fail "cannot look for the notice '$1'" ;;
+    esac
+}
+notice_absent() {
+    notice_look "$WID" "$(game_process)" "$3" "$2" "$1" >/dev/null
+    [ $? = 5 ] || fail "the notice '$1' shows where it must not ($2)"
 }
 
 # wait_for_notice REF WHAT [BOUND]: the window shows something over REF (the picture the game

@@ -74,8 +74,10 @@ void chooseSave(const FolderPlaces& places, FileFolders& chosen) {
     std::string why;
     if (chosen.save.empty()) {
         chosen.saveWarning = "no home folder to keep ZOVI.DAT in; using the current folder";
+        chosen.saveNotice = "Saves kept in the current folder";
     } else if (!hostMakeFolders(chosen.save, true, why)) {
         chosen.saveWarning = "cannot make the save folder '" + chosen.save + "': " + why;
+        chosen.saveNotice = "Save folder cannot be made";
     }
 }
 
@@ -110,6 +112,7 @@ bool setUpFileFolders(const FolderOptions& options, std::string& error) {
     pcSetDataFolder(chosen.data);
     pcSetDataFoldersTried(chosen.dataTried);
     pcSetSaveFolder(chosen.save);
-    if (!chosen.saveWarning.empty()) platformWarning("hoofstorm: " + chosen.saveWarning);
+    if (!chosen.saveWarning.empty())
+        platformTellPlayer(chosen.saveNotice, "hoofstorm: " + chosen.saveWarning);
     return true;
 }

@@ -39,6 +39,7 @@ struct FileFolders {
     std::vector<std::string> dataTried; // every folder looked in, in order
     std::string save;                   // ZOVI.DAT's folder ("" for the current folder)
     std::string saveWarning;            // set when the save folder could not be made
+    const char* saveNotice = "";        // and the player's few words of it
 };
 
 FolderPlaces hostFolderPlaces();

@@ -271,6 +271,11 @@ void platformWarning(const std::string& line) {
     std::fflush(stderr);
 }
 
+void platformTellPlayer(const char* notice, const std::string& line) {
+    platformWarning(line);
+    hostTellPlayer(notice, line);
+}
+
 const char* platformConsoleCells() { return consoleCells; }
 int platformConsoleCursorRow() { return cursorRow; }
 int platformConsoleCursorColumn() { return cursorColumn; }

@@ -19,6 +19,9 @@ uint32_t platformClockSeconds();
 // Whether standard error goes where standard output goes (the same terminal or file), so that
 // a line meant for both is shown once.
 bool hostStderrIsStdout();
+// Hands a notice for the player to the backend's showing of them (host/player_notices.h):
+// `words` to show, `line` as said on standard error.
+void hostTellPlayer(const std::string& words, const std::string& line);
 
 // ---- provided by the core for the backends ------------------------------------------------
 

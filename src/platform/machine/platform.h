@@ -58,6 +58,12 @@ void platformConsoleWriteError(const char* text);
 // standard output is, the console's copy is ended first, so the line never lands in the middle
 // of one of the game's (the key prompt has none of its own).
 void platformWarning(const std::string& line);
+// A failure the player must know of (a save, a kept run, a screenshot, the window's settings):
+// `line` on standard error as platformWarning says it, and `notice`, a few words of the
+// window's own ("Speed not saved"), shown where the player looks whether or not a terminal is
+// there: over the picture in the window for a few seconds (never over a level's deer), in the
+// page's bar. The game's own screens and texts do not change.
+void platformTellPlayer(const char* notice, const std::string& line);
 // The 80 x 25 characters (row after row) and the cursor, for a backend that draws them.
 const char* platformConsoleCells();
 int platformConsoleCursorRow();

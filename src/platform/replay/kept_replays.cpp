@@ -74,7 +74,12 @@ bool staged = false;
 SaveStorageHooks storage;
 std::string runPath;
 
-void say(const std::string& message) { platformWarning(program + ": " + message); }
+// The run is lost, or kept where it cannot be found by --replay last: the player is told.
+constexpr const char* kNotKept = "This run is not kept";
+constexpr const char* kNotListed = "This run is kept but not listed";
+void sayLost(const char* notice, const std::string& message) {
+    platformTellPlayer(notice, program + ": " + message);
+}
 
 // With the host's own separator ("\\" on Windows).
 std::string inFolder(const std::string& folder, const std::string& name) {
@@ -145,17 +150,19 @@ std::string freeReplayName(const std::string& folder, const std::tm& local) {
 bool moveIntoFolder(const std::string& path, const std::string& folder, std::string& name) {
     std::string bytes, why;
     if (!hostMakeFolders(folder, false, why)) {
-        say("cannot make the replays folder '" + folder + "': " + why + "; this run is not kept");
+        sayLost(kNotKept, "cannot make the replays folder '" + folder + "': " + why +
+                              "; this run is not kept");
         return false;
     }
     bool missing = false;
     if (!readWholeFile(path, bytes, kReplayFileBytesMax, missing, why)) {
-        say("cannot read this run's replay '" + path + "': " + why + "; it is not kept");
+        sayLost(kNotKept,
+                "cannot read this run's replay '" + path + "': " + why + "; it is not kept");
         return false;
     }
     name = freeReplayName(folder, startedLocal);
     if (!hostReplaceFile(inFolder(folder, name), bytes.data(), bytes.size(), why)) {
-        say("cannot keep this run's replay in '" + folder + "': " + why);
+        sayLost(kNotKept, "cannot keep this run's replay in '" + folder + "': " + why);
         return false;
     }
     platformRemoveFile(path);
@@ -169,8 +176,8 @@ bool addToIndex(const std::string& folder, const KeptRun& run) {
     IndexLock lock(folder);
     std::string text, problem;
     if (!readIndexText(folder, text, problem)) {
-        say("this run is kept as '" + inFolder(folder, run.file) + "' but not listed: " +
-            problem);
+        sayLost(kNotListed, "this run is kept as '" + inFolder(folder, run.file) +
+                                "' but not listed: " + problem);
         return false;
     }
     std::vector<KeptRun> runs = readKeptRunIndex(text);
@@ -187,7 +194,8 @@ bool addToIndex(const std::string& folder, const KeptRun& run) {
     pruneKeptRuns(runs, keptNewest, removed);
     std::string failure;
     if (!writeIndexText(folder, keptRunIndexText(runs), failure)) {
-        say("cannot write the list of kept replays in '" + folder + "': " + failure);
+        sayLost(kNotListed,
+                "cannot write the list of kept replays in '" + folder + "': " + failure);
         return false;
     }
     for (const KeptRun& gone : removed) platformRemoveFile(inFolder(folder, gone.file));
@@ -318,7 +326,8 @@ void keepThisRun(const char* programName, size_t newest, GameRunSummary (*summar
     std::string folder = staged ? storedElsewhere->recordingFolder : keptReplaysFolder();
     std::string why;
     if (!hostMakeFolders(folder, false, why)) {
-        say("cannot make the replays folder '" + folder + "': " + why + "; this run is not kept");
+        sayLost(kNotKept, "cannot make the replays folder '" + folder + "': " + why +
+                              "; this run is not kept");
         return;
     }
     startedLocal = hostLocalTimeNow();
@@ -327,7 +336,7 @@ void keepThisRun(const char* programName, size_t newest, GameRunSummary (*summar
     startedText = started;
     startedNanos = platformNowNanos();
     std::string path = inFolder(folder, freeReplayName(folder, startedLocal));
-    replayStartRecording(path, programName);
+    replayStartRecording(path, programName, kNotKept);
     if (!replayRecording()) return;
     runPath = path;
     replaySetClosedHook(runClosed);

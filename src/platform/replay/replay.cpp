@@ -27,6 +27,11 @@ Mode mode = Mode::off;
 std::string program = "hoofstorm";
 
 void say(const std::string& message) { platformWarning(program + ": " + message); }
+// What the player is shown when the recording of this run is lost.
+const char* lostNotice = "";
+void sayLost(const std::string& message) {
+    platformTellPlayer(lostNotice, program + ": " + message);
+}
 
 // A file's problem as the host names it ("is a FIFO, not a file", or the system's reason),
 // to follow "'PATH': ".
@@ -61,7 +66,7 @@ void stopRecording() {
 }
 
 void recordingFailed(int error) {
-    say("cannot write the recording '" + recording.path + "': " + std::strerror(error) +
+    sayLost("cannot write the recording '" + recording.path + "': " + std::strerror(error) +
         "; the game goes on without it");
     stopRecording();
 }
@@ -256,14 +261,16 @@ constexpr MachineAnswerHooks kHooks{answerInstead, noteAnswer, nextDueNanos, pla
 
 void replaySetClosedHook(void (*hook)(const std::string& path)) { closedHook = hook; }
 
-void replayStartRecording(const std::string& path, const char* programName) {
+void replayStartRecording(const std::string& path, const char* programName,
+                          const char* notice) {
     replayReset();
     program = programName;
+    lostNotice = notice;
     recording.path = path;
     std::string problem;
     recording.file = platformOpenForWriting(path, problem);
     if (recording.file == nullptr) {
-        say("cannot record to '" + path + "': " + asSaid(problem) +
+        sayLost("cannot record to '" + path + "': " + asSaid(problem) +
             "; the game goes on without a recording");
         return;
     }
@@ -274,7 +281,7 @@ void replayStartRecording(const std::string& path, const char* programName) {
     // for a big one (the files grow by a few per cent).
     if (deflateInit2(&recording.deflater, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 4,
                      Z_DEFAULT_STRATEGY) != Z_OK) {
-        say("cannot record to '" + path + "': zlib does not start");
+        sayLost("cannot record to '" + path + "': zlib does not start");
         stopRecording();
         return;
     }

@@ -16,8 +16,10 @@
 
 // Starts recording the whole run into `path` (the header reads images.dat and ZOVI.DAT through
 // the data and save folders now in force). When the file cannot be written the reason goes to
-// standard error, prefixed with `program`, and the game goes on without a recording.
-void replayStartRecording(const std::string& path, const char* program);
+// standard error, prefixed with `program`, and the game goes on without a recording; so it does
+// when a write fails later. The player is shown `notice` then (platformTellPlayer).
+void replayStartRecording(const std::string& path, const char* program,
+                          const char* notice = "This run is not recorded");
 // Called once, after the recording now running has been closed whole (its end and checksum on
 // disk); not called when it could not be written. Null: nothing is called.
 void replaySetClosedHook(void (*hook)(const std::string& path));

@@ -17,15 +17,33 @@ int letterScale(const PixelRect& picture, int letters) {
 
 }  // namespace
 
-PixelRect noticeBox(const PixelRect& picture, const char* text, int line) {
+PixelRect noticeBox(const PixelRect& picture, const char* text, int line, NoticePlace place) {
     int letters = static_cast<int>(std::strlen(text));
     int scale = letterScale(picture, letters);
+    // The band's whole rows of window pixels: a box within them covers no row of the field.
+    int bandRows = picture.h * kStatusLinePictureRows / 200;
+    if (place == NoticePlace::statusLine) scale = std::max(1, std::min(scale, bandRows / 14));
     PixelRect box;
     box.w = (letters * 8 + 8) * scale;
     box.h = 14 * scale;
     box.x = picture.x + (picture.w - box.w) / 2;
-    box.y = picture.y + (picture.h - box.h) / 2 + line * (box.h + 4 * scale);
+    if (place == NoticePlace::statusLine) {
+        // The band's whole height, so that nothing of the line's own letters shows above or
+        // below the notice's.
+        box.y = picture.y;
+        box.h = std::max(box.h, bandRows);
+    } else {
+        box.y = picture.y + (picture.h - box.h) / 2 + line * (box.h + 4 * scale);
+    }
     return box;
+}
+
+int noticeLetterScale(const PixelRect& box, const char* text) {
+    return std::max(1, box.w / (static_cast<int>(std::strlen(text)) * 8 + 8));
+}
+
+int noticeLettersTop(const PixelRect& box, const char* text) {
+    return box.y + (box.h - 8 * noticeLetterScale(box, text)) / 2;
 }
 
 void drawNotice(uint32_t* destination, int pitch, int width, int height, const PixelRect& box,
@@ -34,6 +52,7 @@ void drawNotice(uint32_t* destination, int pitch, int width, int height, const P
     int y0 = std::max(box.y, 0), y1 = std::min(box.y + box.h, height);
     OverlayTarget target{destination, pitch, {x0, y0, x1 - x0, y1 - y0}};
     fillOverlay(target, box, fill);
-    int scale = box.h / 14;
-    drawOverlayText(target, box.x + 4 * scale, box.y + 3 * scale, scale, text, font, ink);
+    int scale = noticeLetterScale(box, text);
+    drawOverlayText(target, box.x + 4 * scale, noticeLettersTop(box, text), scale, text, font,
+                    ink);
 }

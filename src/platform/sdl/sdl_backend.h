@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "platform/controller/onscreen_keyboard.h"
+#include "platform/sdl/notice_text.h"
 #include "platform/sdl/window_layout.h"
 
 struct CommandLine;
@@ -37,8 +38,13 @@ void sdlWaitWhilePaused();
 // ---- the last words (sdl_last_words.cpp) ----
 
 // When the program ends with a failure status and words on the text screen, keeps the window
-// showing them until a key, a click or the close button, at most a minute.
-void sdlHoldLastWords(int status);
+// showing them (and the notices with them) until a key, a click or the close button, at most a
+// minute; true when it did.
+bool sdlHoldLastWords(int status);
+// When the program ends with a notice of the player's still to be shown (a run that could not
+// be kept, say), keeps the window showing the notices their few seconds, or until a key, a
+// click or the close button. (Not for a window the player closed: sdlClosedByPlayer.)
+void sdlHoldNotices();
 
 // ---- events (sdl_events.cpp) ----
 
@@ -50,6 +56,8 @@ bool sdlHandlePendingEvents();
 // arrives (which it handles); the last stretch is slept precisely. Returns true when an
 // event ended the wait early.
 bool sdlWaitUntil(uint64_t wallDeadline);
+// Whether the program ends because the player closed the window (or it was destroyed).
+bool sdlClosedByPlayer();
 
 // ---- the window's own keys (sdl_window_keys.cpp) ----
 
@@ -136,9 +144,14 @@ uint64_t sdlPresentDueWall();
 void sdlForceRedraw();
 // Frames presented since start.
 uint64_t sdlPresentCount();
-// A notice shown over the picture until the given wall-clock time ("Saved").
+// A notice shown over the picture until the given wall-clock time ("Saved"), in place of any
+// other brief one. The player's notices (host/player_notices.h) are taken and shown by the
+// presents, one after another, each for a few seconds; while a level is played, a notice shows
+// over its status line, never over the field.
 void sdlShowNotice(const char* text, uint64_t untilWallNanos);
 void sdlShowPausedNotice(bool shown);
+// Whether a brief notice is still showing, or one of the player's waits to be shown.
+bool sdlNoticesPending();
 
 // ---- the view of the picture (sdl_view.cpp) ----
 
@@ -173,6 +186,7 @@ uint64_t sdlRefreshNanos();
 struct NoticeToShow {
     const char* text;
     int line;
+    NoticePlace place;
 };
 struct PresentedFrame {
     const uint8_t* pixels;  // the source picture as colour indices, row after row

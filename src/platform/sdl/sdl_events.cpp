@@ -147,12 +147,16 @@ void handleWindowEvent(const SDL_WindowEvent& window) {
 // A window key's own typed character (Alt+I types an "i" as well) goes with it.
 bool textOfWindowKeyDue = false;
 
+bool closedByPlayer = false;
+
 void handleEvent(const SDL_Event& event) {
     bool pausedBefore = sdlPaused();
     bool textOfWindowKey = textOfWindowKeyDue;
     textOfWindowKeyDue = false;
     switch (event.type) {
-        case SDL_QUIT: platformExit(0);
+        case SDL_QUIT:
+            closedByPlayer = true;
+            platformExit(0);
         case SDL_KEYDOWN:
             padOtherDeviceUsed();
             if (sdlTakeWindowKey(event.key)) textOfWindowKeyDue = true;
@@ -191,10 +195,15 @@ bool sdlHandlePendingEvents() {
     queueButtons();
 #if HOOFSTORM_X11
     // Destroyed by another program: as good as closed.
-    if (sdlWindowGone()) platformExit(0);
+    if (sdlWindowGone()) {
+        closedByPlayer = true;
+        platformExit(0);
+    }
 #endif
     return any;
 }
+
+bool sdlClosedByPlayer() { return closedByPlayer; }
 
 bool sdlWaitUntil(uint64_t wallDeadline) {
     constexpr uint64_t kPreciseStretch = 2000000;  // the last two milliseconds are slept exactly

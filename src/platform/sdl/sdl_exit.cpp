@@ -15,7 +15,9 @@ void platformExit(int status) {
     replayProgramExits(status);
     pcFinishStdoutLine();
     std::fflush(stdout);
-    sdlHoldLastWords(status);
+    // The settings written first: a failure to is shown with the other notices.
+    sdlWriteSettingsIfDue(true);
+    if (!sdlHoldLastWords(status) && !sdlClosedByPlayer()) sdlHoldNotices();
     sdlStop();
     std::exit(status);
 }

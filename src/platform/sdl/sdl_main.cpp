@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     int status = replayGameReturned(gameMain());
     pcFinishStdoutLine();
     std::fflush(stdout);
-    sdlHoldLastWords(status);
+    sdlWriteSettingsIfDue(true);
+    if (!sdlHoldLastWords(status) && !sdlClosedByPlayer()) sdlHoldNotices();
     sdlStop();
     return status;
 }

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/controller/controller_input.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
+#include "platform/host/player_notices.h"
 #include "platform/host/png_file.h"
 #include "platform/machine/screen_image.h"
 #include "platform/sdl/frame_pacing.h"
@@ -31,13 +33,33 @@ uint64_t presentCount = 0;
 // What the last presented frame showed, to tell whether anything has changed since.
 ShownScreen shown;
 bool shownPaused = false;
-const char* shownNotice = nullptr;
+uint64_t shownNotice = 0;
+NoticePlace shownPlace = NoticePlace::middle;
 OnScreenKeyboard shownKeyboard;
 
-// The notices: "Paused" while paused, and a brief one ("Saved") until its time runs out.
+// The notices: "Paused" while paused, and a brief one ("Saved", a failure the player must know
+// of) until its time runs out. Each brief notice has a number of its own, so that the next one
+// shows even with the same words.
+constexpr uint64_t kPlayerNoticeNanos = 4000000000;
 bool pausedNotice = false;
-const char* briefNotice = nullptr;
+std::string briefNotice;
+uint64_t briefNoticeNumber = 0;
 uint64_t briefNoticeUntil = 0;
+
+// Where a brief notice goes now: never over a level's field.
+NoticePlace briefNoticePlace() {
+    return platformPlayInProgress() && platformVideoMode() == kVideoModeGraphics
+               ? NoticePlace::statusLine
+               : NoticePlace::middle;
+}
+
+// The brief notice run out is gone; the player's next one, if any waits, takes its place.
+void updateBriefNotice(uint64_t now) {
+    if (!briefNotice.empty() && now >= briefNoticeUntil) briefNotice.clear();
+    PlayerNotice next;
+    if (briefNotice.empty() && hostTakePlayerNotice(next))
+        sdlShowNotice(next.words.c_str(), now + kPlayerNoticeNanos);
+}
 
 uint8_t textPicture[kTextScreenWidth * kTextScreenHeight];
 uint32_t colours[256];
@@ -53,15 +75,20 @@ bool sameKeyboard(const OnScreenKeyboard& a, const OnScreenKeyboard& b) {
     return a.row == b.row && a.column == b.column && a.smallLetters == b.smallLetters;
 }
 
+// The number of the brief notice shown, 0 for none.
+uint64_t briefNoticeShown() { return briefNotice.empty() ? 0 : briefNoticeNumber; }
+
 bool noticesChanged() {
-    return pausedNotice != shownPaused || briefNotice != shownNotice ||
+    return pausedNotice != shownPaused || briefNoticeShown() != shownNotice ||
+           (!briefNotice.empty() && briefNoticePlace() != shownPlace) ||
            !sameKeyboard(padKeyboard(), shownKeyboard);
 }
 
 void rememberShown() {
     rememberScreen(&shown);
     shownPaused = pausedNotice;
-    shownNotice = briefNotice;
+    shownNotice = briefNoticeShown();
+    shownPlace = briefNoticePlace();
     shownKeyboard = padKeyboard();
 }
 
@@ -161,7 +188,7 @@ void sdlStopPresenting() {
 bool sdlPresentIfDue() {
     if (presentedWindow == nullptr) return false;
     uint64_t now = sdlWallNanos();
-    if (briefNotice != nullptr && now >= briefNoticeUntil) briefNotice = nullptr;
+    updateBriefNotice(now);
     bool screen = screenChangedSince(shown);
     if (!redrawWanted && !screen && !noticesChanged()) {
         frameHeld = false;
@@ -204,8 +231,10 @@ bool sdlPresentIfDue() {
     frame.picture = sdlPictureRect(frame.width, frame.height);
     frame.smooth = sdlSmoothScaling();
     NoticeToShow notices[2];
-    if (pausedNotice) notices[frame.noticeCount++] = {"Paused", 0};
-    if (briefNotice != nullptr) notices[frame.noticeCount++] = {briefNotice, pausedNotice ? 1 : 0};
+    if (pausedNotice) notices[frame.noticeCount++] = {"Paused", 0, NoticePlace::middle};
+    if (!briefNotice.empty())
+        notices[frame.noticeCount++] = {briefNotice.c_str(), pausedNotice ? 1 : 0,
+                                        briefNoticePlace()};
     frame.notices = notices;
     frame.font = platformConsoleFont();
     frame.keyboard = padKeyboard().open ? &padKeyboard() : nullptr;
@@ -223,7 +252,9 @@ bool sdlPresentIfDue() {
 }
 
 uint64_t sdlPresentDueWall() {
-    uint64_t due = briefNotice != nullptr ? briefNoticeUntil : UINT64_MAX;
+    uint64_t due = !briefNotice.empty() ? briefNoticeUntil : UINT64_MAX;
+    // One of the player's notices waits for the slot: it is free now.
+    if (briefNotice.empty() && hostPlayerNoticeWaiting()) due = 0;
     if (frameHeld && heldFrameDue(pacer) < due) due = heldFrameDue(pacer);
     return due;
 }
@@ -234,7 +265,13 @@ uint64_t sdlPresentCount() { return presentCount; }
 
 void sdlShowNotice(const char* text, uint64_t untilWallNanos) {
     briefNotice = text;
+    ++briefNoticeNumber;
     briefNoticeUntil = untilWallNanos;
+}
+
+bool sdlNoticesPending() {
+    return (!briefNotice.empty() && sdlWallNanos() < briefNoticeUntil) ||
+           hostPlayerNoticeWaiting();
 }
 
 void sdlShowPausedNotice(bool shownNow) { pausedNotice = shownNow; }

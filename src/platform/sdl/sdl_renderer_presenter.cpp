@@ -153,7 +153,8 @@ void sdlRendererPresent(const PresentedFrame& frame) {
 
     if (frame.keyboard != nullptr) drawKeyboardOver(frame);
     for (int i = 0; i < frame.noticeCount && i < 2; ++i) {
-        PixelRect box = noticeBox(frame.picture, frame.notices[i].text, frame.notices[i].line);
+        PixelRect box = noticeBox(frame.picture, frame.notices[i].text, frame.notices[i].line,
+                                  frame.notices[i].place);
         if (notices[i] == nullptr || noticeWidth[i] != box.w || noticeHeight[i] != box.h) {
             destroy(notices[i]);
             notices[i] = makeTexture(SDL_TEXTUREACCESS_STREAMING, box.w, box.h, SDL_ScaleModeNearest);
@@ -164,8 +165,11 @@ void sdlRendererPresent(const PresentedFrame& frame) {
         if (notices[i] == nullptr) continue;
         noticePixels.assign(static_cast<size_t>(box.w) * box.h, 0);
         PixelRect local{0, 0, box.w, box.h};
+        const uint32_t band = 0xFF000000u | kNoticeBandRed << 16 | kNoticeBandGreen << 8 |
+                              kNoticeBandBlue;
         drawNotice(noticePixels.data(), box.w, box.w, box.h, local, frame.notices[i].text,
-                   frame.font, 0xFFFFFFFFu, 0x80000000u);
+                   frame.font, 0xFFFFFFFFu,
+                   frame.notices[i].place == NoticePlace::statusLine ? band : 0x80000000u);
         SDL_UpdateTexture(notices[i], nullptr, noticePixels.data(), box.w * 4);
         SDL_Rect where{box.x, box.y, box.w, box.h};
         SDL_RenderCopy(renderer, notices[i], nullptr, &where);

@@ -83,12 +83,13 @@ void sdlSaveScreenshot() {
                             &why));
     if (saved) {
         platformWarning("hoofstorm: screenshot saved as " + picture + " and " + fourByThree);
+        sdlShowNotice("Saved", sdlWallNanos() + kNoticeNanos);
     } else {
         // Something that is no file where a picture goes (made there since its name was
         // found free) is named; anything else is the system's reason.
         std::string where = why.rfind("is ", 0) == 0 ? folder + ": " + failed + " " : folder + ": ";
-        platformWarning("hoofstorm: cannot save a screenshot in " + where + why);
+        platformTellPlayer("Screenshot not saved",
+                           "hoofstorm: cannot save a screenshot in " + where + why);
         if (!name.empty()) platformRemoveFile(picture);
     }
-    sdlShowNotice(saved ? "Saved" : "Not saved", sdlWallNanos() + kNoticeNanos);
 }

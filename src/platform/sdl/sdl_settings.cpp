@@ -16,6 +16,7 @@
 namespace {
 
 constexpr uint64_t kSettleNanos = 500000000;
+constexpr const char* kNotRead = "Window settings not read";
 
 WindowSettings remembered;
 WindowSettings written;
@@ -64,8 +65,10 @@ WindowSettings sdlLoadSettings() {
     std::FILE* file = platformOpenForReading(path, missing, problem);
     if (file == nullptr) {
         // Missing: never written yet. Anything else the player hears of, once.
-        if (!missing) platformWarning("hoofstorm: " + path + (problem.rfind("is ", 0) == 0 ? " " : ": ") +
-                                      problem + "; the window's settings were not read");
+        if (!missing)
+            platformTellPlayer(kNotRead, "hoofstorm: " + path +
+                                             (problem.rfind("is ", 0) == 0 ? " " : ": ") +
+                                             problem + "; the window's settings were not read");
         return remembered;
     }
     std::string text;
@@ -76,12 +79,17 @@ WindowSettings sdlLoadSettings() {
         text.append(buffer, got);
     std::fclose(file);
     if (text.size() > kLargestSettingsFile) {
-        platformWarning(settingsTooLargeLine(path));
+        platformTellPlayer(kNotRead, settingsTooLargeLine(path));
         return remembered;
     }
     std::vector<SettingsProblem> problems;
     remembered = written = parseWindowSettings(text, problems);
-    for (const std::string& line : settingsProblemLines(path, problems)) platformWarning(line);
+    // Each line said on standard error; the player shown once that some were passed over.
+    std::vector<std::string> lines = settingsProblemLines(path, problems);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i == 0) platformTellPlayer("Some window settings not read", lines[i]);
+        else platformWarning(lines[i]);
+    }
     return remembered;
 }
 
@@ -103,7 +111,8 @@ void sdlWriteSettingsIfDue(bool evenIfNotDue) {
     if (writeSettings(remembered, why)) {
         written = remembered;
     } else if (!writeFailureReported) {
-        platformWarning("hoofstorm: cannot write " + settingsPath() + ": " + why);
+        platformTellPlayer("Window settings not saved",
+                           "hoofstorm: cannot write " + settingsPath() + ": " + why);
         writeFailureReported = true;
     }
 }

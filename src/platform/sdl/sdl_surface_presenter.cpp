@@ -92,10 +92,15 @@ void sdlSurfacePresent(SDL_Window* window, const PresentedFrame& frame) {
         noticeBoxes[noticeBoxCount++] = box;
     }
     uint32_t ink = SDL_MapRGB(canvas->format, 255, 255, 255);
+    // Over the status line the notice stands on a band of its own, so that the line's own
+    // letters do not show through between its letters.
+    uint32_t band = SDL_MapRGB(canvas->format, kNoticeBandRed, kNoticeBandGreen, kNoticeBandBlue);
     for (int i = 0; i < frame.noticeCount && i < kMaxNotices; ++i) {
-        PixelRect box = noticeBox(target, frame.notices[i].text, frame.notices[i].line);
+        const NoticeToShow& notice = frame.notices[i];
+        PixelRect box = noticeBox(target, notice.text, notice.line, notice.place);
         draw(box);
-        drawNotice(pixels, pitch, canvas->w, canvas->h, box, frame.notices[i].text, frame.font, ink, 0);
+        drawNotice(pixels, pitch, canvas->w, canvas->h, box, notice.text, frame.font, ink,
+                   notice.place == NoticePlace::statusLine ? band : 0);
         noticeBoxes[noticeBoxCount++] = box;
     }
     if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);

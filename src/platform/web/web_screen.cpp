@@ -8,6 +8,7 @@
 
 #include "platform/controller/controller_input.h"
 #include "platform/controller/onscreen_keyboard.h"
+#include "platform/host/player_notices.h"
 #include "platform/machine/platform.h"
 #include "platform/machine/screen_image.h"
 #include "platform/web/web_backend.h"
@@ -51,10 +52,20 @@ void updatePointer() {
     pageShowPointerOverGame(wanted);
 }
 
+// What the player must know of goes to the page's bar (the page's notices.js) as soon as it is
+// there; its whole line is in the console already, as all the program says on standard error.
+EM_JS(void, pageNotice, (const char* words), { Module.page.notice(UTF8ToString(words)); });
+
+void tellPageNotices() {
+    PlayerNotice notice;
+    while (hostTakePlayerNotice(notice)) pageNotice(notice.words.c_str());
+}
+
 }  // namespace
 
 void webPresentNow() {
     updatePointer();
+    tellPageNotices();
     int width = 0;
     int height = 0;
     screenImageSize(&width, &height);
@@ -76,6 +87,7 @@ void webPresentNow() {
 // refresh is never drawn at all.
 void webPresentIfChanged() {
     updatePointer();
+    tellPageNotices();
     if (anythingShown && !screenChangedSince(shown) && !keyboardChanged()) return;
     rememberScreen(&shown);
     anythingShown = true;
