@@ -313,7 +313,9 @@ TEST_F(Replays, DamagedFilesAreRefusedWithAWord) {
         {"text.hfr", "test: cannot play 'text.hfr': it is not a Hoofstorm replay\n"},
         {"missing.hfr", "test: cannot read the replay 'missing.hfr': No such file or directory\n"},
         {".", "test: cannot read the replay '.': it is a folder, not a file\n"},
+        {"fifo.hfr", "test: cannot read the replay 'fifo.hfr': it is a FIFO, not a file\n"},
     };
+    ASSERT_EQ(mkfifo("fifo.hfr", 0600), 0);  // never waited on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         testing::internal::CaptureStderr();
