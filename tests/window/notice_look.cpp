@@ -88,24 +88,10 @@ int cellsAmiss(const Look& look, const PixelRect& picture, const std::string& wo
     return amiss;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: notice_look WINDOW_ID PID SECONDS middle|statusLine WORDS\n");
-        return 2;
-    }
-    Window window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
-    pid_t game = static_cast<pid_t>(std::atoi(argv[2]));
-    double seconds = std::atof(argv[3]);
-    NoticePlace place =
-        std::strcmp(argv[4], "statusLine") == 0 ? NoticePlace::statusLine : NoticePlace::middle;
-    std::string words = argv[5];
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        std::fprintf(stderr, "notice_look: cannot open the display\n");
-        return 1;
-    }
+// Looks until the words show (0), SECONDS pass (5) or the game ends (6); 1 when the window
+// cannot be captured. Prints how many cells were amiss at the best look.
+int watch(Display* display, Window window, pid_t game, double seconds, NoticePlace place,
+          const std::string& words) {
     auto deadline = std::chrono::steady_clock::now() +
                     std::chrono::milliseconds(static_cast<long>(seconds * 1000));
     int best = -1;
@@ -138,6 +124,29 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     std::printf("0\n");
-    XCloseDisplay(display);
     return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: notice_look WINDOW_ID PID SECONDS middle|statusLine WORDS\n");
+        return 2;
+    }
+    Window window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
+    pid_t game = static_cast<pid_t>(std::atoi(argv[2]));
+    double seconds = std::atof(argv[3]);
+    NoticePlace place =
+        std::strcmp(argv[4], "statusLine") == 0 ? NoticePlace::statusLine : NoticePlace::middle;
+    std::string words = argv[5];
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "notice_look: cannot open the display\n");
+        return 1;
+    }
+    int status = watch(display, window, game, seconds, place, words);
+    XCloseDisplay(display);
+    return status;
+}
+
