@@ -254,7 +254,7 @@ bool sdlPresentIfDue() {
 uint64_t sdlPresentDueWall() {
     uint64_t due = !briefNotice.empty() ? briefNoticeUntil : UINT64_MAX;
     // One of the player's notices waits for the slot: it is free now.
-    if (briefNotice.empty() && hostPlayerNoticeWaiting()) due = 0;
+    if (presentedWindow != nullptr && briefNotice.empty() && hostPlayerNoticeWaiting()) due = 0;
     if (frameHeld && heldFrameDue(pacer) < due) due = heldFrameDue(pacer);
     return due;
 }
@@ -270,6 +270,7 @@ void sdlShowNotice(const char* text, uint64_t untilWallNanos) {
 }
 
 bool sdlNoticesPending() {
+    if (presentedWindow == nullptr) return false;  // nothing to show them in
     return (!briefNotice.empty() && sdlWallNanos() < briefNoticeUntil) ||
            hostPlayerNoticeWaiting();
 }
