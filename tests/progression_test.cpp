@@ -88,6 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
                  -1, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// PageDown (0, 81) as the fifteenth code: its 0 ends the field, and its scan code, left waiting
+// for the next screen, is known there for what it is: no "Q" that quits the menu.
+TEST(EnterText, AScanCodeLeftWaitingIsNoCommandOfTheNextScreen) {
+    resetMachine();
+    setVideoMode(0x13);
+    pushKeys(std::string("ABCDEFGHIJKLMN\0Q", 16));
+    char buffer[30];
+    enterText(7, 95, 255, buffer, 0);
+    EXPECT_STREQ(buffer, "ABCDEFGHIJKLMN");
+    ASSERT_TRUE(platformKeyWaiting());
+    EXPECT_EQ(readPlainKey(), kPartOfExtendedKey);
+}
+
 TEST(EnterText, EnterClearsTheRestOfTheBuffer) {
     resetMachine();
     setVideoMode(0x13);
