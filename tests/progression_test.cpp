@@ -15,6 +15,7 @@
 #include "input/input.h"
 #include "levels/levels.h"
 #include "platform/headless/headless.h"
+#include "platform/host/player_notices.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "shell/progression.h"
@@ -273,6 +274,12 @@ TEST_P(NameEntryMeanwhile, TheNameGoesIntoTheTableAsItIsThen) {
                                       "of the game filled it with scores as high or higher "
                                       "meanwhile\n"
                                 : "");
+    // The player is shown it where the player looks, too.
+    PlayerNotice notice;
+    EXPECT_EQ(hostTakePlayerNotice(notice), c.pushedOut);
+    if (c.pushedOut) {
+        EXPECT_EQ(notice.words, "Score no longer in the table");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
