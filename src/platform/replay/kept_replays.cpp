@@ -1,12 +1,10 @@
 #include "platform/replay/kept_replays.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/host/file_lock.h"
