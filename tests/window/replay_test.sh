@@ -27,7 +27,7 @@ wait 1000
 shot intro2.png
 click left
 until picture 2
-wait 3000
+wait 8000
 shot menu.png
 mouse 478 119
 click left
@@ -52,10 +52,12 @@ shot ending2.png
 click left
 until exit
 SCRIPT
-# The script's waits alone add up to 12.9 s of play (the menu stays 3 s, long enough for a
-# loaded machine's screenshots to catch it). The window's clock starts with the program,
+# The script's waits alone add up to 17.9 s of play. The menu stays 8 s: a playback that has
+# fallen behind its recorded pace (a machine busy with twice the tests it has processors for)
+# gives the game's answers as soon as they are due and so catches up, and the menu is the
+# part of the run the window is watched for. The window's clock starts with the program,
 # before the window opens, so a playback may gain up to the second that takes at its start.
-RECORDED_MS=12900
+RECORDED_MS=17900
 OPENING_MS=1000
 timeout 60 "$HEADLESS" --script "$REC/script.txt" --dir "$REC" --record "$SCRATCH/run.hfr" \
     >"$REC/stdout.txt" 2>"$REC/stderr.txt" || fail "the headless recording failed"

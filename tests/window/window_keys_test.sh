@@ -70,6 +70,9 @@ wait_for_exact_screen "$REF/menu.png" 10
 
 # ---- F12 ----
 xdotool key F12 || fail "cannot press F12"
+# "Saved" over the picture for a moment (looked for at once: it stays a second and a half),
+# not in the game's picture
+wait_for_notice "$REF/menu.png" F12
 for i in $(seq 50); do
     grep -q "screenshot saved" "$SCRATCH/stderr.txt" && break
     nap 0.1
@@ -86,8 +89,6 @@ exact=$(compare -metric AE "$picture" "$REF/menu.png" null: 2>&1)
 "$IMAGEMAGICK_CONVERT" "$copy" -sample '320x200!' "$SCRATCH/copy_back.png" || fail "cannot scale the copy"
 [ "$(differing_pixels "$SCRATCH/copy_back.png" "$REF/menu.png")" -le 320 ] ||
     fail "the 4:3 copy does not show the menu"
-# "Saved" over the picture for a moment, not in the game's picture
-wait_for_notice "$REF/menu.png" F12
 wait_for_screen "$REF/menu.png" 5
 echo "F12: both pictures saved, the first exactly the headless frame, 'Saved' shown and gone"
 

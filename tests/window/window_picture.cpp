@@ -77,15 +77,34 @@ void writePng(const char* path, const Picture& picture) {
         fail(std::string("cannot write ") + path + ": " + image.message);
 }
 
+// An X request about a window that has just gone (or is not shown) fails; the look says so
+// rather than the program ending on it.
+bool xRequestFailed = false;
+int noteXError(Display*, XErrorEvent*) {
+    xRequestFailed = true;
+    return 0;
+}
+
 // The part of the window at (left, top) of size width x height, sampled into a picture of
-// outWidth x outHeight (the whole window when width is 0; its 4:3 game area when -1).
+// outWidth x outHeight (the whole window when width is 0; its 4:3 game area when -1). With
+// `gone`, a window that is no longer there (or not shown) makes an empty picture and sets it
+// rather than ending the program.
 Picture capture(const char* windowId, int left, int top, int width, int height, int outWidth,
-                int outHeight) {
+                int outHeight, bool* gone = nullptr) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) fail("cannot open the display");
+    XSetErrorHandler(noteXError);
+    xRequestFailed = false;
     Window window = static_cast<Window>(std::strtoul(windowId, nullptr, 0));
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes)) fail("no such window");
+    auto lost = [&](const char* what) {
+        XCloseDisplay(display);
+        if (gone == nullptr) fail(what);
+        *gone = true;
+        return Picture{};
+    };
+    if (!XGetWindowAttributes(display, window, &attributes) || xRequestFailed)
+        return lost("no such window");
     if (width == 0) {
         width = attributes.width;
         height = attributes.height;
@@ -108,7 +127,11 @@ Picture capture(const char* windowId, int left, int top, int width, int height, 
         fail("the part asked for is not inside the window");
     XImage* image = XGetImage(display, window, left, top, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (image == nullptr) fail("cannot capture the window");
+    XSync(display, False);
+    if (image == nullptr || xRequestFailed) {
+        if (image != nullptr) XDestroyImage(image);
+        return lost("cannot capture the window");
+    }
     auto channel = [](unsigned long pixel, unsigned long mask) {
         if (mask == 0) return 0;
         int shift = 0;
@@ -208,7 +231,19 @@ int watch(int argc, char** argv) {
     auto started = std::chrono::steady_clock::now();
     for (;;) {
         if (!running(pid)) return 6;
-        Picture shown = capture(window, 0, 0, -1, -1, 320, 200);
+        bool gone = false;
+        Picture shown = capture(window, 0, 0, -1, -1, 320, 200, &gone);
+        if (gone) {
+            // the game closed its window just now (or hid it for a moment): looked at again
+            if (!running(pid)) return 6;
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >=
+                seconds) {
+                std::printf("%d\n", 320 * 200);
+                return 5;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
         double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         long differing = differingPixels(shown, target);
