@@ -8,7 +8,8 @@
 'use strict';
 const { browserTest, check, until } = require('./lib/harness');
 const { gameScreen } = require('./lib/screen');
-const { untilPrompt, openGame, view, menuAreas, centre, untilWaiting } = require('./lib/game');
+const { VIEW_FIELDS, untilPrompt, openGame, view, menuAreas, centre, untilWaiting } =
+  require('./lib/game');
 
 // The stand-in: gamepads of the standard mapping in a list the page reads through
 // navigator.getGamepads(), as a browser keeps them.
@@ -50,7 +51,6 @@ function gamepadStandIn() {
 
 // The standard mapping's buttons.
 const A = 0, B = 1, X = 2, START = 9, UP = 12, DOWN = 13, LEFT = 14, RIGHT = 15;
-const pause = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 browserTest('controller', async t => {
   const page = await openGame(t, { initScript: gamepadStandIn });
@@ -76,28 +76,59 @@ browserTest('controller', async t => {
       await this.seen();
     },
   };
-  // Pushes the stick towards the point `where()` gives (picture pixels) until the crosshair is
-  // within `near` pixels; with `keepOn` the stick stays pushed after it (a moving target).
-  async function steer(index, where, near, keepOn) {
-    const end = Date.now() + 6000;
-    while (Date.now() < end) {
-      const now = await view(page);
-      const target = where(now);
-      if (target) {
-        const dx = target.x - now.mouseX / 2, dy = target.y - now.mouseY;
-        const distance = Math.hypot(dx, dy);
-        if (distance <= near) {
-          if (!keepOn) await pad.stick(index, 0, 0);
-          return true;
+  // Pushes the stick towards `target` (picture pixels, or 'deer': the running deer's middle)
+  // until the crosshair is within `near` pixels; with `fire`, then presses A while the stick
+  // stays after the target, until the page has looked at the gamepads twice, and lets both go.
+  // The thumb works inside the page, looking at the game every 10 ms as a player's eye would,
+  // so that the test's own calls into the page, slow on a busy machine, never come between a
+  // look and the push it calls for.
+  async function steer(index, target, near, fire) {
+    const fields = Object.fromEntries(VIEW_FIELDS.map((name, i) => [name, i]));
+    return page.evaluate(args => new Promise(resolve => {
+      const { index, target, near, fire, A, fields } = args;
+      const pad = window.testGamepads;
+      const end = performance.now() + 6000;
+      let firedAt = -1;  // the page's looks at the gamepads when A went down
+      const look = () => {
+        const at = window.Module._hoofstormTestView() >> 2;
+        const view = name => window.Module.HEAP32[at + fields[name]];
+        let aim = target;
+        if (target === 'deer')
+          aim = view('deerRunning') ? { x: view('deerCentreX'), y: view('deerCentreY') } : null;
+        if (aim) {
+          const dx = aim.x - view('mouseX') / 2, dy = aim.y - view('mouseY');
+          const distance = Math.hypot(dx, dy);
+          if (firedAt >= 0 && pad.polls >= firedAt + 2) {
+            pad.button(index, A, false);
+            pad.stick(index, 0, 0);
+            resolve(true);
+            return;
+          }
+          if (distance <= near && firedAt < 0) {
+            if (!fire) {
+              pad.stick(index, 0, 0);
+              resolve(true);
+              return;
+            }
+            pad.button(index, A, true);
+            firedAt = pad.polls;
+          }
+          // a thumb closing in: all the way when far, just past the dead zone when near
+          if (distance > 0) {
+            const push = Math.min(1, 0.2 + distance / 120);
+            pad.stick(index, dx / distance * push, dy / distance * push);
+          }
         }
-        // a thumb closing in: all the way when far, just past the dead zone when near
-        const push = Math.min(1, 0.2 + distance / 120);
-        await pad.stick(index, dx / distance * push, dy / distance * push);
-      }
-      await pause(10);
-    }
-    await pad.stick(index, 0, 0);
-    return false;
+        if (performance.now() > end) {
+          if (firedAt >= 0) pad.button(index, A, false);
+          pad.stick(index, 0, 0);
+          resolve(firedAt >= 0);
+          return;
+        }
+        setTimeout(look, 10);
+      };
+      look();
+    }), { index, target, near, fire, A, fields });
   }
 
   await untilPrompt(page);
@@ -114,7 +145,7 @@ browserTest('controller', async t => {
   check(await page.isVisible('#stick-speed'), 'no stick speed in the bar');
 
   const newGame = centre((await menuAreas(page)).newGame);
-  check(await steer(0, () => ({ x: newGame.x - 1, y: newGame.y - 1 }), 1.5, false),
+  check(await steer(0, { x: newGame.x - 1, y: newGame.y - 1 }, 1.5, false),
         'the stick did not bring the crosshair to New Game');
   await pad.tap(0, A);
   await untilWaiting(page, 10);  // the level's title card
@@ -134,14 +165,11 @@ browserTest('controller', async t => {
     const now = await view(page);
     check(now.levelInPlay === 1, `the level ended before a hit, after ${shots} shots`);
     if (now.hits > 0) return true;
-    const onDeer = await steer(1, v => v.deerRunning ? { x: v.deerCentreX, y: v.deerCentreY } : null, 6, true);
-    if (!onDeer) return false;
-    await pad.button(1, A, true);
-    await pad.seen();
-    await pad.button(1, A, false);
-    await pad.stick(1, 0, 0);
+    if (!await steer(1, 'deer', 6, true)) return false;
     ++shots;
-    await pause(200);
+    // the hit counts in the frame that takes the press
+    await until('the shot taken', async () => (await view(page)).mouseButtons === 0,
+                { timeoutMs: 5000 }).catch(() => {});
     return (await view(page)).hits > 0;
   }, { timeoutMs: 40000, everyMs: 10 });
 
