@@ -511,6 +511,11 @@ TEST_F(MachineModel, AButtonChangeTheGameWasNotLookingForIsPassedOver) {
          {{0, 1, 0}, {0, 0, 0}, {20, kRead, 0}}},
         {"at about 120 ticks a second, read each tick", 9943,
          {{0, 1, 0}, {0, 0, 0}, {5, kRead, 1}, {12, kRead, 0}}},
+        {"a frame loop slowed to a frame every three ticks still gets its click", 9943,
+         {{0, kRead, 0}, {25, kRead, 0}, {50, kRead, 0}, {60, 1, 0}, {60, 0, 0}, {75, kRead, 1},
+          {100, kRead, 0}}},
+        {"the slowed loop stops reading: a click after twice its pace is passed over", 9943,
+         {{0, kRead, 0}, {25, kRead, 0}, {80, 1, 0}, {80, 0, 0}, {300, kRead, 0}}},
     };
     for (const Case& c : cases) {
         headlessReset();

@@ -9,7 +9,7 @@
 //   detach SLOT                 unplug it
 //   press SLOT BUTTON, release SLOT BUTTON   (a b x y back guide start leftstick rightstick
 //                               leftshoulder rightshoulder up down left right)
-//   tap SLOT BUTTON             press, hold 40 ms as a finger does, release
+//   tap SLOT BUTTON             press, hold until SDL has taken it in, release, and the same
 //   axis SLOT AXIS VALUE        leftx lefty rightx righty lefttrigger righttrigger, -32768 ... 32767
 //   steer SLOT X Y              the left stick, pushed as a player would, until the mouse
 //                               driver's position is within a pixel of (X, Y); "steered X Y"
@@ -118,6 +118,18 @@ void detach(int index) {
         }
 }
 
+// Sets a button and waits (5 s at most) until SDL has taken it in: the game's main thread, as
+// it takes its events, copies the virtual state into the joystick and queues the event for
+// the game. A press let go before that would be lost, as a real one would be.
+bool setButtonSeen(SDL_Joystick* joystick, int button, bool down) {
+    SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0);
+    for (int waited = 0; waited < 5000; waited += 2) {
+        if ((SDL_JoystickGetButton(joystick, button) != 0) == down) return true;
+        sleepMs(2);
+    }
+    return false;
+}
+
 void pushStick(SDL_Joystick* joystick, double x, double y) {
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<int16_t>(x * 32767));
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, static_cast<int16_t>(y * 32767));
@@ -186,16 +198,15 @@ void command(const char* line) {
     if (what == "tap") {
         int button = lookUp(kButtons, name);
         if (button < 0) return answer("no button %s", name);
-        SDL_JoystickSetVirtualButton(joystick, button, 1);
-        sleepMs(40);
-        SDL_JoystickSetVirtualButton(joystick, button, 0);
-        sleepMs(20);
+        if (!setButtonSeen(joystick, button, true) || !setButtonSeen(joystick, button, false))
+            return answer("the game did not take the tap of %s", name);
         return;
     }
     if (what == "press" || what == "release") {
         int button = lookUp(kButtons, name);
         if (button < 0) return answer("no button %s", name);
-        SDL_JoystickSetVirtualButton(joystick, button, what == "press" ? 1 : 0);
+        if (!setButtonSeen(joystick, button, what == "press"))
+            return answer("the game did not take the %s of %s", what.c_str(), name);
         return;
     }
     if (what == "axis" && fields == 4) {
@@ -218,9 +229,9 @@ void command(const char* line) {
     }
     if (what == "shoot-deer") {
         if (!steer(joystick, runningDeer, 6.0, 4000, true)) return answer("no deer");
-        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+        setButtonSeen(joystick, SDL_CONTROLLER_BUTTON_A, true);
         steer(joystick, runningDeer, 0.0, 60, true);
-        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 0);
+        setButtonSeen(joystick, SDL_CONTROLLER_BUTTON_A, false);
         steer(joystick, runningDeer, 0.0, 60);
         return answer("shot");
     }

@@ -1,5 +1,6 @@
 // The shared machine model: video memory, colour table, text console, interval timer,
 // keyboard queue, mouse driver state and far heap. Backends supply the clock and the waiting.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -442,11 +443,14 @@ bool platformMousePointerShown() { return mousePointerShown; }
 bool pcMouseButtonsQueued() { return queuedButtonCount > 0; }
 
 bool pcMouseWatched() {
-    // Two reads close together and the last one recent: one read alone (the driver's reset at
-    // start-up reads the position once) is no sign the game is looking.
-    uint64_t allowed = 2 * tickNanos();
-    return mouseReads >= 2 && platformNowNanos() - lastMouseReadNanos <= allowed &&
-           lastMouseReadNanos - readBeforeLastNanos <= allowed;
+    // Two reads, the last one recent for the pace the game reads at: within two ticks, or within
+    // twice the time between its last two reads when a busy machine slows its frames (a frame
+    // loop slowed so still looks at the mouse every frame, and its clicks must count). One read
+    // alone (the driver's reset at start-up reads the position once) is no sign the game is
+    // looking, and a screen that stops reading (a transition, the key prompt) stops watching.
+    if (mouseReads < 2) return false;
+    uint64_t allowed = std::max(2 * tickNanos(), 2 * (lastMouseReadNanos - readBeforeLastNanos));
+    return platformNowNanos() - lastMouseReadNanos <= allowed;
 }
 
 void platformMouseRead(int16_t* x, int16_t* y, int16_t* buttons) {

@@ -42,8 +42,9 @@ void pcSetMousePosition(int x, int y);
 void pcQueueMouseButtons(int buttons);
 // A queued button change waits for the game's next read.
 bool pcMouseButtonsQueued();
-// Whether the game is reading the mouse again and again (its last two reads each within two
-// ticks of the next and of now): a click made now will count.
+// Whether the game is reading the mouse again and again (its last read within two ticks of now,
+// or within twice the time between its last two reads where the game's frames run slow): a
+// click made now will count.
 bool pcMouseWatched();
 
 // What the game has looked at since the last call: the tick count, the retrace bit, the mouse.
