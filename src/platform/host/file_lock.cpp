@@ -21,6 +21,17 @@ intptr_t hostLockFile(const std::string& path) {
     return fd;
 }
 
+intptr_t hostTryLockFile(const std::string& path) {
+    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return -1;
+    struct stat about {};
+    if (fstat(fd, &about) != 0 || !S_ISREG(about.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void hostUnlockFile(intptr_t lock) {
     if (lock >= 0) close(static_cast<int>(lock));
 }

@@ -16,6 +16,20 @@ intptr_t hostLockFile(const std::string& path) {
     return reinterpret_cast<intptr_t>(handle);
 }
 
+intptr_t hostTryLockFile(const std::string& path) {
+    HANDLE handle = CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    OVERLAPPED whole{};
+    if (GetFileType(handle) != FILE_TYPE_DISK ||
+        !LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+        CloseHandle(handle);
+        return -1;
+    }
+    return reinterpret_cast<intptr_t>(handle);
+}
+
 void hostUnlockFile(intptr_t lock) {
     if (lock != -1) CloseHandle(reinterpret_cast<HANDLE>(lock));
 }

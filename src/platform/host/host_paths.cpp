@@ -4,7 +4,9 @@
 #include "platform/host/regular_file.h"
 #include "platform/machine/platform.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -23,6 +25,35 @@ bool platformRenameFile(const std::string& from, const std::string& to) {
 }
 
 bool platformRemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+std::FILE* hostCreateNewFile(const std::string& path, bool& taken, std::string& why) {
+    taken = false;
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        taken = errno == EEXIST;
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        why = std::strerror(errno);
+        close(fd);
+        unlink(path.c_str());
+    }
+    return file;
+}
+
+bool hostCutFile(std::FILE* file, uint64_t length) {
+    struct stat about {};
+    int fd = fileno(file);
+    return fstat(fd, &about) == 0 && S_ISREG(about.st_mode) &&
+           ftruncate(fd, static_cast<off_t>(length)) == 0;
+}
+
+bool hostOwnFolder(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid();
+}
 
 bool hostIsFolder(const std::string& path) {
     struct stat info {};

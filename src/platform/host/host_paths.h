@@ -6,6 +6,7 @@
 // one for Windows; the build picks one.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,19 @@ std::string utf8FromPath(const std::filesystem::path& path);
 bool hostIsFolder(const std::string& path);
 bool hostIsFile(const std::string& path);
 bool hostExists(const std::string& path);
+
+// Creates `path` as a new file and opens it for writing, never opening anything that bears the
+// name already (a file, a link, a FIFO): then null with `taken` set. Null with the reason in
+// `why` when it cannot be made. Two copies of the game that pick one name at once never share
+// the file: one of them is told it is taken.
+std::FILE* hostCreateNewFile(const std::string& path, bool& taken, std::string& why);
+
+// Cuts the open file back to its first `length` bytes (a write that failed half way is taken
+// back); false when it cannot be, or the file is not a plain one.
+bool hostCutFile(std::FILE* file, uint64_t length);
+
+// Whether `path` is a folder of this player's own (not a link to one, not another user's).
+bool hostOwnFolder(const std::string& path);
 
 // Makes the folder and every missing parent: only the player may look into new ones when
 // `privateToPlayer` (where the host has such a rule). False with the reason in `why`.

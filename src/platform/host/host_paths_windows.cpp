@@ -6,6 +6,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -22,6 +28,31 @@ std::FILE* platformOpenFile(const std::string& path, const char* mode) {
     return _wfopen(wideFromUtf8(path).c_str(), wideFromUtf8(mode).c_str());
 }
 
+std::FILE* hostCreateNewFile(const std::string& path, bool& taken, std::string& why) {
+    taken = false;
+    int fd = _wopen(wideFromUtf8(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                    _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        taken = errno == EEXIST;
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "wb");
+    if (file == nullptr) {
+        why = std::strerror(errno);
+        _close(fd);
+        DeleteFileW(wideFromUtf8(path).c_str());
+    }
+    return file;
+}
+
+bool hostCutFile(std::FILE* file, uint64_t length) {
+    int fd = _fileno(file);
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
+           _chsize_s(fd, static_cast<__int64>(length)) == 0;
+}
+
 bool platformRenameFile(const std::string& from, const std::string& to) {
     return MoveFileExW(wideFromUtf8(from).c_str(), wideFromUtf8(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -34,6 +65,13 @@ bool platformRemoveFile(const std::string& path) {
 bool hostIsFolder(const std::string& path) {
     DWORD attributes = GetFileAttributesW(wideFromUtf8(path.empty() ? "." : path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The temporary folder is the player's own on Windows; a link (a junction) is never taken.
+bool hostOwnFolder(const std::string& path) {
+    DWORD attributes = GetFileAttributesW(wideFromUtf8(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
 bool hostIsFile(const std::string& path) {
