@@ -45,3 +45,7 @@ void cycleCursorOnRightClick();
 bool takeLeftClick();
 // Re-arms once neither button alone is down.
 void rearmClick();
+
+// The mouse driver's and the keyboard's state as the program found it at its start.
+void resetMouseState();
+void resetKeyboardState();

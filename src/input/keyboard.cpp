@@ -32,3 +32,8 @@ bool takeAnyKey() {
     if (scanCodeDue && keyWaiting() != 0) readKey();
     return true;
 }
+
+void resetKeyboardState() {
+    scanCodeDue = false;
+    lastWasScanCode = false;
+}

@@ -72,3 +72,11 @@ int16_t mouseService(int16_t operation, int16_t& a, int16_t& b, int16_t& c) {
 }
 
 void readMouse() { mouseService(3, mouseX, mouseY, mouseButtons); }
+
+void resetMouseState() {
+    mouseX = mouseY = mouseButtons = 0;
+    motionOriginKnown = false;
+    motionOriginX = motionOriginY = 0;
+    sensitivityX = sensitivityY = 50;
+    doubleSpeedThreshold = 50;
+}

@@ -93,6 +93,8 @@ GameRunSummary gameRunSummary() {
 }
 
 int16_t playLevel(int16_t levelNumber) {
+    bool routine = (levelNumber >= 1 && levelNumber <= kLastLevel) || levelNumber == kBonusLevel;
+    if (routine) platformLevelBegins(levelNumber);
     if (levelNumber >= 7 && levelNumber <= kLastLevel) return runMoreZovi();
     switch (levelNumber) {
         case 1: return runLevel1();

@@ -141,3 +141,8 @@ void changeZoviFile(ZoviFile* record, bool (*change)(ZoviFile* table, void* cont
 }
 
 bool zoviFileInMemory() { return inMemory; }
+
+void forgetZoviFileInMemory() {
+    inMemory = false;
+    memoryRecord = ZoviFile{};
+}

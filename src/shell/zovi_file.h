@@ -31,3 +31,5 @@ void changeZoviFile(ZoviFile* record, bool (*change)(ZoviFile* table, void* cont
 
 // Whether the table lives only in memory for this run: the first start could not make the file.
 bool zoviFileInMemory();
+// Forgets a record kept in memory, as at the program's start.
+void forgetZoviFileInMemory();

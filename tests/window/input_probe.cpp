@@ -67,6 +67,8 @@ void reportKeys() {
 
 // The probe plays no game: a kept run of it has no score.
 GameRunSummary gameRunSummary() { return GameRunSummary{}; }
+// It keeps no state of its own to start afresh.
+void gameStartAfresh() {}
 
 int gameMain() {
     platformSetVideoMode(kVideoModeGraphics);

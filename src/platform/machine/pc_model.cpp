@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/machine/machine_answers.h"
 #include "platform/machine/pc_model.h"
@@ -74,6 +75,24 @@ int cursorColumn = 0;
 const uint8_t* consoleFont = nullptr;
 // Whether the standard-output copy of the console stands at the start of a line.
 bool stdoutAtLineStart = true;
+// The copy: on or off, bytes still to leave out, how far it has come.
+bool copyOn = true;
+uint64_t copySkip = 0;
+uint64_t copyCome = 0;
+
+void copyOut(const char* text, size_t count) {
+    if (!copyOn) return;
+    copyCome += count;
+    if (copySkip >= count) {
+        copySkip -= count;
+        return;
+    }
+    text += copySkip;
+    count -= static_cast<size_t>(copySkip);
+    copySkip = 0;
+    std::fwrite(text, 1, count, stdout);
+    std::fflush(stdout);
+}
 
 void clearConsole() {
     std::memset(consoleCells, ' ', sizeof consoleCells);
@@ -141,6 +160,7 @@ uint64_t readBeforeLastNanos = 0;
 int mouseReads = 0;  // counted up to 2: the game watches only once it reads again and again
 
 // ---- what the game watches ----
+PcLevelsBegun levelsBegun;
 bool tickCountPolled = false;
 bool playInProgress = false;  // a level being played, as the game says
 bool retracePolled = false;
@@ -153,6 +173,12 @@ struct alignas(16) BlockHeader {
 };
 uint32_t farHeapHeld = 0;
 uint32_t farHeapLimit = 0;
+// The blocks held now: a machine started again frees them all, and a pointer the program kept
+// from before is then let go of as one it never had.
+std::unordered_set<void*>& heldBlocks() {
+    static std::unordered_set<void*> blocks;
+    return blocks;
+}
 
 uint32_t farHeapCapacity() {
     uint32_t model = static_cast<uint32_t>(kConventionalBytes - kProgramImageBytes);
@@ -238,8 +264,7 @@ uint64_t pcDacVersion() { return dacVersion; }
 
 void platformConsolePutChar(char c) {
     consoleStore(c);
-    std::fputc(c, stdout);
-    std::fflush(stdout);
+    copyOut(&c, 1);
     stdoutAtLineStart = c == '\n';
 }
 
@@ -247,17 +272,19 @@ void platformConsoleWrite(const char* text) {
     if (*text == '\0') return;
     const char* p = text;
     for (; *p != '\0'; ++p) consoleStore(*p);
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    copyOut(text, static_cast<size_t>(p - text));
     stdoutAtLineStart = p[-1] == '\n';
 }
 
 void pcFinishStdoutLine() {
     if (stdoutAtLineStart) return;
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    copyOut("\n", 1);
     stdoutAtLineStart = true;
 }
+
+void pcSetConsoleCopy(bool on) { copyOn = on; }
+void pcSkipConsoleCopy(uint64_t skip) { copySkip = skip; }
+uint64_t pcConsoleCopyWritten() { return copyCome; }
 
 // Standard output already carries the console: where standard error is the very same file (a
 // terminal), the line is not shown twice.
@@ -503,11 +530,12 @@ void* platformFarAlloc(size_t bytes) {
     if (header == nullptr) return nullptr;
     header->bytes = bytes;
     farHeapHeld += static_cast<uint32_t>(bytes);
+    heldBlocks().insert(header + 1);
     return header + 1;
 }
 
 void platformFarFree(void* block) {
-    if (block == nullptr) return;
+    if (block == nullptr || heldBlocks().erase(block) == 0) return;
     BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
     farHeapHeld -= static_cast<uint32_t>(header->bytes);
     std::free(header);
@@ -524,9 +552,10 @@ uint32_t pcFarHeapHeld() { return farHeapHeld; }
 
 void pcSetAnswerHooks(const MachineAnswerHooks* hooks) { answerHooks = hooks; }
 
-void pcReset() {
-    if (answerHooks != nullptr) answerHooks->machineResets();
-    answerHooks = nullptr;
+namespace {
+
+// Everything a program started afresh finds at power-on.
+void powerOn() {
     videoMode = kVideoModeText;
     std::memset(platformVideoRam, 0, sizeof platformVideoRam);
     std::memset(dac, 0, sizeof dac);
@@ -534,6 +563,8 @@ void pcReset() {
     ++dacVersion;
     clearConsole();
     stdoutAtLineStart = true;
+    copySkip = 0;
+    copyCome = 0;
     timerDivisorClocks = 65536;
     timerBaseNanos = platformNowNanos();
     timerBaseTicks = 0;
@@ -547,13 +578,38 @@ void pcReset() {
     mouseReads = 0;
     mousePointerShown = false;
     tickCountPolled = retracePolled = mousePolled = false;
+    playInProgress = false;
+    levelsBegun = PcLevelsBegun{};
+}
+
+}  // namespace
+
+void pcReset() {
+    if (answerHooks != nullptr) answerHooks->machineResets();
+    answerHooks = nullptr;
+    powerOn();
+    copyOn = true;
     farHeapLimit = 0;
     pcSetDataFolder("");
     pcSetSaveFolder("");
     pcSetDataFoldersTried({});
-    playInProgress = false;
     pcSetSaveStorageHooks({});
+}
+
+void pcRestartMachine() {
+    powerOn();
+    for (void* block : heldBlocks()) std::free(static_cast<BlockHeader*>(block) - 1);
+    heldBlocks().clear();
+    farHeapHeld = 0;
 }
 
 void platformSetPlayInProgress(bool inProgress) { playInProgress = inProgress; }
 bool platformPlayInProgress() { return playInProgress; }
+
+void platformLevelBegins(int levelNumber) {
+    ++levelsBegun.count;
+    levelsBegun.level = levelNumber;
+    levelsBegun.tick = pcTickCount();
+}
+
+PcLevelsBegun pcLevelsBegun() { return levelsBegun; }

@@ -110,8 +110,31 @@ void pcSetSaveStorageHooks(const SaveStorageHooks& hooks);
 // shell's prompt and every such line start at the left.
 void pcFinishStdoutLine();
 
+// How many times the game has said a level begins (platformLevelBegins), and of the last time
+// the level's number and the tick count then.
+struct PcLevelsBegun {
+    uint32_t count = 0;
+    int level = 0;
+    uint32_t tick = 0;
+};
+PcLevelsBegun pcLevelsBegun();
+
+// The console's copy on standard output: while off, nothing of it is written; otherwise the
+// next `skip` bytes it would write are left out (they were written once already, by a run of
+// the same program before it was started again). How far the copy has come (bytes written or
+// left out) since power-on.
+void pcSetConsoleCopy(bool on);
+void pcSkipConsoleCopy(uint64_t skip);
+uint64_t pcConsoleCopyWritten();
+
 // Puts the whole model back to its state at power-on (for tests that run many programs).
 void pcReset();
+// The same for a program started again in the same host (a replay played again from its
+// start): the video, the colours, the console (its copy counted from 0 again), the timer, the
+// keyboard, the mouse, what the game watches and the far heap go back to power-on (every block
+// it held is freed: call this before the game puts its own state back); the answer hooks, the
+// folders, the far heap's cap, the storage hooks and whether the copy is on stay as they are.
+void pcRestartMachine();
 // Caps the far heap (bytes a program may hold) to let tests see allocations fail; 0 lifts it.
 void pcSetFarHeapLimit(uint32_t bytes);
 uint32_t pcFarHeapHeld();

@@ -188,10 +188,19 @@ void platformIdle();
 void platformSetPlayInProgress(bool inProgress);
 bool platformPlayInProgress();
 
+// The game says a level begins (its title card is next), naming it by its number (900 the
+// bonus level), for a host that lets the watcher of a replay go to the start of any level.
+// Nothing the game does depends on it.
+void platformLevelBegins(int levelNumber);
+
 // ---- the game ------------------------------------------------------------------------------
 
 // The game's entry routine, which the backend's main calls once it has set itself up.
 int gameMain();
+// Puts the game's own state back as the program found it when it started (its shared state,
+// its sprites, the memory it held), after its entry routine was left half way by an exception:
+// for a host that plays a replay again from its beginning within one process.
+void gameStartAfresh();
 
 // What the run has come to so far, for a host that keeps a list of the runs it recorded: the
 // best score of its games, the furthest level any of them reached (21: all twenty won; 0: no
