@@ -143,6 +143,22 @@ std::string freeReplayName(const std::string& folder, const std::tm& local) {
     return name;
 }
 
+// The run's file, made new under a name no other file holds: two copies of the game starting
+// in the same second each get a file of their own, whichever makes its file first.
+std::FILE* makeRunFile(const std::string& folder, const std::tm& local, std::string& name,
+                       std::string& why) {
+    char stamp[40];
+    std::strftime(stamp, sizeof stamp, "hoofstorm-%Y-%m-%d-%H%M%S", &local);
+    for (int n = 1; n <= 1000; ++n) {
+        name = std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)) + ".hfr";
+        bool taken = false;
+        std::FILE* file = hostCreateNewFile(inFolder(folder, name), taken, why);
+        if (file != nullptr || !taken) return file;
+    }
+    why = "a thousand runs of that second are kept already";
+    return nullptr;
+}
+
 // The run recorded elsewhere, copied into the replays folder under a name free there now
 // (another copy of the game may have kept a run of the same second), then removed.
 bool moveIntoFolder(const std::string& path, const std::string& folder, std::string& name) {
@@ -200,8 +216,8 @@ bool addToIndex(const std::string& folder, const KeptRun& run) {
     return true;
 }
 
-void runClosed(const std::string& path) {
-    std::string folder = keptReplaysFolder();
+// The run as it stands now, for its line of the index.
+KeptRun runNow(const std::string& path) {
     KeptRun run;
     run.started = startedText;
     GameRunSummary summary = summaryOf != nullptr ? summaryOf() : GameRunSummary{};
@@ -211,6 +227,50 @@ void runClosed(const std::string& path) {
     run.placedInTable = summary.placedInTable;
     run.seconds = static_cast<uint32_t>((platformNowNanos() - startedNanos) / 1000000000u);
     run.file = utf8FromPath(pathFromUtf8(path).filename());
+    return run;
+}
+
+// A run kept in the replays folder has its line from its start, brought up to date between
+// levels as the recording reaches the disk: a run whose program is killed stays listed, with
+// what it came to by then, and plays back to where it was cut off.
+KeptRun lineWritten;
+
+bool sameSummary(const KeptRun& a, const KeptRun& b) {
+    return a.score == b.score && a.level == b.level && a.speed == b.speed &&
+           a.placedInTable == b.placedInTable;
+}
+
+void runFlushed() {
+    if (platformPlayInProgress()) return;  // a level's frames are never held up by the index
+    KeptRun run = runNow(runPath);
+    if (sameSummary(run, lineWritten)) return;
+    if (addToIndex(keptReplaysFolder(), run)) lineWritten = run;
+}
+
+// The recording could not be written on: what reached the disk stays listed as a run cut off
+// there; a run of which nothing was kept leaves the index.
+void runFailed(const std::string& path, bool removed) {
+    std::string folder = keptReplaysFolder();
+    if (!removed) {
+        addToIndex(folder, runNow(path));
+        return;
+    }
+    IndexLock lock(folder);
+    std::string text, problem;
+    if (!readIndexText(folder, text, problem)) return;
+    std::vector<KeptRun> runs = readKeptRunIndex(text);
+    std::string file = utf8FromPath(pathFromUtf8(path).filename());
+    runs.erase(std::remove_if(runs.begin(), runs.end(),
+                              [&](const KeptRun& kept) { return kept.file == file; }),
+               runs.end());
+    std::string failure;
+    writeIndexText(folder, keptRunIndexText(runs), failure);
+    runPath.clear();
+}
+
+void runClosed(const std::string& path) {
+    std::string folder = keptReplaysFolder();
+    KeptRun run = runNow(path);
 
     // Like a change to a save: the others kept out and the latest copy brought in first.
     if (storage.begin != nullptr) storage.begin();
@@ -333,11 +393,22 @@ void keepThisRun(const char* programName, size_t newest, GameRunSummary (*summar
     std::strftime(started, sizeof started, "%Y-%m-%d %H:%M:%S", &startedLocal);
     startedText = started;
     startedNanos = platformNowNanos();
-    std::string path = inFolder(folder, freeReplayName(folder, startedLocal));
-    replayStartRecording(path, programName, kNotKept);
+    std::string name;
+    std::FILE* file = makeRunFile(folder, startedLocal, name, why);
+    if (file == nullptr) {
+        sayLost(kNotKept, "cannot keep this run in '" + folder + "': " + why);
+        return;
+    }
+    std::string path = inFolder(folder, name);
+    replayStartRecordingInto(file, path, programName, kNotKept);
     if (!replayRecording()) return;
     runPath = path;
     replaySetClosedHook(runClosed);
+    if (staged) return;  // listed once it is moved into the replays folder
+    replaySetFlushedHook(runFlushed);
+    replaySetFailedHook(runFailed);
+    lineWritten = runNow(path);
+    addToIndex(folder, lineWritten);
 }
 
 std::string thisRunsReplay() { return runPath; }

@@ -18,7 +18,9 @@
 #include "platform/machine/machine_answers.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
+#include "platform/replay/playback_folder.h"
 #include "platform/replay/replay_signals.h"
+#include "platform/replay/replay_watch.h"
 
 namespace {
 
@@ -40,21 +42,32 @@ std::string asSaid(const std::string& problem) {
 }
 
 // ---- recording ----
+// What is on disk always ends where a reader may stop: the header, then the zlib stream up to
+// a flush point, brought up to date every two seconds of play and closed with the trailer at
+// the end. A program killed outright leaves its recording cut off at the last flush point,
+// which plays back to there (docs/replay-format.md).
 
 constexpr size_t kTokensPerDeflate = 512;  // small steps: no frame ever pays for a big one
+constexpr uint64_t kFlushEveryNanos = 2000000000;
 
 struct Recording {
     std::FILE* file = nullptr;
     std::string path;
+    bool ownFile = false;  // made for the recording alone: removed when nothing of it is whole
     ReplayEncoder encoder;
     std::vector<uint8_t> tokens;
+    std::vector<uint8_t> made;  // the stream's bytes not yet on disk
     z_stream deflater{};
     bool deflaterOpen = false;
     uLong crc = 0;
+    uint64_t onDisk = 0;        // bytes written whole, all of them up to a flush point
+    uint64_t flushedAt = 0;     // the machine's time of the last flush
     uint8_t out[16384];
 };
 Recording recording;
 void (*closedHook)(const std::string& path) = nullptr;
+void (*flushedHook)() = nullptr;
+void (*failedHook)(const std::string& path, bool removed) = nullptr;
 
 void stopRecording() {
     if (recording.deflaterOpen) deflateEnd(&recording.deflater);
@@ -62,23 +75,54 @@ void stopRecording() {
     if (recording.file != nullptr) std::fclose(recording.file);
     recording.file = nullptr;
     recording.tokens.clear();
+    recording.made.clear();
     mode = Mode::off;
 }
 
+// A write that failed is taken back to the last flush point, so what stays is a recording cut
+// off there; a file of the recording's own with nothing whole in it goes.
 void recordingFailed(int error) {
     sayLost("cannot write the recording '" + recording.path + "': " + std::strerror(error) +
-        "; the game goes on without it");
+            "; the game goes on without it");
+    std::string path = recording.path;
+    bool removed = false;
+    if (recording.file != nullptr) {
+        hostCutFile(recording.file, recording.onDisk);
+        if (recording.ownFile && recording.onDisk == 0) {
+            std::fclose(recording.file);
+            recording.file = nullptr;
+            removed = platformRemoveFile(path);
+        }
+    }
     stopRecording();
+    void (*hook)(const std::string&, bool) = failedHook;
+    failedHook = nullptr;
+    closedHook = nullptr;
+    flushedHook = nullptr;
+    if (hook != nullptr) hook(path, removed);
 }
 
-bool writeRecorded(const uint8_t* bytes, size_t count) {
+void keep(const uint8_t* bytes, size_t count) {
     recording.crc = crc32(recording.crc, bytes, static_cast<uInt>(count));
-    if (std::fwrite(bytes, 1, count, recording.file) == count) return true;
-    recordingFailed(errno != 0 ? errno : EIO);
-    return false;
+    recording.made.insert(recording.made.end(), bytes, bytes + count);
 }
 
-// Puts the waiting tokens through zlib; `flush` Z_FINISH closes the stream.
+// What has been made goes to disk, whole.
+bool writeMade() {
+    std::vector<uint8_t>& made = recording.made;
+    errno = 0;
+    if (std::fwrite(made.data(), 1, made.size(), recording.file) != made.size() ||
+        std::fflush(recording.file) != 0) {
+        recordingFailed(errno != 0 ? errno : EIO);
+        return false;
+    }
+    recording.onDisk += made.size();
+    made.clear();
+    return true;
+}
+
+// Puts the waiting tokens through zlib: Z_NO_FLUSH as the game goes, Z_SYNC_FLUSH for a flush
+// point, Z_FINISH to close the stream.
 bool deflateTokens(int flush) {
     z_stream& stream = recording.deflater;
     stream.next_in = recording.tokens.data();
@@ -92,10 +136,16 @@ bool deflateTokens(int flush) {
             recordingFailed(EIO);
             return false;
         }
-        size_t produced = sizeof recording.out - stream.avail_out;
-        if (produced > 0 && !writeRecorded(recording.out, produced)) return false;
+        keep(recording.out, sizeof recording.out - stream.avail_out);
     } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
     recording.tokens.clear();
+    return true;
+}
+
+// The recording on disk brought up to now, ending at a flush point.
+bool flushRecording() {
+    if (!deflateTokens(Z_SYNC_FLUSH) || !writeMade()) return false;
+    recording.flushedAt = platformNowNanos();
     return true;
 }
 
@@ -105,11 +155,8 @@ void finishRecording(int status) {
     if (!deflateTokens(Z_FINISH)) return;
     uint8_t trailer[4];
     for (int i = 0; i < 4; ++i) trailer[i] = static_cast<uint8_t>(recording.crc >> (8 * i));
-    if (std::fwrite(trailer, 1, sizeof trailer, recording.file) != sizeof trailer ||
-        std::fflush(recording.file) != 0) {
-        recordingFailed(errno != 0 ? errno : EIO);
-        return;
-    }
+    recording.made.insert(recording.made.end(), trailer, trailer + sizeof trailer);
+    if (!writeMade()) return;
     deflateEnd(&recording.deflater);
     recording.deflaterOpen = false;
     std::FILE* file = recording.file;
@@ -122,6 +169,8 @@ void finishRecording(int status) {
     stopRecording();
     void (*hook)(const std::string&) = closedHook;
     closedHook = nullptr;
+    flushedHook = nullptr;
+    failedHook = nullptr;
     if (hook != nullptr) hook(path);
 }
 
@@ -153,8 +202,7 @@ std::filesystem::path saveFolder;  // the playback's own, with the rebuilt ZOVI.
 void removeSaveFolder() {
     if (saveFolder.empty()) return;
     replaySignalsForgetFolder();
-    std::error_code ignored;
-    std::filesystem::remove_all(saveFolder, ignored);
+    removePlaybackFolder(utf8FromPath(saveFolder));
     saveFolder.clear();
 }
 
@@ -164,6 +212,27 @@ struct SaveFolderRemover {
     ~SaveFolderRemover() { removeSaveFolder(); }
 } saveFolderRemover;
 
+// The recorded ZOVI.DAT in the playback's folder, as the run found it (none when it had none).
+bool rebuildSave() {
+    std::string savePath = utf8FromPath(saveFolder / kSaveFileName);
+    const ReplayHeader& header = loaded.header;
+    if (!header.savePresent) {
+        platformRemoveFile(savePath);
+        return true;
+    }
+    std::FILE* save = platformOpenFile(savePath, "wb");
+    bool written = save != nullptr &&
+                   std::fwrite(header.saveBytes.data(), 1, header.saveBytes.size(), save) ==
+                       header.saveBytes.size();
+    if (save != nullptr && std::fclose(save) != 0) written = false;
+    return written;
+}
+
+// A recording cut off holds no end: its answers simply stop.
+bool atCut(const ReplayCursor& from) {
+    return loaded.cut && from.runLeft == 0 && from.position == from.size;
+}
+
 // The checked tokens cannot fail; should they all the same, the playback stops as at a
 // question the recording does not hold.
 ReplayItem readItem(ReplayCursor& from) {
@@ -171,7 +240,7 @@ ReplayItem readItem(ReplayCursor& from) {
     std::string error;
     if (!nextReplayItem(from, item, error)) {
         item.kind = ReplayItemKind::end;
-        item.value = 3;
+        item.value = atCut(from) ? 0 : 3;
     }
     return item;
 }
@@ -200,6 +269,24 @@ bool due(const ReplayItem& next) {
     platformExit(status);
 }
 
+// Said once, when a run cut off is first played to its cut (not by a watcher's look ahead).
+bool cutSaid = false;
+void sayCut() {
+    if (cutSaid || watchScanning()) return;
+    cutSaid = true;
+    say("replay: the run was cut off here, at tick " + std::to_string(cursor.mark) +
+        ": its program was ended before it could close the recording");
+}
+
+// The recording's end, met where the game asks for more: a watcher may hold the run there or
+// play it again; otherwise the program ends with the recorded status.
+[[noreturn]] void endOfRecording(int status) {
+    bool cut = atCut(cursor);
+    if (cut) sayCut();
+    watchEndMet(status, cut);
+    stopPlayback(status, "");
+}
+
 // What the recording holds where the game went another way.
 std::string heldNext(const ReplayItem& next) {
     if (next.kind == ReplayItemKind::end) return "the recorded run ended there";
@@ -217,7 +304,7 @@ bool answerInstead(MachineQuestion question, uint32_t& answer) {
     ReplayItem next = nextAnswer();
     if (next.kind == ReplayItemKind::end) {
         while (!tickReached()) platformIdle();
-        stopPlayback(static_cast<int>(next.value), "");
+        endOfRecording(static_cast<int>(next.value));
     }
     if (next.question != question)
         stopPlayback(3, "at tick " + std::to_string(cursor.mark) + " the game asked for " +
@@ -233,11 +320,17 @@ void noteAnswer(MachineQuestion question, uint32_t answer) {
     // A tick count answer is the tick itself: the clock may have moved on since it was read.
     uint32_t tick = question == MachineQuestion::tickCount ? answer : pcTickCount();
     encodeAnswer(recording.encoder, tick, question, answer, recording.tokens);
-    if (recording.tokens.size() >= kTokensPerDeflate) deflateTokens(Z_NO_FLUSH);
+    if (recording.tokens.size() >= kTokensPerDeflate && !deflateTokens(Z_NO_FLUSH)) return;
+    if (platformNowNanos() - recording.flushedAt >= kFlushEveryNanos && flushRecording() &&
+        flushedHook != nullptr)
+        flushedHook();
 }
 
+// Escape ends a playback (held at its end: with the run's own status).
 void viewerKey(uint8_t code) {
-    if (mode == Mode::playing && code == 27) stopPlayback(0, "");
+    int status = 0;
+    watchHeldAtEnd(&status);
+    if (mode == Mode::playing && code == 27) stopPlayback(status, "");
 }
 
 uint64_t nextDueNanos(uint64_t now) {
@@ -255,25 +348,14 @@ void machineResets() { replayReset(); }
 constexpr MachineAnswerHooks kHooks{answerInstead, noteAnswer, nextDueNanos, playingBack,
                                     viewerKey, machineResets};
 
-}  // namespace
-
-// ---- the backends' side ----
-
-void replaySetClosedHook(void (*hook)(const std::string& path)) { closedHook = hook; }
-
-void replayStartRecording(const std::string& path, const char* programName,
-                          const char* notice) {
-    replayReset();
-    program = programName;
-    lostNotice = notice;
+// The header goes to disk at once, and with it the start of the stream: from the first moment
+// the file is a recording cut off before its first answer, never an empty file.
+void startRecordingInto(std::FILE* file, const std::string& path, bool ownFile) {
+    recording.file = file;
     recording.path = path;
-    std::string problem;
-    recording.file = platformOpenForWriting(path, problem);
-    if (recording.file == nullptr) {
-        sayLost("cannot record to '" + path + "': " + asSaid(problem) +
-            "; the game goes on without a recording");
-        return;
-    }
+    recording.ownFile = ownFile;
+    recording.onDisk = 0;
+    recording.made.clear();
     recording.encoder = ReplayEncoder{};
     recording.crc = crc32(0L, Z_NULL, 0);
     recording.deflater = z_stream{};
@@ -289,7 +371,40 @@ void replayStartRecording(const std::string& path, const char* programName,
     mode = Mode::recording;
     pcSetAnswerHooks(&kHooks);
     std::vector<uint8_t> header = encodeReplayHeader(headerNow());
-    writeRecorded(header.data(), header.size());
+    keep(header.data(), header.size());
+    flushRecording();
+}
+
+}  // namespace
+
+// ---- the backends' side ----
+
+void replaySetClosedHook(void (*hook)(const std::string& path)) { closedHook = hook; }
+
+void replaySetFlushedHook(void (*hook)()) { flushedHook = hook; }
+void replaySetFailedHook(void (*hook)(const std::string& path, bool removed)) { failedHook = hook; }
+
+void replayStartRecording(const std::string& path, const char* programName,
+                          const char* notice) {
+    replayReset();
+    program = programName;
+    lostNotice = notice;
+    std::string problem;
+    std::FILE* file = platformOpenForWriting(path, problem);
+    if (file == nullptr) {
+        sayLost("cannot record to '" + path + "': " + asSaid(problem) +
+                "; the game goes on without a recording");
+        return;
+    }
+    startRecordingInto(file, path, false);
+}
+
+void replayStartRecordingInto(std::FILE* file, const std::string& path, const char* programName,
+                              const char* notice) {
+    replayReset();
+    program = programName;
+    lostNotice = notice;
+    startRecordingInto(file, path, true);
 }
 
 bool replayLoad(const std::string& path, const char* programName) {
@@ -351,24 +466,16 @@ bool replayStartPlayback(bool force) {
             ", this is version " + kGameVersion);
 
     std::string why;
-    std::string folder = platformMakeTemporaryFolder("hoofstorm-replay-", why);
+    std::string folder = makePlaybackFolder(why);
     if (folder.empty()) {
         say("cannot play '" + loadedPath + "': no folder for its " + kSaveFileName + ": " + why);
         return false;
     }
     saveFolder = pathFromUtf8(folder);
-    if (header.savePresent) {
-        std::string savePath = utf8FromPath(saveFolder / kSaveFileName);
-        std::FILE* save = platformOpenFile(savePath, "wb");
-        bool written = save != nullptr &&
-                       std::fwrite(header.saveBytes.data(), 1, header.saveBytes.size(), save) ==
-                           header.saveBytes.size();
-        if (save != nullptr && std::fclose(save) != 0) written = false;
-        if (!written) {
-            say("cannot play '" + loadedPath + "': cannot rebuild its " + kSaveFileName);
-            removeSaveFolder();
-            return false;
-        }
+    if (!rebuildSave()) {
+        say("cannot play '" + loadedPath + "': cannot rebuild its " + kSaveFileName);
+        removeSaveFolder();
+        return false;
     }
     pcSetSaveFolder(folder);
     cursor = replayCursor(loaded.answers);
@@ -376,6 +483,19 @@ bool replayStartPlayback(bool force) {
     pcSetAnswerHooks(&kHooks);
     return true;
 }
+
+bool replayRewind() {
+    if (loadedPath.empty() || saveFolder.empty()) return false;
+    bool rebuilt = rebuildSave();
+    pcSetSaveFolder(utf8FromPath(saveFolder));
+    cursor = replayCursor(loaded.answers);
+    mode = Mode::playing;
+    pcSetAnswerHooks(&kHooks);
+    return rebuilt;
+}
+
+uint32_t replayLastTick() { return loaded.endTick; }
+bool replayCutOff() { return loaded.cut; }
 
 void replayCleanUpOnSignals() {
     if (mode == Mode::playing && !saveFolder.empty()) replaySignalsRemoveFolder(saveFolder.string());
@@ -401,7 +521,11 @@ int replayGameReturned(int status) {
     if (mode == Mode::playing) {
         ReplayItem next = nextAnswer();
         std::string where = "at tick " + std::to_string(cursor.mark) + " the game ended";
-        if (next.kind != ReplayItemKind::end) {
+        bool cut = atCut(cursor);
+        if (next.kind == ReplayItemKind::end && (cut || static_cast<int>(next.value) == status)) {
+            if (cut) sayCut();
+            watchEndMet(status, cut);
+        } else if (next.kind != ReplayItemKind::end) {
             say("replay: " + where + " (status " + std::to_string(status) + "), but " +
                 heldNext(next));
             status = 3;
@@ -418,7 +542,10 @@ int replayGameReturned(int status) {
 void replayReset() {
     if (mode == Mode::recording) stopRecording();
     closedHook = nullptr;
+    flushedHook = nullptr;
+    failedHook = nullptr;
     mode = Mode::off;
+    cutSaid = false;
     removeSaveFolder();
     loaded = Replay{};
     loadedPath.clear();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/replay/replay_file.h"
@@ -20,9 +21,21 @@
 // when a write fails later. The player is shown `notice` then (platformTellPlayer).
 void replayStartRecording(const std::string& path, const char* program,
                           const char* notice = "This run is not recorded");
-// Called once, after the recording now running has been closed whole (its end and checksum on
-// disk); not called when it could not be written. Null: nothing is called.
+// The same into a file just made for the recording alone (hostCreateNewFile): a failure that
+// leaves nothing whole of it removes it.
+void replayStartRecordingInto(std::FILE* file, const std::string& path, const char* program,
+                              const char* notice = "This run is not recorded");
+// What is on disk is brought up to date every two seconds of play, ending where a playback can
+// stop: a program killed outright leaves a recording cut off there (docs/replay-format.md).
+// The hooks below are for the recording now running, and null calls nothing.
+// Called once, after the recording has been closed whole (its end and checksum on disk).
 void replaySetClosedHook(void (*hook)(const std::string& path));
+// Called after each of those flushes.
+void replaySetFlushedHook(void (*hook)());
+// Called once when the recording could not be written on (said on standard error): what
+// reached the disk whole is kept, cut off there; `removed` when nothing did, and a file of the
+// recording's own was removed.
+void replaySetFailedHook(void (*hook)(const std::string& path, bool removed));
 
 // Reads and checks a whole replay. On a refusal (unreadable, foreign, damaged, truncated) the
 // message goes to standard error and the result is false: the caller exits with status 2.
@@ -31,6 +44,14 @@ bool replayLoad(const std::string& path, const char* program);
 // mismatch refuses unless `force`), rebuilds the recorded ZOVI.DAT in a save folder of the
 // playback's own, removed when the process ends. False after a message: exit with status 2.
 bool replayStartPlayback(bool force);
+
+// The loaded replay's last tick: where its run ended, or where it was cut off.
+uint32_t replayLastTick();
+bool replayCutOff();
+// The playback from its first answer again, its ZOVI.DAT rebuilt as the run found it, for a
+// watcher who goes back (the machine is put back to power-on beside it, replay_watch.h).
+// False when the save could not be rebuilt.
+bool replayRewind();
 
 // From here on a signal that would end the program (SIGINT, SIGTERM, SIGHUP, SIGPIPE, each
 // where the backend left it at its default) removes the playback's save folder first. Called by

@@ -351,9 +351,15 @@ struct HeaderReader {
     }
 };
 
-// Inflates the answer stream that starts at `from`; `used` is how many bytes it took.
+// The four bytes a zlib flush point ends with: an empty stored block's lengths.
+constexpr uint8_t kFlushPointEnd[4] = {0x00, 0x00, 0xFF, 0xFF};
+
+// Inflates the answer stream that starts at `from`; `used` is how many bytes it took. A stream
+// that runs out exactly at a flush point is cut off (`cut`), not truncated.
 ReplayRefusal inflateAnswers(const uint8_t* from, size_t available, size_t answerBytesMax,
-                             std::vector<uint8_t>& answers, size_t& used, std::string& error) {
+                             std::vector<uint8_t>& answers, size_t& used, bool& cut,
+                             std::string& error) {
+    cut = false;
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
         error = "cannot start zlib";
@@ -381,12 +387,48 @@ ReplayRefusal inflateAnswers(const uint8_t* from, size_t available, size_t answe
     used = available - stream.avail_in;
     inflateEnd(&stream);
     if (result == Z_STREAM_END) return ReplayRefusal::none;
-    if (result == Z_BUF_ERROR || (result == Z_OK && stream.avail_in == 0)) {
+    bool ranOut = result == Z_BUF_ERROR || (result == Z_OK && stream.avail_in == 0);
+    if (ranOut && used == available && available >= 6 &&
+        std::memcmp(from + available - 4, kFlushPointEnd, 4) == 0) {
+        cut = true;
+        return ReplayRefusal::none;
+    }
+    if (ranOut) {
         error = "it ends in the middle of its answers";
         return ReplayRefusal::truncated;
     }
     error = "its answers cannot be unpacked";
     return ReplayRefusal::damaged;
+}
+
+// Every token, to the end, so that a playback never meets a damaged one halfway. A run cut off
+// has no end: its tokens stop whole.
+ReplayRefusal checkTokens(Replay& replay, std::string& error) {
+    ReplayCursor cursor = replayCursor(replay.answers);
+    ReplayItem item;
+    for (;;) {
+        if (replay.cut && cursor.runLeft == 0 && cursor.position == cursor.size) {
+            replay.endTick = cursor.mark;
+            return ReplayRefusal::none;
+        }
+        if (!nextReplayItem(cursor, item, error)) {
+            error = "its answers are damaged: " + error;
+            return ReplayRefusal::damaged;
+        }
+        if (item.kind == ReplayItemKind::answer) ++replay.answerCount;
+        if (item.kind == ReplayItemKind::end) break;
+    }
+    if (replay.cut) {
+        error = "its answers end the run, but its stream is not closed";
+        return ReplayRefusal::damaged;
+    }
+    if (cursor.position != cursor.size) {
+        error = "its answers go on after the end of the run";
+        return ReplayRefusal::damaged;
+    }
+    replay.endTick = cursor.mark;
+    replay.endStatus = static_cast<int>(item.value);
+    return ReplayRefusal::none;
 }
 
 bool printable(const std::string& text) {
@@ -452,8 +494,9 @@ ReplayRefusal parseReplay(const uint8_t* bytes, size_t size, Replay& replay, std
 
     size_t used = 0;
     ReplayRefusal refusal = inflateAnswers(bytes + reader.position, size - reader.position,
-                                           answerBytesMax, replay.answers, used, error);
+                                           answerBytesMax, replay.answers, used, replay.cut, error);
     if (refusal != ReplayRefusal::none) return refusal;
+    if (replay.cut) return checkTokens(replay, error);
     size_t trailerAt = reader.position + used;
     if (size - trailerAt < 4) {
         error = "it ends before its checksum";
@@ -472,22 +515,5 @@ ReplayRefusal parseReplay(const uint8_t* bytes, size_t size, Replay& replay, std
         return ReplayRefusal::damaged;
     }
 
-    // Every token, to the end, so that a playback never meets a damaged one halfway.
-    ReplayCursor cursor = replayCursor(replay.answers);
-    ReplayItem item;
-    for (;;) {
-        if (!nextReplayItem(cursor, item, error)) {
-            error = "its answers are damaged: " + error;
-            return ReplayRefusal::damaged;
-        }
-        if (item.kind == ReplayItemKind::answer) ++replay.answerCount;
-        if (item.kind == ReplayItemKind::end) break;
-    }
-    if (cursor.position != cursor.size) {
-        error = "its answers go on after the end of the run";
-        return ReplayRefusal::damaged;
-    }
-    replay.endTick = cursor.mark;
-    replay.endStatus = static_cast<int>(item.value);
-    return ReplayRefusal::none;
+    return checkTokens(replay, error);
 }

@@ -89,8 +89,11 @@ bool nextReplayItem(ReplayCursor& cursor, ReplayItem& item, std::string& error);
 struct Replay {
     ReplayHeader header;
     std::vector<uint8_t> answers;  // the tokens, inflated and checked to their end
-    uint32_t endTick = 0;          // the tick count when the recorded run ended
+    uint32_t endTick = 0;          // the tick count when the recorded run ended (or was cut off)
     int endStatus = 0;
+    // Cut off: the stream stops at a flush point, with no end and no checksum (its program was
+    // ended before it could close the recording). Its answers play to there.
+    bool cut = false;
     uint64_t answerCount = 0;
 };
 
@@ -102,6 +105,7 @@ std::vector<uint8_t> replayFileBytes(const ReplayHeader& header,
 enum class ReplayRefusal { none, foreign, newerFormat, truncated, damaged };
 
 // Takes a whole file apart and checks all of it (magic, format, header, stream, trailer,
-// every token to the end). On a refusal `error` says what is wrong, for a message.
+// every token to the end). On a refusal `error` says what is wrong, for a message. A file that
+// stops exactly at a flush point of its stream, after whole tokens, is a recording cut off.
 ReplayRefusal parseReplay(const uint8_t* bytes, size_t size, Replay& replay, std::string& error,
                           size_t answerBytesMax = kReplayAnswerBytesMax);
