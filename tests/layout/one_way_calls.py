@@ -37,6 +37,7 @@ SDL_ORDER = [
     ["sdl_window_keys.cpp"],
     ["sdl_screenshot.cpp", "sdl_window.cpp"],
     ["sdl_controllers.cpp"],
+    ["sdl_watch_controls.cpp"],
     ["sdl_settings.cpp", "sdl_pause.cpp"],
     ["sdl_present.cpp"],
     ["sdl_view.cpp"],

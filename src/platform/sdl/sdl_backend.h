@@ -5,8 +5,8 @@
 // it (and the machine model, the replay layer and the host's services):
 //
 //   main, exit -> waits -> last words, events -> window keys -> screenshots, window
-//     -> controllers -> settings, pause -> present -> view -> presenters -> icon, X host,
-//     X errors, clock
+//     -> controllers -> the watcher's controls -> settings, pause -> present -> view
+//     -> presenters -> icon, X host, X errors, clock
 //
 // (The close button, seen by the events, ends the program through platformExit, which the
 // game may call too; it lives in sdl_exit.cpp, which no file of the backend calls directly.)
@@ -18,8 +18,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/controller/onscreen_keyboard.h"
+#include "platform/replay/replay_watch.h"
 #include "platform/sdl/notice_text.h"
 #include "platform/sdl/window_layout.h"
 
@@ -70,6 +72,10 @@ bool sdlTakeWindowKey(const SDL_KeyboardEvent& key);
 // Saves the game's picture as PNG files in the screenshots folder beside the saves, says where
 // on standard error and shows "Saved".
 void sdlSaveScreenshot();
+// A screenshot asked for while a replay's watcher plays on to a tick, taken once it is there.
+void sdlTakeDueScreenshot();
+// The screenshots folder, fixed before a playback's saves take the save folder's place.
+void sdlKeepScreenshotsIn(const std::string& folder);
 
 // ---- the window (sdl_window.cpp) ----
 
@@ -105,6 +111,15 @@ uint64_t sdlControllersDueWall();
 void sdlControllersReleaseAll();
 // Whether the controllers moved the crosshair since the pointer last stood on it (told once).
 bool sdlTakePointerBehind();
+
+// ---- the watcher's controls (sdl_watch_controls.cpp) ----
+
+// While a replay is watched: the watcher's keys (true when the key was one), the pointer moved,
+// a click at a window point, a controller's button pressed (true when it was the watcher's).
+bool sdlTakeWatchKey(const SDL_KeyboardEvent& key);
+void sdlWatchPointer();
+void sdlWatchClick(int windowX, int windowY);
+bool sdlWatchPadButton(uint32_t button);
 
 // ---- the settings file (sdl_settings.cpp) ----
 
@@ -152,6 +167,12 @@ void sdlShowNotice(const char* text, uint64_t untilWallNanos);
 void sdlShowPausedNotice(bool shown);
 // Whether a brief notice is still showing, or one of the player's waits to be shown.
 bool sdlNoticesPending();
+// While a replay is watched, its timeline at the bottom of the picture: shown until the given
+// wall-clock time (at least), or kept up, and put away again, by the player.
+void sdlShowWatchBar(uint64_t untilWallNanos);
+void sdlToggleWatchBar();
+// Whether the last frame presented showed it.
+bool sdlWatchBarShown();
 
 // ---- the view of the picture (sdl_view.cpp) ----
 
@@ -169,6 +190,10 @@ void sdlViewReadRefresh();
 void sdlDrawableSize(int* width, int* height);
 PixelRect sdlPictureRect(int sourceWidth, int sourceHeight);
 bool sdlSmoothScaling();
+// Where the picture of the current video mode goes; a point in window coordinates in the
+// drawable's pixels.
+PixelRect sdlShownPictureRect();
+void sdlWindowPointToDrawable(int windowX, int windowY, int* x, int* y);
 // A point in window coordinates as the mouse driver reports it, and whether it lies over the
 // picture of the current video mode.
 void sdlWindowPointToMouse(int windowX, int windowY, int* mouseX, int* mouseY, bool* overPicture);
@@ -204,6 +229,7 @@ struct PresentedFrame {
     int noticeCount;
     const uint8_t* font;  // for the notices; may be null
     const OnScreenKeyboard* keyboard;  // the controllers' keyboard, null when it is not up
+    const WatchView* watch;  // the watcher's timeline, null when it is not shown
 };
 
 // The window surface: the picture scaled straight into it, only what changed sent on

@@ -1,12 +1,14 @@
 // The machine's clock: the host's monotonic clock, counted from program start so the tick
 // count begins near zero as it would after a fresh boot. The game's clock is that wall clock
 // less every stretch the game spent paused, so a pause never happens for the tick count, the
-// retrace or a delay: everything simply goes on where it stood.
+// retrace or a delay: everything simply goes on where it stood. While a replay is watched the
+// game's clock is the watcher's (replay_watch.h): virtual time, paced by the wall clock.
 #include <cerrno>
 #include <ctime>
 
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
+#include "platform/replay/replay_watch.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -26,7 +28,10 @@ uint64_t stoppedAtWall = 0;
 
 uint64_t sdlWallNanos() { return monotonicNanos() - programStart; }
 
-uint64_t platformNowNanos() { return (stopped ? stoppedAtWall : sdlWallNanos()) - pausedNanos; }
+uint64_t platformNowNanos() {
+    if (watchOn()) return watchNow();
+    return (stopped ? stoppedAtWall : sdlWallNanos()) - pausedNanos;
+}
 
 void sdlStopGameClock() {
     if (stopped) return;
@@ -38,6 +43,7 @@ void sdlRunGameClock() {
     if (!stopped) return;
     pausedNanos += sdlWallNanos() - stoppedAtWall;
     stopped = false;
+    watchResumePace(sdlWallNanos());
 }
 
 uint64_t sdlWallOfGameTime(uint64_t gameNanos) {

@@ -11,6 +11,7 @@
 #include "platform/controller/controller_input.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
+#include "platform/replay/replay_watch.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -117,6 +118,7 @@ bool update() {
     PadOutcome outcome = padUpdate(combined(), now, sdlPaused());
     if (outcome.used) SDL_ShowCursor(SDL_DISABLE);
     if (outcome.firstUse) hintDue = true;
+    if (hintDue && watchOn()) hintDue = false;  // the watcher's buttons are others
     if (hintDue && platformVideoMode() == kVideoModeGraphics) {
         sdlShowNotice(kHint, now + kHintNanos);
         hintDue = false;
@@ -157,6 +159,9 @@ bool sdlHandleControllerEvent(const SDL_Event& event) {
             Controller* controller = controllerWithId(event.cbutton.which);
             if (controller == nullptr) return false;
             uint32_t bit = padButtonOf(event.cbutton.button);
+            // A replay's watcher: A pauses, the bumpers go by level and so on; B still stops.
+            if (event.type == SDL_CONTROLLERBUTTONDOWN && !sdlPaused() && sdlWatchPadButton(bit))
+                return true;
             if (event.type == SDL_CONTROLLERBUTTONDOWN) controller->reading.buttons |= bit;
             else controller->reading.buttons &= ~bit;
             break;

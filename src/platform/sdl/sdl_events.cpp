@@ -9,6 +9,7 @@
 #include "platform/controller/controller_input.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
+#include "platform/replay/replay_watch.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -89,6 +90,8 @@ void handleText(const char* text) {
 // so that the mouse goes on from where the crosshair is instead of snapping it back.
 void handlePointer(int windowX, int windowY) {
     padOtherDeviceUsed();
+    // A replay's watcher points at the timeline, with the pointer to be seen.
+    if (watchOn()) return sdlWatchPointer();
     int x, y;
     if (sdlTakePointerBehind()) {
         pcMousePosition(&x, &y);
@@ -112,6 +115,10 @@ int buttonBit(uint8_t button) {
 void handleButton(const SDL_MouseButtonEvent& button, bool down) {
     handlePointer(button.x, button.y);
     if (sdlPaused()) return;  // a paused game takes no clicks
+    if (watchOn()) {
+        if (down && button.button == SDL_BUTTON_LEFT) sdlWatchClick(button.x, button.y);
+        return;
+    }
     int bit = buttonBit(button.button);
     buttonWord = down ? buttonWord | bit : buttonWord & ~bit;
     queueButtons();
@@ -160,7 +167,9 @@ void handleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN:
             padOtherDeviceUsed();
             if (sdlTakeWindowKey(event.key)) textOfWindowKeyDue = true;
-            else if (!sdlPaused()) handleKeyDown(event.key);
+            else if (sdlPaused()) break;
+            else if (sdlTakeWatchKey(event.key)) textOfWindowKeyDue = true;
+            else handleKeyDown(event.key);
             break;
         case SDL_TEXTINPUT:
             if (!textOfWindowKey && !sdlPaused()) handleText(event.text.text);

@@ -11,6 +11,7 @@
 #include "platform/machine/platform.h"
 #include "platform/replay/kept_replays.h"
 #include "platform/replay/replay.h"
+#include "platform/replay/replay_watch.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -23,6 +24,18 @@ int refuseCommandLine(const std::string& error) {
 
 // How many runs the window keeps besides those that placed in the high-score table.
 constexpr size_t kKeptRunsNewest = 50;
+
+// The game's entry routine, run again from its start whenever a replay's watcher goes back.
+int runGame() {
+    for (;;) {
+        try {
+            return replayGameReturned(gameMain());
+        } catch (const WatchRestart&) {
+            watchRestarted();
+            gameStartAfresh();
+        }
+    }
+}
 
 }  // namespace
 
@@ -55,6 +68,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hoofstorm: %s\n", error.c_str());
         return 2;
     }
+    // Screenshots go beside the player's saves, also while a replay plays with saves of its own.
+    sdlKeepScreenshotsIn(platformSavePath("screenshots"));
     // A replay that cannot be played is refused before any window opens.
     if (!options.replayFile.empty() &&
         !(replayLoad(options.replayFile, "hoofstorm") && replayStartPlayback(options.force)))
@@ -66,7 +81,8 @@ int main(int argc, char** argv) {
         replayStartRecording(options.recordFile, "hoofstorm");
     else if (options.replayFile.empty() && options.keepRun)
         keepThisRun("hoofstorm", kKeptRunsNewest, gameRunSummary);
-    int status = replayGameReturned(gameMain());
+    if (replayPlayingBack()) watchBegin(sdlWallNanos());
+    int status = runGame();
     pcFinishStdoutLine();
     std::fflush(stdout);
     sdlWriteSettingsIfDue(true);

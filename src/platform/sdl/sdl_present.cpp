@@ -18,10 +18,13 @@
 #include "platform/host/player_notices.h"
 #include "platform/host/png_file.h"
 #include "platform/machine/screen_image.h"
+#include "platform/replay/replay_watch.h"
 #include "platform/sdl/frame_pacing.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
+
+constexpr uint64_t kWatchedFrameNanos = 1000000000 / 120;
 
 SDL_Window* presentedWindow = nullptr;
 bool useRenderer = false;
@@ -61,6 +64,18 @@ void updateBriefNotice(uint64_t now) {
         sdlShowNotice(next.words.c_str(), now + kPlayerNoticeNanos);
 }
 
+// The watcher's timeline: shown until a moment, or until it is put away; and what it showed.
+uint64_t watchBarUntil = 0;
+bool watchBarPinned = false;
+bool shownWatchBar = false;
+uint64_t shownWatchVersion = 0;
+WatchView watchBarView;
+
+bool watchBarWanted(uint64_t now) {
+    if (!watchOn() || watchRunningAhead()) return false;
+    return watchBarPinned || now < watchBarUntil || watchView().atEnd;
+}
+
 uint8_t textPicture[kTextScreenWidth * kTextScreenHeight];
 uint32_t colours[256];
 
@@ -78,18 +93,22 @@ bool sameKeyboard(const OnScreenKeyboard& a, const OnScreenKeyboard& b) {
 // The number of the brief notice shown, 0 for none.
 uint64_t briefNoticeShown() { return briefNotice.empty() ? 0 : briefNoticeNumber; }
 
-bool noticesChanged() {
+bool noticesChanged(uint64_t now) {
+    bool bar = watchBarWanted(now);
     return pausedNotice != shownPaused || briefNoticeShown() != shownNotice ||
            (!briefNotice.empty() && briefNoticePlace() != shownPlace) ||
-           !sameKeyboard(padKeyboard(), shownKeyboard);
+           !sameKeyboard(padKeyboard(), shownKeyboard) || bar != shownWatchBar ||
+           (bar && watchViewVersion() != shownWatchVersion);
 }
 
-void rememberShown() {
+void rememberShown(bool bar) {
     rememberScreen(&shown);
     shownPaused = pausedNotice;
     shownNotice = briefNoticeShown();
     shownPlace = briefNoticePlace();
     shownKeyboard = padKeyboard();
+    shownWatchBar = bar;
+    shownWatchVersion = watchViewVersion();
 }
 
 // The parts of video memory that differ from the frame last shown; -1 when there are too many
@@ -190,11 +209,14 @@ bool sdlPresentIfDue() {
     uint64_t now = sdlWallNanos();
     updateBriefNotice(now);
     bool screen = screenChangedSince(shown);
-    if (!redrawWanted && !screen && !noticesChanged()) {
+    if (!redrawWanted && !screen && !noticesChanged(now)) {
         frameHeld = false;
         return false;
     }
     pacer.refreshNanos = sdlRefreshNanos();
+    // A replay watched fast on a display that does not say its refresh: no more frames than a
+    // fast screen shows.
+    if (pacer.refreshNanos == 0 && watchOn()) pacer.refreshNanos = kWatchedFrameNanos;
     if (!mayPresentNow(pacer, now)) {
         frameHeld = true;
         return false;
@@ -238,12 +260,15 @@ bool sdlPresentIfDue() {
     frame.notices = notices;
     frame.font = platformConsoleFont();
     frame.keyboard = padKeyboard().open ? &padKeyboard() : nullptr;
+    bool bar = watchBarWanted(now);
+    if (bar) watchBarView = watchView();
+    frame.watch = bar ? &watchBarView : nullptr;
 
     if (useRenderer) sdlRendererPresent(frame);
     else sdlSurfacePresent(presentedWindow, frame);
     sdlConfinePointer(frame.picture);
 
-    rememberShown();
+    rememberShown(bar);
     redrawWanted = false;
     frameHeld = false;
     framePresented(pacer, now);
@@ -255,6 +280,9 @@ uint64_t sdlPresentDueWall() {
     uint64_t due = !briefNotice.empty() ? briefNoticeUntil : UINT64_MAX;
     // One of the player's notices waits for the slot: it is free now.
     if (presentedWindow != nullptr && briefNotice.empty() && hostPlayerNoticeWaiting()) due = 0;
+    // The timeline shown for a while goes when its time runs out (not when it stays up anyway).
+    if (shownWatchBar && !watchBarPinned && watchBarUntil < due && watchBarUntil > sdlWallNanos())
+        due = watchBarUntil;
     if (frameHeld && heldFrameDue(pacer) < due) due = heldFrameDue(pacer);
     return due;
 }
@@ -276,3 +304,15 @@ bool sdlNoticesPending() {
 }
 
 void sdlShowPausedNotice(bool shownNow) { pausedNotice = shownNow; }
+
+void sdlShowWatchBar(uint64_t untilWallNanos) {
+    if (untilWallNanos > watchBarUntil) watchBarUntil = untilWallNanos;
+}
+
+void sdlToggleWatchBar() {
+    bool shownNow = watchBarPinned || sdlWallNanos() < watchBarUntil;
+    watchBarPinned = !shownNow;
+    watchBarUntil = 0;
+}
+
+bool sdlWatchBarShown() { return shownWatchBar; }

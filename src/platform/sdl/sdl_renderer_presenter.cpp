@@ -9,6 +9,7 @@
 #include "platform/controller/onscreen_keyboard.h"
 #include "platform/sdl/notice_text.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/watch_bar.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ SDL_Texture* enlarged = nullptr;   // blown up by whole multiples
 SDL_Texture* notices[2] = {};
 SDL_Texture* keyboard = nullptr;
 int keyboardWidth = 0, keyboardHeight = 0;
+SDL_Texture* watchBar = nullptr;
+int watchBarWidth = 0, watchBarHeight = 0;
 int pictureWidth = 0, pictureHeight = 0;
 int enlargedWidth = 0, enlargedHeight = 0;
 int noticeWidth[2] = {}, noticeHeight[2] = {};
@@ -74,6 +77,29 @@ void drawKeyboardOver(const PresentedFrame& frame) {
     SDL_RenderCopy(renderer, keyboard, nullptr, &where);
 }
 
+// The watcher's timeline, a texture of its own size blended over the picture.
+void drawWatchBarOver(const PresentedFrame& frame) {
+    const PixelRect& picture = frame.picture;
+    PixelRect box = watchBarBox(picture);
+    if (box.w <= 0 || box.h <= 0) return;
+    if (watchBar == nullptr || watchBarWidth != box.w || watchBarHeight != box.h) {
+        destroy(watchBar);
+        watchBar = makeTexture(SDL_TEXTUREACCESS_STREAMING, box.w, box.h, SDL_ScaleModeNearest);
+        if (watchBar != nullptr) SDL_SetTextureBlendMode(watchBar, SDL_BLENDMODE_BLEND);
+        watchBarWidth = box.w;
+        watchBarHeight = box.h;
+    }
+    if (watchBar == nullptr) return;
+    noticePixels.assign(static_cast<size_t>(box.w) * box.h, 0);
+    OverlayTarget into{noticePixels.data(), box.w, {0, 0, box.w, box.h}};
+    PixelRect local{picture.x - box.x, picture.y - box.y, picture.w, picture.h};
+    drawWatchBar(into, local, *frame.watch, frame.font,
+                 WatchBarColours{0x80000000u, 0xFF464650u, 0xFFDC3C28u, 0xFFFAD246u, 0xFFFFFFFFu});
+    SDL_UpdateTexture(watchBar, nullptr, noticePixels.data(), box.w * 4);
+    SDL_Rect where{box.x, box.y, box.w, box.h};
+    SDL_RenderCopy(renderer, watchBar, nullptr, &where);
+}
+
 }  // namespace
 
 bool sdlRendererStart(SDL_Window* window, bool vsync, bool allowSoftware) {
@@ -105,6 +131,7 @@ void sdlRendererForgetTextures() {
     destroy(enlarged);
     for (SDL_Texture*& texture : notices) destroy(texture);
     destroy(keyboard);
+    destroy(watchBar);
     pictureWidth = pictureHeight = enlargedWidth = enlargedHeight = 0;
 }
 
@@ -152,6 +179,7 @@ void sdlRendererPresent(const PresentedFrame& frame) {
     SDL_RenderCopy(renderer, shown, nullptr, &target);
 
     if (frame.keyboard != nullptr) drawKeyboardOver(frame);
+    if (frame.watch != nullptr) drawWatchBarOver(frame);
     for (int i = 0; i < frame.noticeCount && i < 2; ++i) {
         PixelRect box = noticeBox(frame.picture, frame.notices[i].text, frame.notices[i].line,
                                   frame.notices[i].place);

@@ -14,12 +14,15 @@
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "platform/machine/screen_image.h"
+#include "platform/replay/replay_watch.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
 
 constexpr uint64_t kNoticeNanos = 1500000000;
+std::string screenshotsFolder;
+bool screenshotDue = false;
 constexpr int kCopyWidth = 640;
 constexpr int kCopyHeight = 480;
 
@@ -41,6 +44,13 @@ std::string freeName(const std::string& folder) {
 }  // namespace
 
 void sdlSaveScreenshot() {
+    // A watcher playing on to a tick (a pause takes effect at its tick's end): the picture of
+    // that tick, once it is there.
+    if (watchRunningAhead()) {
+        screenshotDue = true;
+        return;
+    }
+    screenshotDue = false;
     bool text = platformVideoMode() == kVideoModeText;
     int width = text ? kTextScreenWidth : kScreenWidth;
     int height = text ? kTextScreenHeight : kScreenHeight;
@@ -71,7 +81,7 @@ void sdlSaveScreenshot() {
         copyRgb[i * 3 + 2] = static_cast<uint8_t>(copy[i]);
     }
 
-    std::string folder = platformSavePath("screenshots");
+    std::string folder = screenshotsFolder.empty() ? platformSavePath("screenshots") : screenshotsFolder;
     std::string why;
     bool saved = hostMakeFolders(folder, false, why);
     std::string name = saved ? freeName(folder) : "";
@@ -82,7 +92,10 @@ void sdlSaveScreenshot() {
              writeColourPng(fourByThree.c_str(), copyRgb.data(), kCopyWidth, kCopyHeight, false,
                             &why));
     if (saved) {
-        platformWarning("hoofstorm: screenshot saved as " + picture + " and " + fourByThree);
+        // Of a replay watched: which tick it is, for the runner's --from and `at TICK shot`.
+        std::string tick =
+            watchOn() ? " (tick " + std::to_string(watchView().tick) + " of the replay)" : "";
+        platformWarning("hoofstorm: screenshot saved as " + picture + " and " + fourByThree + tick);
         sdlShowNotice("Saved", sdlWallNanos() + kNoticeNanos);
     } else {
         // Something that is no file where a picture goes (made there since its name was
@@ -93,3 +106,9 @@ void sdlSaveScreenshot() {
         if (!name.empty()) platformRemoveFile(picture);
     }
 }
+
+void sdlTakeDueScreenshot() {
+    if (screenshotDue && !watchRunningAhead()) sdlSaveScreenshot();
+}
+
+void sdlKeepScreenshotsIn(const std::string& folder) { screenshotsFolder = folder; }

@@ -10,6 +10,7 @@
 #include "platform/sdl/notice_text.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/watch_bar.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ SDL_Surface* shadow = nullptr;  // for a window surface that is not 32 bits deep
 // The boxes the notices and the keyboard covered in the last frame: drawn anew, the notices
 // cleared or redrawn.
 constexpr int kMaxNotices = 2;
-PixelRect noticeBoxes[kMaxNotices + 1];
+PixelRect noticeBoxes[kMaxNotices + 2];
 int noticeBoxCount = 0;
 
 constexpr int kMaxRects = 300;
@@ -89,6 +90,17 @@ void sdlSurfacePresent(SDL_Window* window, const PresentedFrame& frame) {
                                 SDL_MapRGB(canvas->format, 240, 200, 64), SDL_MapRGB(canvas->format, 255, 255, 255),
                                 SDL_MapRGB(canvas->format, 16, 20, 36)};
         drawKeyboard(into, target, *frame.keyboard, frame.font, colours);
+        noticeBoxes[noticeBoxCount++] = box;
+    }
+    if (frame.watch != nullptr) {
+        PixelRect box = watchBarBox(target);
+        draw(box);
+        OverlayTarget into{pixels, pitch, {0, 0, canvas->w, canvas->h}};
+        WatchBarColours colours{0, SDL_MapRGB(canvas->format, 70, 70, 80),
+                                SDL_MapRGB(canvas->format, 220, 60, 40),
+                                SDL_MapRGB(canvas->format, 250, 210, 70),
+                                SDL_MapRGB(canvas->format, 255, 255, 255)};
+        drawWatchBar(into, target, *frame.watch, frame.font, colours);
         noticeBoxes[noticeBoxCount++] = box;
     }
     uint32_t ink = SDL_MapRGB(canvas->format, 255, 255, 255);

@@ -71,6 +71,21 @@ PixelRect sdlPictureRect(int sourceWidth, int sourceHeight) {
 
 bool sdlSmoothScaling() { return !viewedChoice.integer; }
 
+PixelRect sdlShownPictureRect() {
+    int sourceWidth, sourceHeight;
+    sourceSize(&sourceWidth, &sourceHeight);
+    return sdlPictureRect(sourceWidth, sourceHeight);
+}
+
+void sdlWindowPointToDrawable(int windowX, int windowY, int* x, int* y) {
+    int windowWidth = 1, windowHeight = 1, drawableWidth = 0, drawableHeight = 0;
+    if (viewedWindow != nullptr) SDL_GetWindowSize(viewedWindow, &windowWidth, &windowHeight);
+    sdlDrawableSize(&drawableWidth, &drawableHeight);
+    if (windowWidth <= 0 || windowHeight <= 0) windowWidth = windowHeight = 1;
+    *x = static_cast<int>(static_cast<int64_t>(windowX) * drawableWidth / windowWidth);
+    *y = static_cast<int>(static_cast<int64_t>(windowY) * drawableHeight / windowHeight);
+}
+
 void sdlWindowPointToMouse(int windowX, int windowY, int* mouseX, int* mouseY, bool* overPicture) {
     int windowWidth = 1, windowHeight = 1, drawableWidth = 0, drawableHeight = 0;
     if (viewedWindow != nullptr) SDL_GetWindowSize(viewedWindow, &windowWidth, &windowHeight);
