@@ -4,6 +4,7 @@
 // time limit comes first, 2 for a bad command line, script or replay, 3 when a replay and the
 // game part ways.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,25 +34,61 @@ std::string fromCaller(const std::string& path) {
     return absolute.empty() ? path : utf8FromPath(absolute);
 }
 
-// Writes the video's last frame and closes it; false after a message when it failed.
+std::string videoPath;
+
+// Writes the video's last frame and closes it; false after a message when it failed, or when
+// no tick of the run fell within --from and --to (the file is removed then).
 bool finishVideo() {
+    if (!tickVideoRunning()) return true;
     std::string error;
-    if (finishTickVideo(error)) return true;
-    std::fprintf(stderr, "%s: the video is not whole: %s\n", kProgram, error.c_str());
+    if (!finishTickVideo(error)) {
+        std::fprintf(stderr, "%s: the video is not whole: %s\n", kProgram, error.c_str());
+        return false;
+    }
+    if (tickVideoFrames() > 0) return true;
+    platformRemoveFile(videoPath);
+    std::fprintf(stderr,
+                 "%s: no tick of the run came within --from and --to (it ended at tick %u): "
+                 "no video was written\n",
+                 kProgram, static_cast<unsigned>(pcTickCount()));
     return false;
 }
 
-bool playingBack = false;
+// Whether two paths name one file: the same name, or a link (symbolic or hard) to it.
+bool sameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code failed;
+    std::filesystem::path first = pathFromUtf8(a), second = pathFromUtf8(b);
+    if (std::filesystem::weakly_canonical(first, failed) ==
+        std::filesystem::weakly_canonical(second, failed) && !failed)
+        return true;
+    return std::filesystem::equivalent(first, second, failed) && !failed;
+}
 
-// However the program ends before the game returns (the time limit, a fatal message): what a
-// script or a playback was still waiting for, the video closed, and in a playback the game's
-// state at its end last.
-void atProgramExit(int status) {
+// The video must never be written over what the run reads or records.
+bool videoTakesNoInput(const std::string& video, const std::string& replay,
+                       const std::string& script, const std::string& record) {
+    const char* what = sameFile(video, replay)   ? "the replay it plays"
+                       : sameFile(video, script) ? "the script it runs"
+                       : sameFile(video, record) ? "the recording it makes"
+                                                 : nullptr;
+    if (what == nullptr) return true;
+    std::fprintf(stderr, "%s: --video '%s' is %s: it would be written over\n", kProgram,
+                 video.c_str(), what);
+    return false;
+}
+
+// However the program ends before the game returns (the time limit, a fatal message): the
+// shots of the tick it ended in, what a script or a playback was still waiting for, the video
+// closed, and in a playback the game's state at its end last.
+bool replaying = false;
+void atProgramEnd(int status) {
+    if (!finishTickShots()) std::exit(2);
     if (status == 124) {
         std::string unreached = scriptUnreachedLine();
         if (!unreached.empty()) std::fprintf(stderr, "%s\n", unreached.c_str());
         uint32_t waitingFor = 0;
-        if (playingBack && replayPlaybackWaiting(&waitingFor))
+        if (replaying && replayPlaybackWaiting(&waitingFor))
             std::fprintf(stderr,
                          "%s: replay: the time limit came at tick %u, with the playback "
                          "waiting for tick %u, where the recording's next answer is due\n",
@@ -59,7 +96,7 @@ void atProgramExit(int status) {
                          static_cast<unsigned>(waitingFor));
     }
     if (!finishVideo()) std::exit(1);
-    if (playingBack) printStateLine();
+    if (replaying) printStateLine();
 }
 
 }  // namespace
@@ -74,7 +111,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), kRunnerUsage);
         return 2;
     }
-    bool replaying = !options.replayPath.empty();
+    replaying = !options.replayPath.empty();
     // The whole script is read and checked before the program starts.
     Script script;
     if (!options.scriptPath.empty() && !loadScript(options.scriptPath, script, error)) {
@@ -90,6 +127,8 @@ int main(int argc, char** argv) {
     options.saveFolder = fromCaller(options.saveFolder);
     std::string recordPath = fromCaller(options.recordPath);
     std::string replayPath = fromCaller(options.replayPath);
+    std::string scriptPath = fromCaller(options.scriptPath);
+    videoPath = fromCaller(options.videoPath);
     if (!options.directory.empty()) {
         std::error_code failed;
         std::filesystem::current_path(pathFromUtf8(options.directory), failed);
@@ -108,24 +147,38 @@ int main(int argc, char** argv) {
     }
     headlessSetTimeOfDay(options.seed);
     headlessSetTimeLimit(options.maxSeconds * 1000000000ull);
+    if (!videoPath.empty() && !videoTakesNoInput(videoPath, replayPath, scriptPath, recordPath))
+        return 2;
+    uint64_t videoTicks = 0;
     if (replaying) {
-        if (!replayLoad(replayPath, kProgram) || !replayStartPlayback(options.force)) return 2;
+        if (!replayLoad(replayPath, kProgram)) return 2;
+        uint32_t last = replayLastTick();
+        if (!videoPath.empty() && options.fromTick > last) {
+            std::fprintf(stderr,
+                         "%s: --from %u is past the end of the replay, which %s at tick %u: no "
+                         "video is written\n",
+                         kProgram, static_cast<unsigned>(options.fromTick),
+                         replayCutOff() ? "is cut off" : "ends", static_cast<unsigned>(last));
+            return 2;
+        }
+        videoTicks = std::min<uint64_t>(options.toTick, last) - options.fromTick + 1;
+        if (!replayStartPlayback(options.force)) return 2;
         replayCleanUpOnSignals();
     }
-    playingBack = replaying;
-    if (!options.videoPath.empty()) {
-        TickVideoRequest request{fromCaller(options.videoPath), options.videoWidth,
-                                 options.videoHeight, options.fromTick, options.toTick};
+    headlessSetExitHandler(atProgramEnd);
+    if (!videoPath.empty()) {
+        TickVideoRequest request{videoPath, options.videoWidth, options.videoHeight,
+                                 options.fromTick, options.toTick, options.videoFps, videoTicks};
         if (!startTickVideo(request, error)) {
             std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
             return 2;
         }
         setWaitWatcher(tickVideoAtWait);
     }
-    headlessSetExitHandler(atProgramExit);
     if (!recordPath.empty()) replayStartRecording(recordPath, kProgram);
     startScript(script);
     int status = replayGameReturned(gameMain());
+    if (!finishTickShots()) status = 2;
     if (!finishVideo()) status = 1;
     if (replaying) printStateLine();
     pcFinishStdoutLine();

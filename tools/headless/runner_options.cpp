@@ -8,8 +8,8 @@ const char* const kRunnerUsage =
     "usage: hoofstorm-headless [--seed N] [--script FILE] [--dir DIR] [--data DIR]\n"
     "                          [--save-dir DIR] [--max-seconds S]\n"
     "                          [--record FILE | --replay FILE [--force]]\n"
-    "                          [--video OUT.webm|OUT.mp4|OUT.gif [--video-size WxH]\n"
-    "                           [--from TICK] [--to TICK]]\n";
+    "                          [--video OUT.webm|OUT.mp4|OUT.gif|OUT.y4m [--video-size WxH]\n"
+    "                           [--video-fps N] [--from TICK] [--to TICK]]\n";
 
 namespace {
 
@@ -37,16 +37,39 @@ void readMaxSeconds(RunnerOptions& options, const std::string& value, std::strin
         error = "--max-seconds expects a number of seconds from 1 to 86400, not '" + value + "'";
 }
 
-// .webm, .mp4 or .gif: the video's format goes by the name.
+// .webm, .mp4, .gif or .y4m: the video's format goes by the name.
 void readVideoPath(RunnerOptions& options, const std::string& value, std::string& error) {
     auto endsWith = [&](const char* end) {
         size_t n = std::char_traits<char>::length(end);
         return value.size() > n && value.compare(value.size() - n, n, end) == 0;
     };
-    if (!endsWith(".webm") && !endsWith(".mp4") && !endsWith(".gif"))
-        error = "--video makes .webm, .mp4 or .gif files, not '" + value + "'";
+    if (!endsWith(".webm") && !endsWith(".mp4") && !endsWith(".gif") && !endsWith(".y4m"))
+        error = "--video makes .webm, .mp4, .gif or .y4m files, not '" + value + "'";
     else
         options.videoPath = value;
+}
+
+// Frames a second: a whole or decimal number from 1 to 1000 ("60", "29.97"). A rate at or above
+// the run's own keeps every tick.
+void readVideoFps(RunnerOptions& options, const std::string& value, std::string& error) {
+    size_t point = value.find('.');
+    std::string whole = value.substr(0, point);
+    std::string part = point == std::string::npos ? "" : value.substr(point + 1);
+    uint64_t number = 0, fraction = 0;
+    bool fits = readNumber(whole, 0, 1000, number) &&
+                (point == std::string::npos ||
+                 (!part.empty() && part.size() <= 3 && readNumber(part, 0, 999, fraction)));
+    double fps = static_cast<double>(number);
+    if (fits && !part.empty()) {
+        double scale = 1;
+        for (size_t i = 0; i < part.size(); ++i) scale *= 10;
+        fps += static_cast<double>(fraction) / scale;
+    }
+    if (!fits || fps < 1 || fps > 1000) {
+        error = "--video-fps expects frames a second from 1 to 1000, not '" + value + "'";
+        return;
+    }
+    options.videoFps = fps;
 }
 
 // "640x480": each side from 16 to 3840, even (the video formats halve the colour planes).
@@ -89,8 +112,12 @@ const Option<RunnerOptions> kOptions[] = {
      textInto(&RunnerOptions::replayPath)},
     {"--force", nullptr, "with --replay: play even when images.dat differs from the\nrecording's",
      setTo(&RunnerOptions::force, true)},
-    {"--video", "OUT", "write the run as a video: OUT.webm (VP9), OUT.mp4 (H.264) or\n"
-                       "OUT.gif, a frame for every tick", readVideoPath},
+    {"--video", "OUT", "write the run as a video: OUT.webm (VP9), OUT.mp4 (H.264),\n"
+                       "OUT.gif, or OUT.y4m (the raw frames), a frame for every tick",
+     readVideoPath},
+    {"--video-fps", "N", "at most N frames a second, ticks dropped evenly (but never a\n"
+                         "fade's last step or a deer brought down); default a frame a tick",
+     readVideoFps},
     {"--video-size", "WxH", "the video's size (default 1280x960, 640x480 for a GIF)",
      readVideoSize},
     {"--from", "TICK", "with --video: start at this tick", readTick(&RunnerOptions::fromTick, "--from")},
@@ -121,8 +148,8 @@ OptionsRead parseRunnerOptions(int argc, const char* const* argv, RunnerOptions&
         return OptionsRead::bad;
     }
     bool cut = options.fromTick != 0 || options.toTick != UINT32_MAX;
-    if ((cut || options.videoWidth != 0) && options.videoPath.empty()) {
-        error = "--video-size, --from and --to only go with --video";
+    if ((cut || options.videoWidth != 0 || options.videoFps != 0) && options.videoPath.empty()) {
+        error = "--video-size, --video-fps, --from and --to only go with --video";
         return OptionsRead::bad;
     }
     if (options.fromTick > options.toTick) {

@@ -1,7 +1,7 @@
 // The runner's command line: hoofstorm-headless [--seed N] [--script FILE] [--dir DIR]
 // [--data DIR] [--save-dir DIR] [--max-seconds S]
-// [--record FILE | --replay FILE [--force]] [--video OUT [--video-size WxH] [--from TICK]
-// [--to TICK]].
+// [--record FILE | --replay FILE [--force]] [--video OUT [--video-size WxH] [--video-fps N]
+// [--from TICK] [--to TICK]].
 #pragma once
 
 #include <cstdint>
@@ -24,11 +24,12 @@ struct RunnerOptions {
     std::string recordPath;  // --record FILE: write a replay of the whole run
     std::string replayPath;  // --replay FILE: play a recorded run instead of taking input
     bool force = false;      // --force: play a replay made with another images.dat
-    std::string videoPath;   // --video OUT: the run as a video (.webm, .mp4 or .gif)
+    std::string videoPath;   // --video OUT: the run as a video (.webm, .mp4, .gif or .y4m)
     int videoWidth = 0;      // --video-size WxH; 0: the format's own default
     int videoHeight = 0;
     uint32_t fromTick = 0;   // --from TICK: the video's first tick
     uint32_t toTick = UINT32_MAX;  // --to TICK: its last
+    double videoFps = 0;     // --video-fps N: at most N frames a second; 0: one a tick
 };
 
 extern const char* const kRunnerUsage;

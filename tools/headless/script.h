@@ -6,6 +6,10 @@
 //   mouse X Y            the mouse position in driver units (0 ... 639, 0 ... 199)
 //   down|up|click left|right
 //   shot FILE.png        the screen as the player sees it
+//   at TICK shot FILE.png  the picture of that tick: the screen as it stands when the tick
+//                        ends (all the game drew while the tick count read TICK), the frame a
+//                        video shows for it and the picture a watcher sees paused there; the
+//                        script goes on at once, the file is written when the tick has ended
 //   state                one line of game state on standard output
 //   until picture N      run until picture N of the archive is the last one loaded (at once
 //                        when it already is)
@@ -30,6 +34,7 @@ struct ScriptCommand {
     uint32_t first;     // milliseconds, key code, x, button bit, picture number, tick, BotPlay
     uint32_t second;    // y
     std::string text;   // the text to type, the file of a shot
+    bool ofTick = false;  // a shot of the picture of tick `first` (at TICK shot)
 };
 
 struct Script {

@@ -1,12 +1,14 @@
 #include "script_driver.h"
 
 #include <cstdio>
+#include <list>
 #include <string>
 
 #include "bot.h"
 #include "common/game_state.h"
 #include "gfx/picture.h"
 #include "platform/headless/headless.h"
+#include "platform/host/png_file.h"
 #include "platform/host/shown_text.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
@@ -28,15 +30,51 @@ void setButtons(int buttons) {
     pcSetMouse(x, y, buttons);
 }
 
-void writeShot(const ScriptCommand& command) {
-    std::string problem;
-    if (headlessWriteScreenPng(command.text.c_str(), &problem)) return;
+void cannotWrite(const ScriptCommand& command, const std::string& problem) {
     pcFinishStdoutLine();
     // The name holds no control characters: the script reader refuses them.
     std::fprintf(stderr, "%s:%d: cannot write '%s': %s%s\n", script.name.c_str(), command.line,
                  command.text.c_str(), problem.rfind("is ", 0) == 0 ? "it " : "",
                  problem.c_str());
+}
+
+void writeShot(const ScriptCommand& command) {
+    std::string problem;
+    if (headlessWriteScreenPng(command.text.c_str(), &problem)) return;
+    cannotWrite(command, problem);
     platformExit(2);  // as the program's end, so that a recording is closed properly
+}
+
+// Shots of a tick's picture: the screen as it stood at the last wait of that tick, written
+// once the tick count has moved past it.
+struct TickShot {
+    ScriptCommand command;
+    ScreenImage picture;
+};
+std::list<TickShot> tickShots;
+
+bool writeTickShot(const TickShot& shot) {
+    const ScreenImage& p = shot.picture;
+    std::string problem;
+    if (writePng(shot.command.text.c_str(), p.pixels.data(), p.width, p.height, p.colours,
+                 &problem))
+        return true;
+    cannotWrite(shot.command, problem);
+    return false;
+}
+
+void lookAtTickShots() {
+    uint32_t tick = pcTickCount();
+    for (auto shot = tickShots.begin(); shot != tickShots.end();) {
+        if (static_cast<int32_t>(tick - shot->command.first) <= 0) {
+            headlessScreenImage(shot->picture);
+            ++shot;
+            continue;
+        }
+        TickShot done = std::move(*shot);
+        shot = tickShots.erase(shot);
+        if (!writeTickShot(done)) platformExit(2);
+    }
 }
 
 // Runs one command as far as it can go now. True when it is finished; otherwise `due` is
@@ -84,7 +122,12 @@ bool step(const ScriptCommand& command, uint64_t now, uint64_t& due) {
             due = pcNextTickNanos(now);
             return false;
         case CommandKind::Shot:
-            writeShot(command);
+            if (!command.ofTick) {
+                writeShot(command);
+                return true;
+            }
+            tickShots.push_back(TickShot{command, {}});
+            headlessScreenImage(tickShots.back().picture);
             return true;
         case CommandKind::State:
             printStateLine();
@@ -108,6 +151,7 @@ bool (*waitWatcher)() = nullptr;
 
 uint64_t drive(uint64_t now) {
     if (waitWatcher != nullptr && waitWatcher()) platformExit(0);
+    lookAtTickShots();
     uint64_t due = UINT64_MAX;
     while (next < script.commands.size()) {
         uint64_t stepDue = UINT64_MAX;
@@ -117,6 +161,11 @@ uint64_t drive(uint64_t now) {
         }
         ++next;
         phase = 0;
+    }
+    // Called again as the next tick begins, so that a shot waiting for it is written then.
+    for (const TickShot& shot : tickShots) {
+        uint64_t ends = pcTickDueNanos(shot.command.first + 1, now);
+        if (ends < due) due = ends;
     }
     uint64_t botDue = botStep(now);
     return botDue < due ? botDue : due;
@@ -132,6 +181,28 @@ void printStateLine() {
 }
 
 void setWaitWatcher(bool (*watcher)()) { waitWatcher = watcher; }
+
+bool finishTickShots() {
+    // What the script asks for at the moment the run ended (`at TICK shot` of its last tick) is
+    // done, as far as it asks for nothing more to happen first.
+    uint64_t due = 0;
+    while (next < script.commands.size()) {
+        const ScriptCommand& command = script.commands[next];
+        bool looks = command.kind == CommandKind::Shot || command.kind == CommandKind::State ||
+                     command.kind == CommandKind::UntilTick || command.kind == CommandKind::UntilPicture;
+        if (!looks || !step(command, headlessNowNanos(), due)) break;
+        ++next;
+        phase = 0;
+    }
+    bool written = true;
+    // The tick the run ended in shows the screen as the run left it, as a video's last frame.
+    for (TickShot& shot : tickShots) {
+        if (shot.command.first == pcTickCount()) headlessScreenImage(shot.picture);
+        written = writeTickShot(shot) && written;
+    }
+    tickShots.clear();
+    return written;
+}
 
 std::string scriptUnreachedLine() {
     if (next >= script.commands.size()) return "";
@@ -150,6 +221,7 @@ std::string scriptUnreachedLine() {
 
 void startScript(const Script& newScript) {
     script = newScript;
+    tickShots.clear();
     next = 0;
     phase = 0;
     setBotPlaying(BotPlay::off);

@@ -13,6 +13,10 @@ void startScript(const Script& script);
 // The `state` line, on standard output.
 void printStateLine();
 
+// The program has ended: a shot of the tick it ended in (`at TICK shot`) is written, of the
+// screen as the run left it. False, having said so, when one cannot be.
+bool finishTickShots();
+
 // Called at each of the game's waits before the script's own work; when it returns true the
 // program ends there with status 0 (the video has all it asked for). Null: nothing is called.
 void setWaitWatcher(bool (*watcher)());

@@ -192,6 +192,11 @@ bool parseScript(const std::string& name, std::istream& in, Script& script, std:
             error = textAsShown(name) + ":" + std::to_string(number) + ": " + textAsShown(reason);
             return false;
         }
+        if (command.kind == CommandKind::Shot && !commands.empty() &&
+            commands.back().kind == CommandKind::UntilTick && commands.back().line == number) {
+            command.ofTick = true;
+            command.first = commands.back().first;
+        }
         commands.push_back(command);
     }
     script.commands = std::move(commands);

@@ -206,6 +206,32 @@ bool repeatShownFrame(VideoFile* video, uint32_t duration, bool& repeated, std::
     return deliver(video, video->packet, error);
 }
 
+// GIF: a tick that repeats the frame last shown, as an image of one pixel, the top left one in
+// its own colour, over the picture that stays. (FFmpeg's own encoder, given the same picture
+// again, writes its one pixel at the bottom right in a wrong colour: white for black.)
+bool repeatGifFrame(VideoFile* video, const VideoPicture& picture, uint32_t duration,
+                    std::string& error) {
+    uint32_t colour = picture.colours[picture.indices[0]];
+    const uint8_t image[] = {
+        0x2C, 0, 0, 0, 0, 1, 0, 1, 0,  // at (0, 0), 1 x 1
+        0x80,                          // a table of its own, of two colours
+        static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+        static_cast<uint8_t>(colour), 0, 0, 0,
+        2,                             // the least code size
+        2, 0x44, 0x01,                 // the codes: clear, colour 0, end
+        0};
+    if (ff.av_new_packet(video->packet, sizeof image) < 0) {
+        error = "out of memory";
+        return false;
+    }
+    std::memcpy(video->packet->data, image, sizeof image);
+    video->packet->pts = video->packet->dts = video->pts;
+    video->packet->duration = duration;
+    video->pts += duration;
+    ++video->frames;
+    return deliver(video, video->packet, error);
+}
+
 // Each format's encoder, tuned for speed on one core: the game's pictures are few colours and
 // mostly still, which these settings keep sharp.
 bool setUpEncoder(VideoFile* video, std::string& error) {
@@ -316,7 +342,7 @@ VideoFile* openVideo(const std::string& path, int width, int height, uint32_t st
     if (!loadFfmpeg(error)) return nullptr;
     ff.av_log_set_level(AV_LOG_ERROR);  // the libraries say nothing unless something fails
     auto* video = new VideoFile;
-    if (!videoFormatOf(path, video->format)) {
+    if (!videoFormatOf(path, video->format) || video->format == VideoFormat::y4m) {
         error = "'" + path + "' is not a .webm, .mp4 or .gif file";
         release(video);
         return nullptr;
@@ -385,6 +411,7 @@ bool writeVideoFrame(VideoFile* video, const VideoPicture& picture, uint32_t dur
     }
     if (gif) video->lastGifPts = video->pts;
     bool same = sameAsLast && video->frames > 0 && !video->gifSkippedChange;
+    if (same && gif) return repeatGifFrame(video, picture, duration, error);
     if (same) {
         bool repeated = false;
         if (!repeatShownFrame(video, duration, repeated, error)) return false;

@@ -10,12 +10,14 @@
 
 #include "video_picture.h"
 
-enum class VideoFormat { webm, mp4, gif };
+// y4m: the raw frames (y4m_file.h), written without FFmpeg.
+enum class VideoFormat { webm, mp4, gif, y4m };
 
-// By the name's ending (.webm, .mp4, .gif); false for any other.
+// By the name's ending (.webm, .mp4, .gif, .y4m); false for any other.
 bool videoFormatOf(const std::string& path, VideoFormat& format);
 
-// The size a format is made at unless told: 1280 x 960 for WebM and MP4, 640 x 480 for GIF.
+// The size a format is made at unless told: 1280 x 960 for WebM, MP4 and the raw frames,
+// 640 x 480 for GIF.
 void defaultVideoSize(VideoFormat format, int& width, int& height);
 
 constexpr uint32_t kVideoClockHz = 1193182;

@@ -13,6 +13,7 @@ bool videoFormatOf(const std::string& path, VideoFormat& format) {
     if (endsWith(".webm")) format = VideoFormat::webm;
     else if (endsWith(".mp4")) format = VideoFormat::mp4;
     else if (endsWith(".gif")) format = VideoFormat::gif;
+    else if (endsWith(".y4m")) format = VideoFormat::y4m;
     else return false;
     return true;
 }
