@@ -12,6 +12,8 @@
 // time limit, the exit handler and the counters.
 void headlessReset();
 
+// Virtual time. While a replay is watched (replay_watch.h) it is the host's clock, and the
+// machine's clock is the watcher's.
 uint64_t headlessNowNanos();
 
 // The driver is called each time the game waits, before virtual time moves on, with the

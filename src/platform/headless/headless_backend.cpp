@@ -12,6 +12,7 @@
 #include "platform/machine/platform.h"
 #include "platform/host/png_file.h"
 #include "platform/replay/replay.h"
+#include "platform/replay/replay_watch.h"
 #include "platform/machine/screen_image.h"
 
 namespace {
@@ -69,12 +70,30 @@ void advanceTo(uint64_t target) {
     }
 }
 
+// A replay watched (replay_watch.h), for tests of the watcher: virtual time is then the host's
+// clock, and the game's clock is the watcher's, moved on as the watcher lets it. The driver is
+// the watcher's hand, called at its moments of the host's clock.
+void watchedWait(uint64_t target) {
+    for (;;) {
+        callDriver();
+        uint64_t due = watchWallDue(target, virtualNow);
+        if (due <= virtualNow) {
+            watchMoveTo(target, virtualNow);
+            return;
+        }
+        uint64_t next = driverDue > virtualNow && driverDue < due ? driverDue : due;
+        if (next == UINT64_MAX) next = timeLimit != 0 ? timeLimit + 1 : virtualNow + 1000000000u;
+        advanceTo(next);
+    }
+}
+
 }  // namespace
 
-uint64_t platformNowNanos() { return virtualNow; }
+uint64_t platformNowNanos() { return watchOn() ? watchNow() : virtualNow; }
 
 void platformIdle() {
     ++idleCalls;
+    if (watchOn()) return watchedWait(pcNextWakeNanos(watchNow()));
     InputSeen before = inputSeen();
     callDriver();
     // New input wakes the game at once, as a real key press would end its wait. Only once per
@@ -91,6 +110,11 @@ void platformIdle() {
 void platformDelay(uint32_t ms) {
     ++delayCalls;
     delayedMillis += ms;
+    if (watchOn()) {
+        uint64_t end = watchNow() + static_cast<uint64_t>(ms) * 1000000u;
+        while (watchNow() < end) watchedWait(end);
+        return;
+    }
     callDriver();
     advanceTo(virtualNow + static_cast<uint64_t>(ms) * 1000000u);
 }

@@ -540,6 +540,7 @@ int replayGameReturned(int status) {
 }
 
 void replayReset() {
+    watchStop();
     if (mode == Mode::recording) stopRecording();
     closedHook = nullptr;
     flushedHook = nullptr;

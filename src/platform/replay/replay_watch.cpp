@@ -142,6 +142,12 @@ void watchBegin(uint64_t wallNow) {
 }
 
 bool watchOn() { return on; }
+
+void watchStop() {
+    on = false;
+    atEnd = false;
+    pcSetConsoleCopy(true);
+}
 uint64_t watchNow() { return gameNow; }
 bool watchScanning() { return on && scanning; }
 bool watchRunningAhead() { return on && (scanning || holding || restartDue); }

@@ -32,6 +32,8 @@ struct WatchRestart {};
 void watchBegin(uint64_t wallNow);
 bool watchOn();
 uint64_t watchNow();
+// Watching ends with the playback (replayReset): the machine's clock is the backend's again.
+void watchStop();
 
 // The game waits for its clock to reach `target`: when the host's clock lets it (a moment at or
 // before `wallNow`: at once), or UINT64_MAX for not until the player does something (paused, at
