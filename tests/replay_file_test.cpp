@@ -1,6 +1,7 @@
 // The replay file on its own: answers into tokens and back, the header, and every way a file
 // can be foreign, truncated or damaged being refused without reading past its end.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -213,6 +214,61 @@ TEST(ReplayFile, EveryCutIsTruncated) {
         EXPECT_EQ(parseReplay(std::vector<uint8_t>(bytes.begin(), bytes.begin() + size)),
                   ReplayRefusal::truncated);
     }
+}
+
+// The header, then the tokens through zlib as a recording writes them as the game goes: a flush
+// point after each part.
+std::vector<uint8_t> flushedStream(const std::vector<std::vector<uint8_t>>& parts,
+                                   std::vector<size_t>& flushPoints) {
+    std::vector<uint8_t> file = encodeReplayHeader(sampleHeader());
+    z_stream stream{};
+    deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+    uint8_t out[4096];
+    for (const std::vector<uint8_t>& part : parts) {
+        stream.next_in = const_cast<Bytef*>(part.data());
+        stream.avail_in = static_cast<uInt>(part.size());
+        do {
+            stream.next_out = out;
+            stream.avail_out = sizeof out;
+            deflate(&stream, Z_SYNC_FLUSH);
+            file.insert(file.end(), out, out + (sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+        flushPoints.push_back(file.size());
+    }
+    deflateEnd(&stream);
+    return file;
+}
+
+TEST(ReplayFile, ARecordingCutOffAtAFlushPointPlaysToThere) {
+    std::vector<uint8_t> first = encodeAnswers({{0, Q::timeOfDay, 77}, {3, Q::readKey, 32}}, 0);
+    first.resize(first.size() - 2);  // no end yet: the run goes on
+    std::vector<uint8_t> second = encodeAnswers({{9, Q::mouse, packMouse(10, 20, 1)}}, 0);
+    second.resize(second.size() - 2);
+    std::vector<size_t> points;
+    std::vector<uint8_t> bytes = flushedStream({{}, first, second}, points);
+    for (size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(points[i]));
+        Replay replay;
+        std::string error;
+        ASSERT_EQ(parseReplay(cut.data(), cut.size(), replay, error), ReplayRefusal::none) << error;
+        EXPECT_TRUE(replay.cut);
+        EXPECT_EQ(replay.answerCount, std::vector<uint64_t>({0, 2, 3})[i]);
+        EXPECT_EQ(replay.endTick, std::vector<uint32_t>({0, 3, 3 + 9})[i]);  // marks go on
+        // Anywhere else it is a file cut short, as before.
+        for (long off : {-1L, 1L})
+            if (points[i] + off < bytes.size()) {
+                std::vector<uint8_t> near(bytes.begin(), bytes.begin() + static_cast<long>(points[i]) + off);
+                EXPECT_EQ(parseReplay(near), ReplayRefusal::truncated) << off;
+            }
+    }
+    // A run that ended has its end and its checksum: its end in a stream not closed is damage.
+    std::vector<size_t> ended;
+    std::vector<uint8_t> unclosed =
+        flushedStream({encodeAnswers({{0, Q::timeOfDay, 77}}, 0)}, ended);
+    std::string message;
+    EXPECT_EQ(parseReplay(unclosed, &message), ReplayRefusal::damaged);
+    EXPECT_NE(message.find("not closed"), std::string::npos) << message;
 }
 
 TEST(ReplayFile, EveryChangedByteIsRefused) {

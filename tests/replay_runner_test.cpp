@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/host/command_line.h"
+#include "platform/host/file_lock.h"
 #include "platform/replay/replay_file.h"
 #include "platform/replay/sha256.h"
 #include "support/machine.h"
@@ -361,6 +363,160 @@ std::vector<std::string> playbackFolders(const fs::path& tmp) {
 // A playback ended by a signal removes its folder as a normal end does. The runner's standard
 // output is a pipe: one nobody reads any more (SIGPIPE at its first line), or a full one (it
 // waits there until the signal comes).
+TEST_F(ReplayRunner, AVideoIsNeverWrittenOverWhatThePlaybackReads) {
+    // A replay may bear any name, a video's too.
+    fs::path replay = fs::path(root) / "run.webm";
+    ASSERT_EQ(record(replay, kToTheMenu + kQuitAndEnd).status, 0);
+    std::string bytes = wholeFile(replay);
+    fs::create_symlink(replay, fs::path(root) / "link.webm");
+    fs::create_hard_link(replay, fs::path(root) / "hard.webm");
+    fs::path folder = newFolder();
+    std::ofstream(folder / "look.gif") << "at 10 state\n";  // a script may bear any name too
+    std::string script = folder.filename().string() + "/look.gif";
+    const struct {
+        std::string video;
+        std::string extra;
+        const char* what;
+    } cases[] = {
+        {"run.webm", "", "the replay it plays"},
+        {"./run.webm", "", "the replay it plays"},
+        {"link.webm", "", "the replay it plays"},
+        {"hard.webm", "", "the replay it plays"},
+        {script, " --script " + script, "the script it runs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.video);
+        fs::current_path(root);
+        RunnerResult result = runRunner("--replay run.webm --dir " + quoted(folder) + c.extra +
+                                            " --video " + c.video,
+                                        folder);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(std::string("--video '") + (fs::path(root) / c.video).string() +
+                                  "' is " + c.what + ": it would be written over"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(wholeFile(replay), bytes);
+    }
+    EXPECT_EQ(wholeFile(folder / "look.gif"), "at 10 state\n");
+}
+
+TEST_F(ReplayRunner, AVideoFromPastTheEndIsRefusedAndNothingWritten) {
+    fs::path replay = fs::path(root) / "run.hfr";
+    ASSERT_EQ(record(replay, kToTheMenu + kQuitAndEnd).status, 0);
+    fs::path folder = newFolder();
+    RunnerResult whole = play(replay, folder);
+    std::vector<std::string> states = stateTexts(whole.out);
+    ASSERT_EQ(states.size(), 1u);
+    std::string last = states[0].substr(states[0].find("tick=") + 5);
+    for (const char* format : {"webm", "mp4", "gif", "y4m"}) {
+        SCOPED_TRACE(format);
+        fs::path video = folder / (std::string("late.") + format);
+        RunnerResult result = play(replay, folder, "", "--from 999999 --video " + quoted(video));
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find("--from 999999 is past the end of the replay, which ends at tick " +
+                                  last + ": no video is written"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_FALSE(fs::exists(video));
+    }
+    // A scripted run has no end known beforehand: a video with no tick in it is not kept.
+    fs::path video = folder / "none.y4m";
+    RunnerResult scripted = runScript(newFolder(), "wait 500\n",
+                                      "--max-seconds 1 --from 999999 --video " + quoted(video));
+    EXPECT_EQ(scripted.status, 1);
+    EXPECT_NE(scripted.err.find("no tick of the run came within --from and --to"), std::string::npos)
+        << scripted.err;
+    EXPECT_FALSE(fs::exists(video));
+}
+
+// A playback whose standard output is a full pipe, started with its temporary folder in `tmp`:
+// it makes its folder, takes the folder's lock and waits in its first write. Its process id,
+// once its folder is there and its lock held; the pipe's end to read from in `reader`.
+pid_t stuckPlayback(const fs::path& replay, const fs::path& folder, const fs::path& tmp,
+                    int& reader) {
+    std::vector<std::string> before = playbackFolders(tmp);
+    int ends[2];
+    if (pipe(ends) != 0) return -1;
+    fcntl(ends[1], F_SETPIPE_SZ, 4096);
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    char fill[512] = {};
+    while (write(ends[1], fill, sizeof fill) > 0) {
+    }
+    fcntl(ends[1], F_SETFL, 0);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(ends[1], 1);
+        setenv("TMPDIR", tmp.c_str(), 1);
+        execl(HOOFSTORM_HEADLESS_EXE, HOOFSTORM_HEADLESS_EXE, "--replay", replay.c_str(), "--dir",
+              folder.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    reader = ends[0];
+    for (int i = 0; i < 1000; ++i) {
+        for (const std::string& made : playbackFolders(tmp)) {
+            if (std::find(before.begin(), before.end(), made) != before.end()) continue;
+            intptr_t lock = hostTryLockFile((fs::path(made) / ".playing").string());
+            if (lock == -1 && fs::exists(fs::path(made) / ".playing")) return child;
+            hostUnlockFile(lock);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return child;
+}
+
+std::vector<std::string> foldersIn(const fs::path& tmp) {
+    std::vector<std::string> found = playbackFolders(tmp);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// SIGKILL leaves a playback no moment to remove its folder: the next playback removes it, for
+// its lock is let go with its process. A folder whose playback still runs stays, and so does
+// one without a lock (an older version's), which nothing can tell dead.
+TEST_F(ReplayRunner, APlaybackKilledOutrightLeavesAFolderTheNextOneClears) {
+    fs::path replay = fs::path(root) / "run.hfr";
+    ASSERT_EQ(record(replay, kToTheMenu + kQuitAndEnd).status, 0);
+    fs::path folder = newFolder();
+    fs::path tmp = fs::path(root) / "tmp-kill";
+    fs::create_directory(tmp);
+    fs::create_directory(tmp / "hoofstorm-replay-older");
+    std::ofstream(tmp / "hoofstorm-replay-older" / "ZOVI.DAT") << "kept";
+
+    int runningReader = -1, killedReader = -1;
+    pid_t running = stuckPlayback(replay, folder, tmp, runningReader);
+    ASSERT_GT(running, 0);
+    std::vector<std::string> withRunning = foldersIn(tmp);
+    pid_t killed = stuckPlayback(replay, folder, tmp, killedReader);
+    ASSERT_GT(killed, 0);
+    std::vector<std::string> withBoth = foldersIn(tmp);
+    ASSERT_EQ(withBoth.size(), 3u);
+    kill(killed, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    close(killedReader);
+    EXPECT_EQ(foldersIn(tmp), withBoth) << "SIGKILL removed the folder after all";
+
+    pid_t next = fork();
+    if (next == 0) {
+        setenv("TMPDIR", tmp.c_str(), 1);
+        int nowhere = open("/dev/null", O_WRONLY);
+        dup2(nowhere, 1);
+        execl(HOOFSTORM_HEADLESS_EXE, HOOFSTORM_HEADLESS_EXE, "--replay", replay.c_str(), "--dir",
+              folder.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_EQ(waitpid(next, &status, 0), next);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(foldersIn(tmp), withRunning) << "the killed playback's folder is still there";
+
+    kill(running, SIGTERM);
+    waitpid(running, &status, 0);
+    close(runningReader);
+    EXPECT_EQ(foldersIn(tmp), std::vector<std::string>{(tmp / "hoofstorm-replay-older").string()});
+    fs::remove_all(tmp);
+}
+
 TEST_F(ReplayRunner, APlaybackEndedByASignalLeavesNoFolderBehind) {
     fs::path replay = fs::path(root) / "run.hfr";
     ASSERT_EQ(record(replay, kToTheMenu + kQuitAndEnd).status, 0);

@@ -248,6 +248,46 @@ TEST_F(Replays, ThePlaybackKeepsItsZoviDatInAFolderOfItsOwn) {
     EXPECT_FALSE(fs::exists(platformSavePath("ZOVI.DAT")));
 }
 
+TEST_F(Replays, WhatIsOnDiskWhileRecordingPlaysBackToWhereItStops) {
+    // A copy of the file taken while the run goes on is what a kill leaves: at every moment it
+    // is a run cut off at its last flush point (every two seconds of play), never a file that a
+    // playback refuses. 300 frames at speed 3 are five seconds.
+    std::vector<std::string> copies;
+    replayStartRecording("recorded.hfr", "test");
+    headlessSetDriver([&](uint64_t now) {
+        uint32_t tick = pcTickCount();
+        if (tick % 70 == 1 && copies.size() <= tick / 70) {
+            copies.push_back("copy-" + std::to_string(copies.size()) + ".hfr");
+            fs::copy_file("recorded.hfr", copies.back(), fs::copy_options::overwrite_existing);
+        }
+        return player(now);
+    });
+    std::vector<uint32_t> recorded = standInGame(300);
+    EXPECT_EQ(replayGameReturned(0), 0);
+    ASSERT_GE(copies.size(), 4u);
+    uint32_t lastCut = 0;
+    for (const std::string& copy : copies) {
+        SCOPED_TRACE(copy);
+        reset();
+        ASSERT_GT(fs::file_size(copy), 0u);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(replayLoad(copy, "test") && replayStartPlayback(false));
+        uint32_t cut = replayLastTick();
+        EXPECT_TRUE(replayCutOff());
+        EXPECT_GE(cut, lastCut);
+        lastCut = cut;
+        std::vector<uint32_t> played;
+        int status = exitStatusOf([&] { played = standInGame(300); });
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(said.find("test: replay: the run was cut off here, at tick " + std::to_string(cut)),
+                  std::string::npos) << said;
+        EXPECT_GE(pcTickCount(), cut);
+    }
+    // The last copies reach beyond the first seconds.
+    EXPECT_GT(lastCut, 120u);
+}
+
 TEST_F(Replays, ARecordingThatCannotBeWrittenLetsTheGameGoOn) {
     headlessSetDriver(player);
     std::vector<uint32_t> unrecorded = standInGame(5);
