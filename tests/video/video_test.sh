@@ -97,6 +97,17 @@ worst() {
     sed -n 's/.*psnr_avg:\([0-9.inf]*\).*/\1/p' "$1.psnr" | sort -n | head -n1
 }
 
+# mismatched VIDEO FIRST COUNT WxH: how many of the first COUNT frames of VIDEO are not exactly
+# the shot of their tick (FIRST, FIRST + 1, ...) stretched to WxH pixel by pixel, compared in
+# red, green and blue; nothing when not as many were compared.
+mismatched() {
+    ffmpeg -v error -i "$1" -framerate 1 -start_number "$2" -i "shot-%d.png" -lavfi \
+        "[0]settb=1,setpts=N,format=rgb24[a];[1]trim=end_frame=$3,settb=1,setpts=N,scale=${4/x/:}:flags=neighbor,format=rgb24[b];[a][b]psnr=stats_file=$1.exact" \
+        -fps_mode passthrough -f null - || return
+    [ "$(wc -l <"$1.exact")" = "$3" ] || return
+    grep -vc 'psnr_avg:inf' "$1.exact"
+}
+
 # ---- the window game, whole, as a GIF: a frame for every tick at speed 2 ----
 video window-game whole.gif
 shots window-game 5 700
@@ -178,6 +189,64 @@ frame skipped.gif 3 gif-skipped.png
 convert shot-519.png -sample '640x480!' want-skipped.png
 [ "$(compare -metric AE gif-skipped.png want-skipped.png null: 2>&1)" = 0 ] ||
     fail "skipped.gif's last frame is not tick 519's picture"
+
+# ---- a fade: every frame the picture of its own tick, as `at TICK shot` takes it ----
+# In ticks 3000 to 3100 of the speed-2 game the screen fades (3019 to 3096): each frame of the
+# GIF is exactly the runner's shot of its tick, those where a tick repeats the one before too.
+shots bot-speed-2 $(seq 3000 3100)
+video bot-speed-2 fade.gif --from 3000 --to 3100
+count=$(mismatched fade.gif 3000 101 640x480)
+[ "$count" = 0 ] || fail "fade.gif: ${count:-some} of its 101 frames are not the picture of their tick"
+video bot-speed-2 fade.webm --from 3000 --to 3100
+db=$(worst fade.webm 3000 101 1280x960)
+above "$db" 35 || fail "fade.webm: a frame is $db dB from its tick's shot"
+echo "fade: the GIF's 101 frames exactly their ticks' pictures, the WebM's each $db dB or more"
+
+# ---- at 60 frames a second: ticks dropped evenly, a fade's last step and a hit kept ----
+shots bot-speed-4 $(seq 510 530)
+video bot-speed-4 half.mp4 --from 3000 --to 3120 --video-fps 60
+probe half.mp4
+[ "$FRAMES" = 61 ] || fail "half.mp4 has $FRAMES frames, not 61 (121 ticks, two a frame)"
+# Each frame at the start of its two ticks, in the timer's clock, exactly.
+times=$(ffprobe -v error -select_streams v:0 -show_entries packet=pts -of csv=p=0 half.mp4 |
+    sort -n | awk 'NR == 1 { first = $1 } { printf "%d ", $1 - first }')
+want=$(awk 'BEGIN { for (i = 0; i < 61; ++i) printf "%d ", i * 19886 }')
+[ "$times" = "$want" ] || fail "half.mp4's frame times: $times"
+# Ticks 514 to 517 make one frame at 30 a second; the fade ends at 517 (its last change of
+# colours, held after it): the frame shows 517, not 514.
+video bot-speed-4 fade-end.gif --from 514 --to 521 --video-fps 30
+probe fade-end.gif
+[ "$FRAMES" = 2 ] || fail "fade-end.gif has $FRAMES frames, not 2"
+frame fade-end.gif 0 gif-fade-end.png
+convert shot-517.png -sample '640x480!' want-fade-end.png
+[ "$(compare -metric AE gif-fade-end.png want-fade-end.png null: 2>&1)" = 0 ] ||
+    fail "fade-end.gif's first frame is not tick 517's, the fade's last step"
+# A deer brought down in the second tick of a frame: the frame shows the tick of the hit.
+for tick in $(seq 3000 3400); do echo "at $tick state"; done > hits.txt
+hit=$(timeout 60 "$HEADLESS" --replay "$REPLAYS/bot-speed-4.hfr" --dir "$SCRATCH" --script hits.txt |
+    awk '/^state / { split($4, h, "="); split($NF, t, "="); if (seen && h[2] != last && t[2] % 4 == 1) { print t[2]; exit }
+                     last = h[2]; seen = 1 }')
+[ -n "$hit" ] || fail "no hit in ticks 3000 to 3400 of the speed-4 game"
+shots bot-speed-4 $((hit - 1)) "$hit"
+video bot-speed-4 hit.gif --from $((hit - 1)) --to $((hit + 6)) --video-fps 30
+frame hit.gif 0 gif-hit.png
+convert "shot-$hit.png" -sample '640x480!' want-hit.png
+[ "$(compare -metric AE gif-hit.png want-hit.png null: 2>&1)" = 0 ] ||
+    fail "hit.gif's first frame is not tick $hit's, where a deer is brought down"
+echo "60 frames a second: 61 frames for 121 ticks at their ticks' times; a fade's end and a hit kept"
+
+# ---- how far a video has come: a line on a terminal, nothing on a pipe ----
+script -qefc "'$HEADLESS' --replay '$REPLAYS/bot-speed-4.hfr' --dir '$SCRATCH' --video progress.webm --from 3000 --to 3240" \
+    /dev/null >terminal.txt 2>&1 || fail "the video on a terminal failed: $(tail -c 300 terminal.txt)"
+lines=$(grep -o $'\rvideo: [0-9]* of 241 frames ([0-9]* %), [^\r]*' terminal.txt | wc -l)
+[ "$lines" -ge 2 ] || fail "the progress line was drawn $lines times: $(tr '\r' '\n' <terminal.txt | tail -n 5)"
+grep -q $'\rvideo: 241 of 241 frames (100 %), done in [0-9:]*\033\\[K\r\\?$' terminal.txt ||
+    fail "no last progress line: $(tr '\r' '\n' <terminal.txt | tail -n 3)"
+grep -q 'left' terminal.txt || fail "the progress line names no time left"
+"$HEADLESS" --replay "$REPLAYS/bot-speed-4.hfr" --dir "$SCRATCH" --video piped.webm --from 3000 \
+    --to 3240 2>piped.txt | cat >/dev/null || fail "the video into a pipe failed"
+[ ! -s piped.txt ] || fail "with standard error not a terminal the runner said: $(cat piped.txt)"
+echo "progress: redrawn in place on a terminal, nothing when standard error is a file"
 
 # ---- the text screen, in a video of its own, and a size asked for ----
 video bot-speed-4 text.webm --to 10 --video-size 800x600

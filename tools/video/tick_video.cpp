@@ -25,7 +25,7 @@ struct TickPicture {
     bool sameAsLast = false;     // the picture is the tick before's
     bool coloursChanged = true;  // from the tick before
     bool deerFell = false;       // a deer was brought down in it
-    bool lastStep = false;       // its colours changed, and the next tick keeps them
+    bool lastStep = false;       // the last step of a fade
 };
 
 struct Capture {
@@ -50,6 +50,7 @@ struct Capture {
     // At a frame rate of its own: the ticks of the frame being made, the clock at its start, and
     // the picture last written.
     std::vector<TickPicture> slot;
+    std::vector<TickPicture> waiting;  // the frame before, written once this one is whole
     uint64_t clock = 0;           // the timer's clock at the start of the next tick
     uint64_t slotIndex = 0;
     std::vector<uint8_t> lastWritten;
@@ -90,20 +91,28 @@ bool sameScreen(const ScreenImage& a, const ScreenImage& b) {
 // ---- at a frame rate of the video's own: ticks dropped evenly ----
 //
 // The run's clock is cut into frames of 1/rate seconds from the first tick of the video; each
-// frame shows one tick of those that begin in it and lasts until the next frame's first tick.
+// frame shows one tick of those whose middle falls in it and lasts until the next frame's
+// first tick.
 // The tick shown is the first, unless another is one that must not be lost: the last step of a
-// fade (its colours changed and the next tick keeps them) or a tick in which a deer was brought
-// down (the later of two such, where one frame holds both).
+// fade (its colours changed, and they then hold at least until the next frame is over) or a
+// tick in which a deer was brought down (the later of two such, where one frame holds both).
+// So a frame is written once the frame after it is whole.
 
-bool mustShow(const TickPicture& tick) { return tick.deerFell || tick.lastStep; }
+bool changesColours(const std::vector<TickPicture>& ticks, size_t from) {
+    for (size_t i = from; i < ticks.size(); ++i)
+        if (ticks[i].coloursChanged) return true;
+    return false;
+}
 
-void writeSlot() {
-    if (capture.slot.empty()) return;
-    const TickPicture* chosen = &capture.slot.front();
+void writeSlot(std::vector<TickPicture>& slot, const std::vector<TickPicture>& next) {
+    if (slot.empty()) return;
+    const TickPicture* chosen = &slot.front();
     uint32_t duration = 0;
-    for (const TickPicture& tick : capture.slot) {
+    for (size_t i = 0; i < slot.size(); ++i) {
+        TickPicture& tick = slot[i];
         duration += tick.duration;
-        if (mustShow(tick)) chosen = &tick;
+        tick.lastStep = tick.coloursChanged && !changesColours(slot, i + 1) && !changesColours(next, 0);
+        if (tick.deerFell || tick.lastStep) chosen = &tick;
     }
     const ScreenImage& screen = chosen->screen;
     bool same = capture.anyWritten && screen.pixels == capture.lastWritten &&
@@ -112,7 +121,7 @@ void writeSlot() {
     capture.lastWritten = screen.pixels;
     std::memcpy(capture.lastColours, screen.colours, sizeof capture.lastColours);
     capture.anyWritten = true;
-    capture.slot.clear();
+    slot.clear();
 }
 
 void putTickAtRate(uint32_t duration, bool fell) {
@@ -124,13 +133,14 @@ void putTickAtRate(uint32_t duration, bool fell) {
     tick.coloursChanged = capture.ticks == 0 || std::memcmp(tick.screen.colours, capture.tickBeforeColours,
                                                             sizeof tick.screen.colours) != 0;
     std::memcpy(capture.tickBeforeColours, tick.screen.colours, sizeof capture.tickBeforeColours);
-    // The tick before (still waiting to be written) had the last step of a fade when this one
-    // keeps its colours.
-    if (!capture.slot.empty() && capture.slot.back().coloursChanged && !tick.coloursChanged)
-        capture.slot.back().lastStep = true;
+    // A tick belongs to the frame its middle falls in: a rate just above a whole multiple of
+    // the video's (120.003 for 30) then gives each frame its four ticks.
     double slotClocks = kTimerInputHz / capture.request.framesPerSecond;
-    auto index = static_cast<uint64_t>(static_cast<double>(capture.clock) / slotClocks);
-    if (!capture.slot.empty() && index != capture.slotIndex) writeSlot();
+    auto index = static_cast<uint64_t>((static_cast<double>(capture.clock) + duration / 2.0) / slotClocks);
+    if (!capture.slot.empty() && index != capture.slotIndex) {
+        writeSlot(capture.waiting, capture.slot);
+        std::swap(capture.waiting, capture.slot);
+    }
     if (capture.slot.empty()) capture.slotIndex = index;
     capture.clock += duration;
     capture.slot.push_back(std::move(tick));
@@ -224,8 +234,8 @@ bool finishTickVideo(std::string& error) {
     tickVideoAtWait();
     putTick(pcTickCount());
     // The run's last tick keeps its colours: a fade it ends in ends there.
-    if (!capture.slot.empty() && capture.slot.back().coloursChanged) capture.slot.back().lastStep = true;
-    writeSlot();
+    writeSlot(capture.waiting, capture.slot);
+    writeSlot(capture.slot, {});
     bool ok = !capture.failed;
     error = capture.failure;
     std::string closing;

@@ -213,6 +213,7 @@ bool repeatGifFrame(VideoFile* video, const VideoPicture& picture, uint32_t dura
                     std::string& error) {
     uint32_t colour = picture.colours[picture.indices[0]];
     const uint8_t image[] = {
+        0x21, 0xF9, 4, 0x04, 0, 0, 0, 0,  // its control: leave what is there; the muxer writes the delay
         0x2C, 0, 0, 0, 0, 1, 0, 1, 0,  // at (0, 0), 1 x 1
         0x80,                          // a table of its own, of two colours
         static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
