@@ -92,5 +92,62 @@ grep -q "old-11.hfr" "$KEPT/index.txt" && fail "the index still names the pruned
 [ "$(kept_files)" = 51 ] || fail "$(kept_files) files are left, not 51"
 [ "$(basename "$(ls -t "$KEPT"/*.hfr | head -n1)")" = "$(tail -n1 "$KEPT/index.txt" | cut -f7)" ] ||
     fail "the newest run is not last in the index"
+# ---- a run killed outright: kept as far as it reached the disk, listed, played to its cut ----
+rm -f "$KEPT"/*.hfr "$KEPT/index.txt"
+start_game "$GAME" "$IMAGES"
+wait_for_output "press any key to begin HOOFSTORM!" 30
+find_window
+FILE=$(ls "$KEPT"/*.hfr 2>/dev/null)
+[ -n "$FILE" ] && [ -s "$FILE" ] || fail "a run under way has no file of its own with its header yet"
+[ "$(index_lines)" = 1 ] || fail "a run under way is not listed: $(cat "$KEPT/index.txt")"
+at_start=$(stat -c %s "$FILE")
+xdotool type --delay 30 x || fail "cannot type into the window"
+wait_for_screen "$SCRATCH/menu-reference/intro1.png" 20
+# Until the recording has brought the intro to the disk (it does every two seconds of play).
+for i in $(seq 200); do
+    [ "$(stat -c %s "$FILE")" -gt "$at_start" ] && break
+    nap 0.05
+done
+[ "$(stat -c %s "$FILE")" -gt "$at_start" ] || fail "the recording did not reach the disk as the run went on"
+kill -KILL "$(game_process)" || fail "cannot kill the game"
+wait_for_exit 10 || fail "the killed game is still running"
+[ "$(kept_files)" = 1 ] || fail "the killed run left $(kept_files) files"
+[ "$(index_lines)" = 1 ] || fail "the killed run is not in the index: $(cat "$KEPT/index.txt")"
+timeout 60 "$HEADLESS" --replay "$FILE" --dir "$AGAIN" >"$AGAIN/stdout.txt" 2>"$AGAIN/stderr.txt"
+status=$?
+[ "$status" = 0 ] || fail "the killed run does not play back headless: status $status, $(cat "$AGAIN/stderr.txt")"
+grep -q "hoofstorm-headless: replay: the run was cut off here, at tick [0-9]*: its program was ended" \
+    "$AGAIN/stderr.txt" || fail "the playback of the killed run does not say where it was cut: $(cat "$AGAIN/stderr.txt")"
+grep -q "state level=0 score=0 .* picture=0 " "$AGAIN/stdout.txt" ||
+    fail "the killed run does not play to the first intro picture: $(tail -c 200 "$AGAIN/stdout.txt")"
+# In the window it plays to its cut and stays there, saying so, until the player leaves: the
+# picture it holds is the runner's of the tick of the cut.
+start_game "$GAME" "$IMAGES" --replay last
+wait_for_output "press any key to begin HOOFSTORM!" 30
+find_window
+for i in $(seq 400); do
+    file_has "$SCRATCH/stderr.txt" "the run was cut off here" && break
+    game_running || fail "the window closed at the cut instead of showing it"
+    nap 0.05
+done
+cut=$(sed -n 's/^hoofstorm: replay: the run was cut off here, at tick \([0-9]*\): .*/\1/p' "$SCRATCH/stderr.txt")
+[ -n "$cut" ] || fail "the window does not say where the run was cut: $(cat "$SCRATCH/stderr.txt")"
+xdotool key F12 || fail "cannot press F12"
+for i in $(seq 200); do
+    file_has "$SCRATCH/stderr.txt" "screenshot saved as" && break
+    nap 0.05
+done
+held=$(sed -n 's/^hoofstorm: screenshot saved as \([^ ]*\.png\) and .*(tick \([0-9]*\) of the replay)$/\1 \2/p' "$SCRATCH/stderr.txt")
+[ "${held#* }" = "$cut" ] || fail "held at the cut, the window shows tick ${held#* }, not $cut"
+echo "at $cut shot $AGAIN/cut.png" >"$AGAIN/cut.txt"
+timeout 60 "$HEADLESS" --replay "$FILE" --dir "$AGAIN" --script "$AGAIN/cut.txt" >/dev/null 2>&1
+[ "$(compare -metric AE "$SCRATCH/play/${held% *}" "$AGAIN/cut.png" null: 2>&1)" = 0 ] ||
+    fail "the picture held at the cut is not the runner's picture of tick $cut"
+game_running || fail "the window closed at the cut instead of showing it"
+xdotool key Escape || fail "cannot press Escape"
+wait_for_exit 10 || fail "Escape did not end the playback held at its cut"
+[ "$GAME_STATUS" = 0 ] || fail "the playback of the killed run ended with status $GAME_STATUS"
+echo "killed: the run kept to its last flush, listed, played to its cut headless and in the window"
+
 echo "PASS: every run kept, listed, shown by --replay last, none with --no-record, pruned" \
-     "to the newest fifty and the runs in the table"
+     "to the newest fifty and the runs in the table, a killed run kept to its cut"

@@ -494,6 +494,18 @@ bool replayRewind() {
     return rebuilt;
 }
 
+uint64_t replayFlushDueNanos() {
+    if (mode != Mode::recording || recording.tokens.empty()) return UINT64_MAX;
+    return recording.flushedAt + kFlushEveryNanos;
+}
+
+void replayFlushIfDue() {
+    if (mode != Mode::recording || recording.tokens.empty() ||
+        platformNowNanos() - recording.flushedAt < kFlushEveryNanos)
+        return;
+    if (flushRecording() && flushedHook != nullptr) flushedHook();
+}
+
 uint32_t replayLastTick() { return loaded.endTick; }
 bool replayCutOff() { return loaded.cut; }
 

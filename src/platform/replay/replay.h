@@ -28,6 +28,11 @@ void replayStartRecordingInto(std::FILE* file, const std::string& path, const ch
 // What is on disk is brought up to date every two seconds of play, ending where a playback can
 // stop: a program killed outright leaves a recording cut off there (docs/replay-format.md).
 // The hooks below are for the recording now running, and null calls nothing.
+// A backend's waits call this: answers given before a long wait (a key, then a picture held
+// until the next one) reach the disk too, two seconds on.
+void replayFlushIfDue();
+// When that is next due, on the machine's clock (UINT64_MAX: nothing waits to be written).
+uint64_t replayFlushDueNanos();
 // Called once, after the recording has been closed whole (its end and checksum on disk).
 void replaySetClosedHook(void (*hook)(const std::string& path));
 // Called after each of those flushes.

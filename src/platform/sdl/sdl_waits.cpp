@@ -13,6 +13,7 @@
 // are looked at now and then.
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
+#include "platform/replay/replay.h"
 #include "platform/replay/replay_watch.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -46,13 +47,15 @@ void watchedWait(uint64_t target) {
 }  // namespace
 
 void sdlWindowChores() {
+    replayFlushIfDue();
     sdlTakeDueScreenshot();
     sdlPresentIfDue();
     sdlWriteSettingsIfDue(false);
 }
 
 uint64_t sdlWindowChoresDueWall() {
-    return earliest(earliest(sdlPresentDueWall(), sdlSettingsDueWall()), sdlControllersDueWall());
+    uint64_t due = earliest(earliest(sdlPresentDueWall(), sdlSettingsDueWall()), sdlControllersDueWall());
+    return earliest(due, sdlWallOfGameTime(replayFlushDueNanos()));
 }
 
 void sdlWaitWhilePaused() {
