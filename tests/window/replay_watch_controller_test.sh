@@ -1,0 +1,97 @@
+#!/bin/bash
+# Watching a replay with a controller (SDL virtual joysticks in the test build of the game, as
+# controller_test.sh): A pauses and plays on, the right bumper goes to the next level's start,
+# the left bumper back to the one before, X one tick on; each picture F12 takes is the headless
+# runner's shot of its tick.
+#   replay_watch_controller_test.sh HOOFSTORM HOOFSTORM_HEADLESS IMAGES_DAT INPUT_PROBE
+# (the test build is named by HOOFSTORM_VIRTUAL_PAD_GAME)
+set -u
+source "$(dirname "$0")/window_lib.sh"
+window_test_arguments "$@"
+PAD_GAME=${HOOFSTORM_VIRTUAL_PAD_GAME:?the test build hoofstorm-virtual-pad is not named}
+REPLAY=$(realpath "$WINDOW_TESTS_DIR/../replays/bot-speed-4.hfr")
+
+start_display
+mkfifo "$SCRATCH/pad.fifo" || fail "cannot make the controller's FIFO"
+: > "$SCRATCH/pad.log"
+GAME_ENVIRONMENT="$GAME_ENVIRONMENT HOOFSTORM_VIRTUAL_PAD=$SCRATCH/pad.fifo HOOFSTORM_VIRTUAL_PAD_LOG=$SCRATCH/pad.log"
+start_game "$PAD_GAME" "$IMAGES" --replay "$REPLAY"
+wait_for_output "press any key to begin HOOFSTORM!" 30
+find_window
+
+# pad COMMAND: hands the test's controller hand one command and waits until it is done.
+PAD_COMMANDS=0
+pad() {
+    PAD_COMMANDS=$((PAD_COMMANDS + 1))
+    timeout 10 bash -c 'echo "$1" > "$2"' _ "$1" "$SCRATCH/pad.fifo" || fail "the controller hand takes no commands"
+    local deadline=$((SECONDS + 15)) log=""
+    until IFS= read -r -d '' log <"$SCRATCH/pad.log"; [[ $'\n'$log == *$'\n'"ok $PAD_COMMANDS"$'\n'* ]]; do
+        [ $SECONDS -lt $deadline ] || fail "'$1' was not done: $(tail -n 3 "$SCRATCH/pad.log")"
+        game_running || fail "the game ended during '$1'"
+        nap 0.02
+    done
+}
+
+# screenshot NAME: F12; keeps the game's picture as looked-NAME.png and sets SHOT_TICK to the
+# tick the window says it shows, from this press's own line.
+SHOTS=0
+LOOKED=()
+screenshot() {
+    local deadline=$((SECONDS + 15)) line
+    SHOTS=$((SHOTS + 1))
+    xdotool key F12 || fail "cannot press F12"
+    until [ "$(grep -c 'screenshot saved as' "$SCRATCH/stderr.txt")" -ge "$SHOTS" ]; do
+        [ $SECONDS -lt $deadline ] || fail "F12 saved no screenshot: $(cat "$SCRATCH/stderr.txt")"
+        nap 0.05
+    done
+    line=$(grep 'screenshot saved as' "$SCRATCH/stderr.txt" | sed -n "${SHOTS}p")
+    [[ $line =~ saved\ as\ ([^ ]+\.png)\ and\ .*\(tick\ ([0-9]+)\ of\ the\ replay\)$ ]] ||
+        fail "the screenshot's line names no tick: $line"
+    SHOT_TICK=${BASH_REMATCH[2]}
+    cp "$SCRATCH/play/${BASH_REMATCH[1]}" "$SCRATCH/looked-$1.png"
+    LOOKED+=("$1:$SHOT_TICK")
+    echo "$1: tick $SHOT_TICK"
+}
+
+pad attach
+[ "$(last_line=$(grep -v '^ok ' "$SCRATCH/pad.log" | tail -n 1); echo "$last_line")" = "attached 0" ] ||
+    fail "no controller plugged in: $(tail -n 2 "$SCRATCH/pad.log")"
+nap 1
+pad "tap 0 a"
+screenshot paused
+paused=$SHOT_TICK
+nap 1
+screenshot still
+[ "$SHOT_TICK" = "$paused" ] || fail "A paused at tick $paused, the run went on to $SHOT_TICK"
+pad "tap 0 x"
+screenshot step
+[ "$SHOT_TICK" = $((paused + 1)) ] || fail "X went from $paused to $SHOT_TICK, not one tick on"
+pad "tap 0 rightshoulder"
+screenshot level-one
+first=$SHOT_TICK
+[ "$first" -gt "$paused" ] || fail "the right bumper went back, from $paused to $first"
+pad "tap 0 rightshoulder"
+screenshot level-two
+[ "$SHOT_TICK" -gt "$first" ] || fail "a second right bumper did not go on from $first"
+pad "tap 0 leftshoulder"
+screenshot level-back
+[ "$SHOT_TICK" = "$first" ] || fail "the left bumper at a level's start went to $SHOT_TICK, not $first"
+pad "tap 0 a"
+nap 1
+pad "tap 0 a"
+screenshot played-on
+[ "$SHOT_TICK" -gt "$first" ] || fail "A did not play on from $first"
+
+REF="$SCRATCH/reference"
+mkdir -p "$REF"
+cp "$IMAGES" "$REF/images.dat"
+for entry in "${LOOKED[@]}"; do echo "at ${entry#*:} shot $REF/${entry%%:*}.png"; done |
+    sort -n -k2 >"$REF/shots.txt"
+timeout 60 "$HEADLESS" --replay "$REPLAY" --dir "$REF" --script "$REF/shots.txt" >/dev/null 2>&1 ||
+    fail "the runner's shots failed"
+for entry in "${LOOKED[@]}"; do
+    name=${entry%%:*}
+    differ=$(compare -metric AE "$SCRATCH/looked-$name.png" "$REF/$name.png" null: 2>&1)
+    [ "$differ" = 0 ] || fail "$name: the picture of tick ${entry#*:} differs from the runner's in $differ pixels"
+done
+echo "PASS: A pauses and plays on, X steps, the bumpers go by levels, each picture the runner's"
