@@ -57,7 +57,7 @@ command -v ffmpeg >/dev/null || { echo "no ffmpeg program: the side-by-side run 
 FROM=100
 echo
 printf '%-11s %7s %8s %-26s %9s %9s %8s %10s\n' replay frames "game s" encoder "cpu s" "wall s" \
-    "× real" size
+    "× cpu" size
 for replay in bot-speed-2 bot-speed-4; do
     # Ours, as above, from tick 100.
     start=$(date +%s.%N)
