@@ -175,10 +175,17 @@ TEST_F(WatchingAReplay, EverySeekShowsTheRunnersShotOfItsTick) {
         {2 * kSecond + 13, look},
         {2 * kSecond + 14, [] { watchStep(-1); }},      // a tick back
         {2 * kSecond + 15, look},
-        {2 * kSecond + 16, [] { throw WatcherHasSeenEnough{}; }},
+        // Into a transition whose steps wait longer than a tick: a step is still one tick.
+        {2 * kSecond + 16, [] { watchSeekTick(217); }},  // back, still paused
+        {2 * kSecond + 18, look},
+        {2 * kSecond + 19, [] { watchStep(1); }},
+        {2 * kSecond + 20, look},
+        {2 * kSecond + 21, [] { watchStep(1); }},
+        {2 * kSecond + 22, look},
+        {2 * kSecond + 23, [] { throw WatcherHasSeenEnough{}; }},
     }));
     ASSERT_EQ(status, -1);
-    ASSERT_EQ(ticks.size(), 8u);
+    ASSERT_EQ(ticks.size(), 11u);
     EXPECT_EQ(ticks[1], ticks[0] + 1);
     EXPECT_EQ(ticks[2], 100u);
     EXPECT_GT(ticks[3], 100u);
@@ -186,6 +193,9 @@ TEST_F(WatchingAReplay, EverySeekShowsTheRunnersShotOfItsTick) {
     EXPECT_EQ(ticks[5], ticks[3]);
     EXPECT_NEAR(ticks[6], watchView().lastTick / 2.0, 1.0);
     EXPECT_EQ(ticks[7], ticks[6] - 1);
+    EXPECT_EQ(ticks[8], 217u);
+    EXPECT_EQ(ticks[9], 218u);
+    EXPECT_EQ(ticks[10], 219u);
     // Where the levels begin, as the watcher learnt them before showing anything.
     WatchView view = watchView();
     ASSERT_GE(view.marks->size(), 21u);  // twenty levels and the bonus level

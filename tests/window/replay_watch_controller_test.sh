@@ -36,7 +36,7 @@ pad() {
 # tick the window says it shows, from this press's own line.
 SHOTS=0
 LOOKED=()
-screenshot() {
+shot_once() {
     local deadline=$((SECONDS + 15)) line
     SHOTS=$((SHOTS + 1))
     xdotool key F12 || fail "cannot press F12"
@@ -48,9 +48,42 @@ screenshot() {
     [[ $line =~ saved\ as\ ([^ ]+\.png)\ and\ .*\(tick\ ([0-9]+)\ of\ the\ replay\)$ ]] ||
         fail "the screenshot's line names no tick: $line"
     SHOT_TICK=${BASH_REMATCH[2]}
-    cp "$SCRATCH/play/${BASH_REMATCH[1]}" "$SCRATCH/looked-$1.png"
+    SHOT="$SCRATCH/play/${BASH_REMATCH[1]}"
+}
+
+# look NAME TEST: takes screenshots until the tick shown passes TEST (an arithmetic test of
+# $SHOT_TICK, with $BEFORE the tick of the last look): a controller's button reaches the game
+# with its next look at the controllers, which may come after a key pressed meanwhile. Keeps the
+# picture as looked-NAME.png. A button that did nothing fails after 10 s.
+BEFORE=0
+look() {
+    local deadline=$((SECONDS + 10))
+    shot_once
+    until (($2)); do
+        [ $SECONDS -lt $deadline ] || fail "$1: the window shows tick $SHOT_TICK after tick $BEFORE"
+        nap 0.1
+        shot_once
+    done
+    cp "$SHOT" "$SCRATCH/looked-$1.png"
     LOOKED+=("$1:$SHOT_TICK")
     echo "$1: tick $SHOT_TICK"
+    BEFORE=$SHOT_TICK
+}
+
+# look_paused NAME: takes screenshots until two a moment apart show one tick (paused).
+look_paused() {
+    local deadline=$((SECONDS + 10)) last=-1
+    shot_once
+    until [ "$SHOT_TICK" = "$last" ]; do
+        [ $SECONDS -lt $deadline ] || fail "$1: the run did not stand still (tick $SHOT_TICK)"
+        last=$SHOT_TICK
+        nap 0.3
+        shot_once
+    done
+    cp "$SHOT" "$SCRATCH/looked-$1.png"
+    LOOKED+=("$1:$SHOT_TICK")
+    echo "$1: tick $SHOT_TICK"
+    BEFORE=$SHOT_TICK
 }
 
 pad attach
@@ -58,28 +91,25 @@ pad attach
     fail "no controller plugged in: $(tail -n 2 "$SCRATCH/pad.log")"
 nap 1
 pad "tap 0 a"
-screenshot paused
+look_paused paused
 paused=$SHOT_TICK
 nap 1
-screenshot still
-[ "$SHOT_TICK" = "$paused" ] || fail "A paused at tick $paused, the run went on to $SHOT_TICK"
+look still "SHOT_TICK == BEFORE"
 pad "tap 0 x"
-screenshot step
+look step "SHOT_TICK != BEFORE"
 [ "$SHOT_TICK" = $((paused + 1)) ] || fail "X went from $paused to $SHOT_TICK, not one tick on"
 pad "tap 0 rightshoulder"
-screenshot level-one
+look level-one "SHOT_TICK > BEFORE"
 first=$SHOT_TICK
-[ "$first" -gt "$paused" ] || fail "the right bumper went back, from $paused to $first"
 pad "tap 0 rightshoulder"
-screenshot level-two
-[ "$SHOT_TICK" -gt "$first" ] || fail "a second right bumper did not go on from $first"
+look level-two "SHOT_TICK > BEFORE"
 pad "tap 0 leftshoulder"
-screenshot level-back
+look level-back "SHOT_TICK != BEFORE"
 [ "$SHOT_TICK" = "$first" ] || fail "the left bumper at a level's start went to $SHOT_TICK, not $first"
 pad "tap 0 a"
-nap 1
+look playing "SHOT_TICK > BEFORE"
 pad "tap 0 a"
-screenshot played-on
+look_paused played-on
 [ "$SHOT_TICK" -gt "$first" ] || fail "A did not play on from $first"
 
 REF="$SCRATCH/reference"

@@ -38,10 +38,15 @@ void cannotWrite(const ScriptCommand& command, const std::string& problem) {
                  problem.c_str());
 }
 
+// A shot that could not be written ends the program (status 2), and nothing more of the
+// script is done at its end.
+bool scriptFailed = false;
+
 void writeShot(const ScriptCommand& command) {
     std::string problem;
     if (headlessWriteScreenPng(command.text.c_str(), &problem)) return;
     cannotWrite(command, problem);
+    scriptFailed = true;
     platformExit(2);  // as the program's end, so that a recording is closed properly
 }
 
@@ -73,7 +78,10 @@ void lookAtTickShots() {
         }
         TickShot done = std::move(*shot);
         shot = tickShots.erase(shot);
-        if (!writeTickShot(done)) platformExit(2);
+        if (!writeTickShot(done)) {
+            scriptFailed = true;
+            platformExit(2);
+        }
     }
 }
 
@@ -183,6 +191,10 @@ void printStateLine() {
 void setWaitWatcher(bool (*watcher)()) { waitWatcher = watcher; }
 
 bool finishTickShots() {
+    // Once only: a shot that cannot be written ends the program from here again.
+    static bool finishing = false;
+    if (finishing || scriptFailed) return true;
+    finishing = true;
     // What the script asks for at the moment the run ended (`at TICK shot` of its last tick) is
     // done, as far as it asks for nothing more to happen first.
     uint64_t due = 0;

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool writeHeader(Y4mFile& y4m, uint32_t duration, std::string& error) {
+bool writeY4mHeader(Y4mFile& y4m, uint32_t duration, std::string& error) {
     // 4:2:0 with the chroma between the rows (as the planes are the mean of four pixels),
     // limited range.
     char header[128];
@@ -39,7 +39,7 @@ bool openY4m(Y4mFile& y4m, const std::string& path, int width, int height, std::
 
 bool writeY4mFrame(Y4mFile& y4m, const VideoPicture& picture, uint32_t duration,
                    std::string& error) {
-    if (!y4m.headerWritten && !writeHeader(y4m, duration, error)) return false;
+    if (!y4m.headerWritten && !writeY4mHeader(y4m, duration, error)) return false;
     size_t luma = static_cast<size_t>(y4m.width) * y4m.height;
     uint8_t* y = y4m.planes.data();
     uint8_t* u = y + luma;

@@ -78,6 +78,14 @@ constexpr const char* kNotListed = "This run is kept but not listed";
 void sayLost(const char* notice, const std::string& message) {
     platformTellPlayer(notice, program + ": " + message);
 }
+// The run's line is written at its start, between levels and at its end: a list that cannot
+// take it is said once a run.
+bool notListedSaid = false;
+void sayNotListed(const std::string& message) {
+    if (notListedSaid) return;
+    notListedSaid = true;
+    sayLost(kNotListed, message);
+}
 
 // With the host's own separator ("\\" on Windows).
 std::string inFolder(const std::string& folder, const std::string& name) {
@@ -190,8 +198,8 @@ bool addToIndex(const std::string& folder, const KeptRun& run) {
     IndexLock lock(folder);
     std::string text, problem;
     if (!readIndexText(folder, text, problem)) {
-        sayLost(kNotListed, "this run is kept as '" + inFolder(folder, run.file) +
-                                "' but not listed: " + problem);
+        sayNotListed("this run is kept as '" + inFolder(folder, run.file) + "' but not listed: " +
+                     problem);
         return false;
     }
     std::vector<KeptRun> runs = readKeptRunIndex(text);
@@ -208,8 +216,7 @@ bool addToIndex(const std::string& folder, const KeptRun& run) {
     pruneKeptRuns(runs, keptNewest, removed);
     std::string failure;
     if (!writeIndexText(folder, keptRunIndexText(runs), failure)) {
-        sayLost(kNotListed,
-                "cannot write the list of kept replays in '" + folder + "': " + failure);
+        sayNotListed("cannot write the list of kept replays in '" + folder + "': " + failure);
         return false;
     }
     for (const KeptRun& gone : removed) platformRemoveFile(inFolder(folder, gone.file));
@@ -376,6 +383,7 @@ std::vector<KeptRun> keptRuns() {
 void keepThisRun(const char* programName, size_t newest, GameRunSummary (*summary)(),
                  const KeptRunStorage* storedElsewhere) {
     program = programName;
+    notListedSaid = false;
     keptNewest = newest;
     summaryOf = summary;
     staged = storedElsewhere != nullptr;

@@ -45,7 +45,7 @@ bool tookControl = false;
 bool atEnd = false;
 int endStatus = 0;
 uint32_t lastTick = 0;
-uint64_t lastNanos = 0;
+uint64_t runNanos = 0;
 bool cutOff = false;
 
 std::vector<WatchMark> marks;
@@ -80,10 +80,6 @@ void noteLevels() {
     }
 }
 
-// Whether the tick count would pass the held tick by `target`.
-bool passesHold(uint64_t target) {
-    return target >= pcTickDueNanos(holdTick + 1, gameNow);
-}
 
 void takeControl() {
     tookControl = true;
@@ -132,7 +128,7 @@ void watchBegin(uint64_t wallNow) {
     tookControl = false;
     atEnd = false;
     lastTick = replayLastTick();
-    lastNanos = 0;
+    runNanos = 0;
     cutOff = replayCutOff();
     marks.clear();
     levelsNoted = pcLevelsBegun().count;
@@ -159,7 +155,12 @@ uint64_t watchWallDue(uint64_t target, uint64_t wallNow) {
     if (atEnd) return UINT64_MAX;
     if (target <= gameNow) return 0;
     if (holding) {
-        if (!passesHold(target)) return 0;
+        uint64_t holdEnds = pcTickDueNanos(holdTick + 1, gameNow);
+        if (target < holdEnds) return 0;
+        // The game's wait goes on past the tick held: the clock stops at that tick's last
+        // moment, the game still in its wait (nothing it sees can change before the wait's end,
+        // and it is given back only there), so a step of one tick is one tick in a wait of many.
+        if (holdEnds > gameNow + 1) gameNow = holdEnds - 1;
         holding = false;
         paused = pauseAfterHold;
         anchor(wallNow);
@@ -212,7 +213,7 @@ void watchEndMet(int status, bool cut) {
     noteLevels();
     if (scanning) {
         lastTick = tickNow();
-        lastNanos = gameNow;
+        runNanos = gameNow;
         restartDue = true;
         throw WatchRestart{};
     }
@@ -309,7 +310,7 @@ WatchView watchView() {
     view.tick = tickAimed();
     view.lastTick = lastTick;
     view.nanos = gameNow;
-    view.lastNanos = lastNanos;
+    view.lastNanos = runNanos;
     view.paused = pausedNow();
     view.atEnd = atEnd;
     view.cut = cutOff;
