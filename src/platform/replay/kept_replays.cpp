@@ -79,10 +79,11 @@ void sayLost(const char* notice, const std::string& message) {
     platformTellPlayer(notice, program + ": " + message);
 }
 // The run's line is written at its start, between levels and at its end: a list that cannot
-// take it is said once a run.
+// take it is said once a run, when the run ends (or its recording fails), as its last word.
+bool listingQuietly = false;
 bool notListedSaid = false;
 void sayNotListed(const std::string& message) {
-    if (notListedSaid) return;
+    if (listingQuietly || notListedSaid) return;
     notListedSaid = true;
     sayLost(kNotListed, message);
 }
@@ -251,7 +252,9 @@ void runFlushed() {
     if (platformPlayInProgress()) return;  // a level's frames are never held up by the index
     KeptRun run = runNow(runPath);
     if (sameSummary(run, lineWritten)) return;
+    listingQuietly = true;
     if (addToIndex(keptReplaysFolder(), run)) lineWritten = run;
+    listingQuietly = false;
 }
 
 // The recording could not be written on: what reached the disk stays listed as a run cut off
@@ -416,7 +419,9 @@ void keepThisRun(const char* programName, size_t newest, GameRunSummary (*summar
     replaySetFlushedHook(runFlushed);
     replaySetFailedHook(runFailed);
     lineWritten = runNow(path);
+    listingQuietly = true;
     addToIndex(folder, lineWritten);
+    listingQuietly = false;
 }
 
 std::string thisRunsReplay() { return runPath; }
