@@ -51,10 +51,11 @@ shot_once() {
     SHOT="$SCRATCH/play/${BASH_REMATCH[1]}"
 }
 
-# look NAME TEST: takes screenshots until the tick shown passes TEST (an arithmetic test of
-# $SHOT_TICK, with $BEFORE the tick of the last look): a controller's button reaches the game
-# with its next look at the controllers, which may come after a key pressed meanwhile. Keeps the
-# picture as looked-NAME.png. A button that did nothing fails after 10 s.
+# look NAME TEST [playing]: takes screenshots until the tick shown passes TEST (an arithmetic
+# test of $SHOT_TICK, with $BEFORE the tick of the last look): a controller's button reaches the
+# game with its next look at the controllers, which may come after a key pressed meanwhile.
+# Keeps the picture as looked-NAME.png, to be held against the runner's, unless the run is
+# playing. A button that did nothing fails after 10 s.
 BEFORE=0
 look() {
     local deadline=$((SECONDS + 10))
@@ -64,8 +65,11 @@ look() {
         nap 0.1
         shot_once
     done
-    cp "$SHOT" "$SCRATCH/looked-$1.png"
-    LOOKED+=("$1:$SHOT_TICK")
+    # Only a paused run shows the picture of a tick: one playing is caught within one.
+    if [ "${3:-}" != playing ]; then
+        cp "$SHOT" "$SCRATCH/looked-$1.png"
+        LOOKED+=("$1:$SHOT_TICK")
+    fi
     echo "$1: tick $SHOT_TICK"
     BEFORE=$SHOT_TICK
 }
@@ -107,7 +111,7 @@ pad "tap 0 leftshoulder"
 look level-back "SHOT_TICK != BEFORE"
 [ "$SHOT_TICK" = "$first" ] || fail "the left bumper at a level's start went to $SHOT_TICK, not $first"
 pad "tap 0 a"
-look playing "SHOT_TICK > BEFORE"
+look playing "SHOT_TICK > BEFORE" playing
 pad "tap 0 a"
 look_paused played-on
 [ "$SHOT_TICK" -gt "$first" ] || fail "A did not play on from $first"
