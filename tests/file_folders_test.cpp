@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,56 @@ TEST_F(Folders, SaveFolderThatCannotBeMadeIsAWarningNotAnEnd) {
     EXPECT_EQ(chosen.save, folder("data") + "/deep/hoofstorm");
     EXPECT_NE(chosen.saveWarning.find("cannot make the save folder"), std::string::npos);
 }
+
+// ---- Windows: the copy's mark decides ----
+
+struct MarkCase {
+    const char* name;
+    CopyMark mark;
+    bool writableSaveHere;  // a ZOVI.DAT in the current folder, as the earlier rule left one
+    const char* save;       // the save folder chosen, from the scratch root
+    const char* settings;   // "" for the host's usual place
+    const char* former;     // the folder a ZOVI.DAT is merged from, "" for none
+};
+
+const MarkCase kMarkCases[] = {
+    // Started from its own folder, which the player may write (a per-user install, the
+    // installer's last page): still %APPDATA%, and the table the earlier rule left there is
+    // merged.
+    {"InstalledStartedInItsFolder", CopyMark::installed, false, "appdata/Hoofstorm", "", "program"},
+    {"InstalledBesideAnOldTable", CopyMark::installed, true, "appdata/Hoofstorm", "", "program"},
+    // The zip's copy, started from anywhere: everything beside the program.
+    {"PortableStartedElsewhere", CopyMark::portable, true, "program", "program", ""},
+    // No mark (a program copied out on its own): %APPDATA%, and nothing to merge from.
+    {"Unmarked", CopyMark::none, true, "appdata/Hoofstorm", "", ""},
+};
+
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
+
+class MarkedCopy : public Folders, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(MarkedCopy, KeepsItsFilesWhereItsMarkSaysWhateverTheCurrentFolder) {
+    const MarkCase& c = GetParam();
+    places.appData = folder("appdata");
+    places.mark = c.mark;
+    // The pictures both here and beside the program, the current folder the player's own.
+    putImages(root / "here");
+    putImages(root / "program");
+    if (c.writableSaveHere) std::ofstream(root / "here" / kSaveFileName) << "scores";
+    FileFolders chosen = choose();
+    EXPECT_EQ(chosen.save, folder(c.save));
+    EXPECT_TRUE(fs::is_directory(chosen.save));
+    EXPECT_EQ(chosen.settings, *c.settings == '\0' ? "" : folder(c.settings));
+    EXPECT_EQ(chosen.formerSave, *c.former == '\0' ? "" : folder(c.former));
+
+    // --save-dir still wins, and then nothing is merged.
+    chosen = choose({"", folder("chosen")});
+    EXPECT_EQ(chosen.save, folder("chosen"));
+    EXPECT_EQ(chosen.formerSave, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MarkedCopy, ::testing::ValuesIn(kMarkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BadOption {
     const char* name;

@@ -16,6 +16,7 @@
 #include "platform/host/player_notices.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
+#include "platform/host/former_save.h"
 #include "shell/zovi_file.h"
 #include "support/as_player.h"
 #include "support/machine.h"
@@ -232,6 +233,47 @@ TEST_F(PlayerFiles, FolderThatTakesNoNewFileAndHoldsNoneSaysSo) {
                         (folder / kZoviFileName).string() +
                         ".XXXXXX: Permission denied; the high scores are kept until the game "
                         "ends\n");
+}
+
+
+// A table the earlier rule left in a folder the player may read but not change (Program Files
+// on Windows, after the installer's last page ran the game with its rights): merged once all
+// the same, with a copy of it in the save folder to say so, and the file itself left alone.
+TEST_F(PlayerFiles, FormerTableInAFolderThePlayerMayNotChangeIsMergedOnce) {
+    const fs::path install = fs::current_path() / "install";
+    fs::create_directory(install);
+    std::vector<uint8_t> former = patternedRecord(4);
+    ZoviFile formerTable = recordOf(former);
+    std::memset(formerTable.scores, 0, sizeof formerTable.scores);
+    std::strcpy(formerTable.names[0], "Ilya");
+    formerTable.scores[0] = 700;
+    const auto* formerBytes = reinterpret_cast<const uint8_t*>(&formerTable);
+    former.assign(formerBytes, formerBytes + sizeof formerTable);
+    writeBytes(install / kZoviFileName, former);
+    fs::permissions(install, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    ZoviFile table = recordOf(patternedRecord(2));
+    std::memset(table.scores, 0, sizeof table.scores);
+    std::strcpy(table.names[0], "Mira");
+    table.scores[0] = 900;
+    const auto* tableBytes = reinterpret_cast<const uint8_t*>(&table);
+    playersFile(std::vector<uint8_t>(tableBytes, tableBytes + sizeof table),
+                fs::perms::owner_read | fs::perms::owner_write);
+
+    auto merge = [&] {
+        return runAsPlayer([&] { mergeFormerSaveFile(install.string(), kZoviFileName, gameSaveMerge()); });
+    };
+    std::string said = merge();
+    ZoviFile merged = recordOf(fileNow());
+    EXPECT_EQ(std::string(merged.names[0]), "Mira");
+    EXPECT_EQ(std::string(merged.names[1]), "Ilya");
+    EXPECT_EQ(merged.scores[1], 700u);
+    EXPECT_EQ(readBytes(install / kZoviFileName), former) << "the former file is left as it was";
+    EXPECT_EQ(readBytes(folder / "ZOVI-merged.DAT"), former);
+    EXPECT_NE(said.find("kept as " + (folder / "ZOVI-merged.DAT").string()), std::string::npos) << said;
+
+    EXPECT_EQ(merge(), "") << "merged once";
+    EXPECT_EQ(fileNow(), std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&merged),
+                                              reinterpret_cast<const uint8_t*>(&merged) + sizeof merged));
 }
 
 }  // namespace

@@ -36,21 +36,6 @@ void fadeInPicture(int16_t n) {
     showPicture(&picture);
 }
 
-// The place a score takes in the table: before the first strictly smaller score, or -1.
-int placeInTable(const ZoviFile& table, uint32_t newScore) {
-    for (int i = 0; i < kHighScoreRows; ++i)
-        if (table.scores[i] < newScore) return i;
-    return -1;
-}
-
-// Copies a name as text up to and with its NUL, never more than the 20 bytes of an entry.
-void copyName(char* destination, const char* source) {
-    constexpr size_t kEntry = sizeof(ZoviFile::names[0]);
-    size_t length = strnlen(source, kEntry);
-    std::memcpy(destination, source, length);
-    if (length < kEntry) destination[length] = '\0';
-}
-
 // The run so far, for gameRunSummary: games that have ended, and the one in play.
 GameRunSummary runSoFar;
 
@@ -72,12 +57,7 @@ bool placeEntry(ZoviFile* table, void* context) {
     NewEntry& entry = *static_cast<NewEntry*>(context);
     entry.place = placeInTable(*table, entry.score);
     if (entry.place < 0) return false;
-    for (int j = kHighScoreRows - 2; j >= entry.place; --j) {
-        copyName(table->names[j + 1], table->names[j]);
-        table->scores[j + 1] = table->scores[j];
-    }
-    copyName(table->names[entry.place], entry.name);
-    table->scores[entry.place] = entry.score;
+    insertIntoTable(table, entry.place, entry.name, entry.score);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/game_state.h"
+#include "common/screen_layout.h"
 #include "gfx/surface.h"
 #include "platform/machine/platform.h"
 
@@ -145,4 +146,50 @@ bool zoviFileInMemory() { return inMemory; }
 void forgetZoviFileInMemory() {
     inMemory = false;
     memoryRecord = ZoviFile{};
+}
+
+int placeInTable(const ZoviFile& table, uint32_t newScore) {
+    for (int i = 0; i < kHighScoreRows; ++i)
+        if (table.scores[i] < newScore) return i;
+    return -1;
+}
+
+namespace {
+
+// Copies a name as text up to and with its NUL, never more than the 20 bytes of an entry.
+void copyName(char* destination, const char* source) {
+    constexpr size_t kEntry = sizeof(ZoviFile::names[0]);
+    size_t length = strnlen(source, kEntry);
+    std::memmove(destination, source, length);
+    if (length < kEntry) destination[length] = '\0';
+}
+
+}  // namespace
+
+void insertIntoTable(ZoviFile* table, int place, const char* name, uint32_t newScore) {
+    for (int j = kHighScoreRows - 2; j >= place; --j) {
+        copyName(table->names[j + 1], table->names[j]);
+        table->scores[j + 1] = table->scores[j];
+    }
+    copyName(table->names[place], name);
+    table->scores[place] = newScore;
+}
+
+bool mergeTables(ZoviFile* table, const ZoviFile& former) {
+    bool placed = false;
+    for (int i = 0; i < kHighScoreRows; ++i) {
+        int place = placeInTable(*table, former.scores[i]);
+        if (place < 0) continue;
+        insertIntoTable(table, place, former.names[i], former.scores[i]);
+        placed = true;
+    }
+    return placed;
+}
+
+SaveMerge gameSaveMerge() {
+    return {sizeof(ZoviFile), [](void* into, const void* former) {
+                ZoviFile old;
+                std::memcpy(&old, former, sizeof old);
+                return mergeTables(static_cast<ZoviFile*>(into), old);
+            }};
 }

@@ -33,3 +33,12 @@ void changeZoviFile(ZoviFile* record, bool (*change)(ZoviFile* table, void* cont
 bool zoviFileInMemory();
 // Forgets a record kept in memory, as at the program's start.
 void forgetZoviFileInMemory();
+
+// The table's own rule: a score takes the place before the first strictly smaller one (so
+// among equal scores the one already there stays above), -1 when it has none.
+int placeInTable(const ZoviFile& table, uint32_t newScore);
+// Puts the row at `place`, moving those below it down one; the last falls off.
+void insertIntoTable(ZoviFile* table, int place, const char* name, uint32_t newScore);
+// Places every row of `former` in `table` by that rule, best first (an empty row, score 0,
+// has no place). The speed and the reserved bytes stay the table's. False when none placed.
+bool mergeTables(ZoviFile* table, const ZoviFile& former);

@@ -69,6 +69,10 @@ void reportKeys() {
 GameRunSummary gameRunSummary() { return GameRunSummary{}; }
 // It keeps no state of its own to start afresh.
 void gameStartAfresh() {}
+// Nor does it keep a table: there is nothing to merge.
+SaveMerge gameSaveMerge() {
+    return {0, [](void*, const void*) { return false; }};
+}
 
 int gameMain() {
     platformSetVideoMode(kVideoModeGraphics);

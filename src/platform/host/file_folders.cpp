@@ -62,7 +62,27 @@ std::string playerDataFolder(const FolderPlaces& places) {
     return normal(places.home) + "/.local/share/hoofstorm";
 }
 
+// Windows: the copy's mark alone decides, wherever it was started and whoever started it.
+void chooseMarkedSave(const FolderPlaces& places, FileFolders& chosen) {
+    if (places.mark == CopyMark::portable && !places.program.empty()) {
+        chosen.save = places.program;
+        return;
+    }
+    chosen.save = playerDataFolder(places);
+    if (places.mark == CopyMark::installed && !places.program.empty())
+        chosen.formerSave = places.program;
+    std::string why;
+    if (!hostMakeFolders(chosen.save, true, why)) {
+        chosen.saveWarning = "cannot make the save folder '" + chosen.save + "': " + why;
+        chosen.saveNotice = "Save folder cannot be made";
+    }
+}
+
 void chooseSave(const FolderPlaces& places, FileFolders& chosen) {
+    if (!places.appData.empty()) {
+        chooseMarkedSave(places, chosen);
+        return;
+    }
     std::string here = inFolder("", kSaveFileName);
     bool writableSave = hostIsFile(here) && hostMayWriteFile(here);
     bool portable = hostMayMakeFilesIn("") && hostSameFolder("", chosen.data);
@@ -86,6 +106,8 @@ void chooseSave(const FolderPlaces& places, FileFolders& chosen) {
 bool chooseFileFolders(const FolderOptions& options, const FolderPlaces& places,
                        FileFolders& chosen, std::string& error) {
     chosen = FileFolders{};
+    // A portable copy's settings stay beside it too, whatever folder its saves are kept in.
+    if (!places.appData.empty() && places.mark == CopyMark::portable) chosen.settings = places.program;
     if (!options.data.empty() && !hostIsFolder(options.data)) {
         error = "--data: '" + options.data + "' is not a folder";
         return false;
@@ -106,8 +128,14 @@ bool chooseFileFolders(const FolderOptions& options, const FolderPlaces& places,
     return true;
 }
 
+namespace {
+FileFolders lastChosen;
+}  // namespace
+
+const FileFolders& chosenFileFolders() { return lastChosen; }
+
 bool setUpFileFolders(const FolderOptions& options, std::string& error) {
-    FileFolders chosen;
+    FileFolders& chosen = lastChosen;
     if (!chooseFileFolders(options, hostFolderPlaces(), chosen, error)) return false;
     pcSetDataFolder(chosen.data);
     pcSetDataFoldersTried(chosen.dataTried);

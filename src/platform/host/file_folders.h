@@ -6,7 +6,12 @@
 // installed data folder. ZOVI.DAT is kept in the first of: --save-dir DIR; the current folder
 // when it holds a ZOVI.DAT the player may write, or when the player may make files there and it
 // is where images.dat was found (a portable folder); else $XDG_DATA_HOME/hoofstorm
-// (~/.local/share/hoofstorm), made with its parents; on Windows %APPDATA%\Hoofstorm.
+// (~/.local/share/hoofstorm), made with its parents.
+//
+// On Windows the copy says itself where it keeps its files, never the current folder or the
+// rights the player has there: a copy with portable.txt beside the program (the zip ships it)
+// keeps everything beside the program; any other, the installed one above all (the installer
+// puts installed.txt beside it), keeps everything in %APPDATA%\Hoofstorm. --save-dir still wins.
 #pragma once
 
 #include <string>
@@ -14,6 +19,11 @@
 
 constexpr const char* kDataFileName = "images.dat";
 constexpr const char* kSaveFileName = "ZOVI.DAT";
+// The marks a Windows copy carries beside its program.
+constexpr const char* kInstalledMarkName = "installed.txt";
+constexpr const char* kPortableMarkName = "portable.txt";
+
+enum class CopyMark { none, installed, portable };
 
 struct FolderOptions {
     std::string data;  // --data DIR, empty when not given
@@ -31,6 +41,9 @@ struct FolderPlaces {
     std::string xdgDataHome;             // $XDG_DATA_HOME as set (used only when absolute)
     std::string home;                    // the player's home folder
     std::string appData;                 // %APPDATA% on Windows, where it wins over the two above
+    // Windows: the mark beside the program (installed wins where a folder has both). Where
+    // %APPDATA% is known, the saves follow the mark alone.
+    CopyMark mark = CopyMark::none;
 };
 
 struct FileFolders {
@@ -40,6 +53,13 @@ struct FileFolders {
     std::string save;                   // ZOVI.DAT's folder ("" for the current folder)
     std::string saveWarning;            // set when the save folder could not be made
     const char* saveNotice = "";        // and the player's few words of it
+    // Where the window keeps its settings when the copy says so (a portable Windows copy:
+    // beside the program); "" for the host's usual place.
+    std::string settings;
+    // An installed Windows copy's own folder, where the earlier rule kept its saves when it was
+    // started there (from its Start-menu entry, or the installer's last page): a ZOVI.DAT found
+    // there is merged into the one in use once (former_save.h). "" when there is none to look in.
+    std::string formerSave;
 };
 
 FolderPlaces hostFolderPlaces();
@@ -54,3 +74,5 @@ bool chooseFileFolders(const FolderOptions& options, const FolderPlaces& places,
 // (pcSetDataFolder, pcSetSaveFolder, the folders tried); a warning about the save folder goes
 // to standard error.
 bool setUpFileFolders(const FolderOptions& options, std::string& error);
+// What the last setUpFileFolders chose.
+const FileFolders& chosenFileFolders();

@@ -1,6 +1,7 @@
 // Where the game's files are and what the player may do with them, on Windows. The saves go to
-// %APPDATA%\Hoofstorm; images.dat is looked for beside the program (where the installer and the
-// zip put it). (The Linux version is folder_places.cpp.)
+// %APPDATA%\Hoofstorm, or beside the program of a copy marked portable; images.dat is looked for
+// beside the program (where the installer and the zip put it). (The Linux version is
+// folder_places.cpp.)
 #include "platform/host/folder_places.h"
 
 #include <windows.h>
@@ -86,5 +87,12 @@ FolderPlaces hostFolderPlaces() {
     places.program = programFolder();
     places.appData = hostEnvironment("APPDATA");
     places.home = hostEnvironment("USERPROFILE");
+    // The installer's mark wins: a zip unpacked over an install leaves the install installed.
+    auto marked = [&places](const char* name) {
+        return !places.program.empty() &&
+               hostIsFile(utf8FromPath(pathFromUtf8(places.program) / name));
+    };
+    if (marked(kInstalledMarkName)) places.mark = CopyMark::installed;
+    else if (marked(kPortableMarkName)) places.mark = CopyMark::portable;
     return places;
 }

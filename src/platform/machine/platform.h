@@ -213,3 +213,13 @@ struct GameRunSummary {
     bool placedInTable = false;
 };
 GameRunSummary gameRunSummary();
+
+// The game's own rule for taking in a save file that an earlier version kept elsewhere (an
+// installed Windows copy once kept ZOVI.DAT in its own folder): `bytes` is how much of the
+// file the game uses, and `merge` takes the other file's bytes into those of the file in use,
+// false when that changes nothing.
+struct SaveMerge {
+    size_t bytes;
+    bool (*merge)(void* into, const void* former);
+};
+SaveMerge gameSaveMerge();

@@ -6,6 +6,7 @@
 
 #include "platform/host/command_line.h"
 #include "platform/host/file_folders.h"
+#include "platform/host/former_save.h"
 #include "platform/host/options.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     }
     if (!setUpFileFolders({options.dataFolder, options.saveFolder}, error))
         return refuseCommandLine(error);
+    // Before anything reads the table (a recording starts from it): one table, not two.
+    mergeFormerSaveFile(chosenFileFolders().formerSave, kSaveFileName, gameSaveMerge());
     if (options.listReplays) {
         if (printKeptReplays(stdout, error)) return 0;
         std::fprintf(stderr, "hoofstorm: %s\n", error.c_str());

@@ -1,12 +1,14 @@
 // Where the settings file lives and when it is read and written: $XDG_CONFIG_HOME/hoofstorm/
 // hoofstorm.ini ($HOME/.config when XDG_CONFIG_HOME is unset or not an absolute path, as the
-// XDG rules say; %APPDATA%\Hoofstorm on Windows), read once at start, written whole to a temporary file that then replaces it
-// when what it remembers has changed and settled for a moment (a dragged window moves many
-// times a second), and at the end.
+// XDG rules say; %APPDATA%\Hoofstorm on Windows, beside the program for a portable copy), read
+// once at start, written whole to a temporary file that then replaces it when what it
+// remembers has changed and settled for a moment (a dragged window moves many times a
+// second), and at the end.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/host/file_folders.h"
 #include "platform/host/host_paths.h"
 #include "platform/host/replace_file.h"
 #include "platform/machine/platform.h"
@@ -27,6 +29,7 @@ bool writeFailureReported = false;
 // The folder, or "" when the host names none.
 std::string settingsFolder() {
 #ifdef _WIN32
+    if (!chosenFileFolders().settings.empty()) return chosenFileFolders().settings;
     std::string appData = hostEnvironment("APPDATA");
     if (!appData.empty()) return utf8FromPath(pathFromUtf8(appData) / "Hoofstorm");
     return "";
