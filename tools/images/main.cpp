@@ -1,9 +1,10 @@
-// hoofstorm-build-images OUT [--png DIR] [--icons DIR [--ico FILE]] [--window-icon FILE]:
-// draws the 21 pictures and writes them as the archive OUT (images.dat). With --png every
-// picture is also written as a PNG, seen through the colours the game shows it in, together
-// with a few previews for checking the art; --icons writes the game's icon at every size it
-// ships at (and --ico all of them as one Windows icon file), and --window-icon the window's
-// icon as bytes for the SDL backend to compile in.
+// hoofstorm-build-images OUT [--png DIR] [--icons DIR [--ico FILE]] [--window-icon FILE]
+// [--installer-picture FILE]: draws the 21 pictures and writes them as the archive OUT
+// (images.dat). With --png every picture is also written as a PNG, seen through the colours the
+// game shows it in, together with a few previews for checking the art; --icons writes the
+// game's icon at every size it ships at (and --ico all of them as one Windows icon file),
+// --window-icon the window's icon as bytes for the SDL backend to compile in, and
+// --installer-picture the Windows installer's picture as a BMP file.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "gfx/picture_codec.h"
 #include "ico_file.h"
 #include "icon.h"
+#include "installer_picture.h"
 #include "pictures.h"
 #include "platform/host/options.h"
 #include "previews.h"
@@ -23,14 +25,15 @@ namespace {
 
 constexpr const char* kProgram = "hoofstorm-build-images";
 constexpr const char* kUsage =
-    "usage: hoofstorm-build-images OUT [--png DIR] [--icons DIR [--ico FILE]] [--window-icon "
-    "FILE]\n";
+    "usage: hoofstorm-build-images OUT [--png DIR] [--icons DIR [--ico FILE]]\n"
+    "                              [--window-icon FILE] [--installer-picture FILE]\n";
 
 struct Outputs {
     std::string pngDir;
     std::string iconDir;
     std::string windowIcon;
     std::string icoFile;
+    std::string installerPicture;
 };
 
 const Option<Outputs> kOptions[] = {
@@ -42,6 +45,8 @@ const Option<Outputs> kOptions[] = {
      textInto(&Outputs::icoFile)},
     {"--window-icon", "FILE", "the window's icon as bytes for the SDL backend",
      textInto(&Outputs::windowIcon)},
+    {"--installer-picture", "FILE", "the Windows installer's picture, as a BMP file",
+     textInto(&Outputs::installerPicture)},
 };
 
 const ProgramHelp kProgramHelp = {
@@ -88,5 +93,8 @@ int main(int argc, char** argv) {
         return 1;
     if (!outputs.icoFile.empty() && !writeIcoFile(outputs.iconDir, outputs.icoFile)) return 1;
     if (!outputs.windowIcon.empty() && !writeWindowIconInclude(outputs.windowIcon)) return 1;
+    // Last: it paints over the canvas the archive's pictures were read from.
+    if (!outputs.installerPicture.empty() && !writeInstallerPicture(outputs.installerPicture))
+        return 1;
     return 0;
 }

@@ -27,6 +27,13 @@ void paintSnowField();       // 18
 void paintDuskField();       // 19
 void paintInstructions2();   // 20
 
+// Not in the archive: the picture of the Windows installer's first and last pages, drawn in
+// the canvas's top left corner and shown there at twice its size (164 x 314, the size the
+// wizard gives it).
+constexpr int kInstallerPictureWidth = 82;
+constexpr int kInstallerPictureHeight = 157;
+void paintInstallerPicture();
+
 // What it is and whose colours the game shows it in: kPictureRoles[number].
 struct PictureRecipe {
     int number;

@@ -21,6 +21,24 @@ struct IntroColours {
 };
 IntroColours intro;
 
+// A stag black against the sky, with rim light on the edges that face the sun, on the body,
+// neck and head only: legs and antlers stay whole and dark.
+void paintRimLitStag(const DeerFigure& figure) {
+    const uint8_t black = intro.near.at(0);
+    static bool stag[kCanvasWidth * kCanvasHeight];
+    std::fill(stag, stag + kCanvasWidth * kCanvasHeight, false);
+    markDeerFigure(figure, stag);
+    const int bellyY = static_cast<int>(figure.groundY - figure.bodyLength * 0.62f);
+    const uint8_t rim = intro.cloud.at(intro.cloud.count - 2);
+    for (int y = 0; y < kCanvasHeight; ++y)
+        for (int x = 1; x < kCanvasWidth - 1; ++x) {
+            const int i = y * kCanvasWidth + x;
+            if (!stag[i]) continue;
+            const bool facesSun = !stag[i - 1] && stag[i + 1] && pixelAt(x - 1, y) != black;
+            plot(x, y, facesSun && y < bellyY ? rim : black);
+        }
+}
+
 // A sunset over the northern valley, a stag on the rock against the sun.
 void paintSunsetValley(bool forStory) {
     const IntroColours& c = intro;
@@ -35,27 +53,11 @@ void paintSunsetValley(bool forStory) {
     treeLine(near, 22, c.near, 4246, 6);
     paintRidge(near, c.near, 200, 0.5f, 0.1f, 4247);
     if (forStory) return;
-    // A crag at the right with the stag on top, looking out over the valley toward the sun,
-    // both black against the sky.
-    const uint8_t black = c.near.at(0);
+    // A crag at the right with the stag on top, looking out over the valley toward the sun.
     const int xs[] = {196, 216, 234, 254, 292, 308, 320, 320, 180};
     const int ys[] = {200, 152, 142, 137, 136, 143, 148, 200, 200};
-    fillPolygon(xs, ys, 9, black);
-    static bool stag[kCanvasWidth * kCanvasHeight];
-    std::fill(stag, stag + kCanvasWidth * kCanvasHeight, false);
-    const DeerFigure figure{DeerKind::kStag, standingPose(), 276.0f, 137.0f, 34.0f, false};
-    markDeerFigure(figure, stag);
-    // Rim light on the edges that face the sun, on the body, neck and head only: legs and
-    // antlers stay whole and dark.
-    const int bellyY = static_cast<int>(figure.groundY - figure.bodyLength * 0.62f);
-    const uint8_t rim = c.cloud.at(c.cloud.count - 2);
-    for (int y = 0; y < kCanvasHeight; ++y)
-        for (int x = 1; x < kCanvasWidth - 1; ++x) {
-            const int i = y * kCanvasWidth + x;
-            if (!stag[i]) continue;
-            const bool facesSun = !stag[i - 1] && stag[i + 1] && pixelAt(x - 1, y) != black;
-            plot(x, y, facesSun && y < bellyY ? rim : black);
-        }
+    fillPolygon(xs, ys, 9, c.near.at(0));
+    paintRimLitStag({DeerKind::kStag, standingPose(), 276.0f, 137.0f, 34.0f, false});
 }
 
 }  // namespace
@@ -87,6 +89,33 @@ void paintIntroTitle() {
     TextStyle hint = plainText(kGold.at(10), 1);
     hint.outline = kGrey.first;
     drawLetteringCentred(160, 185, "Click to go on", hint);
+}
+
+void paintInstallerPicture() {
+    setIntroColours();
+    clearCanvas(kBlack);
+    const IntroColours& c = intro;
+    const int w = kInstallerPictureWidth, h = kInstallerPictureHeight;
+    // The same evening as the title, stood on end: the sun low over the valley, the stag on a
+    // crag in front, the name above.
+    paintSky(c.sky, 0, h - 40, 0.0f, 1.0f, w / 2, h - 62, 95, 0.35f);
+    paintDisc(w / 2, h - 60, 15, c.sun, 1.0f, 0.35f);
+    int far[320];
+    ridgeLine(far, h - 46, 16, 0.05f, 5152, 4);
+    paintRidge(far, c.far, h, 0.9f, 0.25f, 5153);
+    int near[320];
+    ridgeLine(near, h - 26, 6, 0.08f, 5154, 3);
+    treeLine(near, 12, c.near, 5155, 5);
+    paintRidge(near, c.near, h, 0.5f, 0.1f, 5156);
+    const int xs[] = {w - 66, w - 50, w - 38, w - 20, w - 6, w, w, w - 74};
+    const int ys[] = {h, h - 26, h - 33, h - 34, h - 30, h - 27, h, h};
+    fillPolygon(xs, ys, 8, c.near.at(0));
+    paintRimLitStag({DeerKind::kStag, standingPose(), w - 30.0f, h - 33.0f, 22.0f, false});
+    TextStyle title = goldTitle(2, 2);
+    title.shadow = 1;
+    title.advance = 7;  // the font's own spacing would not fit STORM across
+    drawLetteringCentred(w / 2, 8, "HOOF", title);
+    drawLetteringCentred(w / 2, 28, "STORM", title);
 }
 
 void paintIntroStory() {
