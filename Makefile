@@ -71,11 +71,18 @@ FUZZBUILD  ?= build-fuzz
 WINBUILD   ?= build-windows
 # What the Windows build needs: Debian's MinGW-w64 (the -posix compilers: std::thread), its
 # zlib, dpkg-source for the libraries' source packages, GoogleTest's sources, NSIS; and to test
-# it, wine and what the window tests use.
+# it, wine and what the window tests use. (python3 packs the zip, git the source zip.)
 WINDOWS_PACKAGES := cmake make dpkg-dev g++-mingw-w64-x86-64-posix libz-mingw-w64-dev \
-                    libgtest-dev nsis wine64 wine
+                    libgtest-dev nsis wine64 wine python3 git
 WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) xvfb xdotool imagemagick x11-utils \
                     x11-xserver-utils g++ libx11-dev
+# Every build of one commit gives the same files, wherever it is made: the times that go into
+# them (the Windows programs' headers, the zips, the installer, the Debian package) are the
+# commit's, unless the caller sets SOURCE_DATE_EPOCH (docs/windows.md, "Reproducible builds").
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
 FUZZ_SECONDS ?= 60
 FUZZ_CLANG ?= clang++-14
 SANITIZE_CXX ?= clang++-14
@@ -320,7 +327,8 @@ $(WINBUILD)/CMakeCache.txt: deps-windows
 
 windows: $(WINBUILD)/CMakeCache.txt
 	cmake --build $(WINBUILD) -j $(JOBS) --target windows_zip windows_installer
-	@echo "Made $$(ls $(WINBUILD)/hoofstorm-*-windows-x64.zip) and $$(ls $(WINBUILD)/hoofstorm-*-setup-x64.exe)"
+	@echo "Made $$(ls $(WINBUILD)/hoofstorm-*-windows-x64.zip), $$(ls $(WINBUILD)/hoofstorm-*-setup-x64.exe)" \
+	  "and $$(ls $(WINBUILD)/hoofstorm-*-source.zip 2>/dev/null || echo 'no source zip (not a git checkout)')"
 
 # The Windows build's tests under wine64 and Xvfb (tests/windows/run_windows_tests.sh): the unit
 # tests through CTest beside the window game as unpacked from the zip and the installer. The

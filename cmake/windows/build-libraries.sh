@@ -8,7 +8,10 @@
 #
 # The source packages are fetched with a private copy of apt's lists: the machine's own apt
 # configuration and lists are read, never changed. Both are linked statically into the game
-# (see docs/windows.md), so only the static libraries are built.
+# (see docs/windows.md), so only the static libraries are built, with their licences and
+# Debian's record of every source file's copyright (for THIRD-PARTY.txt) and their versions
+# (versions.txt). The build folder's path is mapped away in what they compile (__FILE__ in
+# SDL's assertions), so that two builds in two folders give the same programs.
 set -euo pipefail
 
 build=$(realpath -m "$1")
@@ -19,7 +22,8 @@ toolchain=$here/mingw-w64-x86_64.cmake
 sdl_version=2.26.5+dfsg-1
 png_version=1.6.39-2+deb12u5
 compiler=$(x86_64-w64-mingw32-gcc-posix -dumpversion)
-key=sdl2-${sdl_version}_png-${png_version}_gcc-${compiler}
+# (the last part names what the folder holds, so that a cached one from before is not taken)
+key=sdl2-${sdl_version}_png-${png_version}_gcc-${compiler}_r2
 root=$build/libraries/$key
 if [ -f "$root/complete" ]; then echo "$root"; exit 0; fi
 
@@ -60,7 +64,8 @@ apt_private update >>"$log" 2>&1
 
 mingw_zlib=/usr/x86_64-w64-mingw32/lib/libz.a
 common=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
-        -DCMAKE_INSTALL_PREFIX="$root" -DHOOFSTORM_WINDOWS_LIBRARIES="$root")
+        -DCMAKE_INSTALL_PREFIX="$root" -DHOOFSTORM_WINDOWS_LIBRARIES="$root"
+        -DCMAKE_C_FLAGS="-ffile-prefix-map=$work=/build")
 
 say "Cross-building libpng"
 cmake -S "$work/png" -B "$work/png-build" "${common[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
@@ -69,12 +74,15 @@ cmake -S "$work/png" -B "$work/png-build" "${common[@]}" -DPNG_SHARED=OFF -DPNG_
 cmake --build "$work/png-build" -j "$jobs" >>"$log" 2>&1
 cmake --install "$work/png-build" >>"$log" 2>&1
 install -D -m 644 "$work/png/LICENSE" "$root/share/licenses/libpng/LICENSE"
+install -D -m 644 "$work/png/debian/copyright" "$root/share/licenses/libpng/copyright"
 
 say "Cross-building SDL2 (a few minutes the first time)"
 cmake -S "$work/sdl2" -B "$work/sdl2-build" "${common[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
   -DSDL_TEST=OFF >>"$log" 2>&1
 cmake --build "$work/sdl2-build" -j "$jobs" >>"$log" 2>&1
 cmake --install "$work/sdl2-build" >>"$log" 2>&1
+install -D -m 644 "$work/sdl2/debian/copyright" "$root/share/licenses/SDL2/copyright"
+printf 'SDL2 %s\nlibpng %s\n' "$sdl_version" "$png_version" >"$root/versions.txt"
 
 rm -rf "$work"
 touch "$root/complete"

@@ -14,8 +14,10 @@ set(HOOFSTORM_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine CACHE PATH "The wine prefix o
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/windows/wine-run.sh
     ${HOOFSTORM_WINE_PREFIX})
 
-# The icon of the programs and the installer, drawn with the other icons.
+# The icon of the programs and the installer, drawn with the other icons, and the installer's
+# picture.
 set(HOOFSTORM_ICO ${CMAKE_BINARY_DIR}/play/icons/hoofstorm.ico)
+set(HOOFSTORM_INSTALLER_PICTURE ${CMAKE_BINARY_DIR}/play/installer.bmp)
 
 set(HOOFSTORM_BENCH OFF CACHE BOOL "" FORCE)
 set(HOOFSTORM_WEB OFF CACHE BOOL "" FORCE)
