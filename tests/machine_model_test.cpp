@@ -120,6 +120,47 @@ TEST_F(MachineModel, ConsoleWrapsAtEightyColumnsAndScrollsAtTheBottom) {
     EXPECT_EQ(platformConsoleCursorColumn(), 0);
 }
 
+// A message on the text screen is broken at spaces, never inside a word or a path (spaces in
+// a folder's name and all); its copy on standard output stays as it was written.
+TEST_F(MachineModel, MessagesBreakAtSpacesNotInsideAPath) {
+    const std::string message =
+        "Cannot find images.dat; looked in C:\\Users\\Zoe Player\\Saved Games\\Old DOS Games\\Hoofstorm, "
+        "C:\\Program Files\\Hoofstorm, /usr/local/share/hoofstorm and nowhere else at all\n";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    platformConsoleWriteError(message.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), message);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(consoleRow(0), "Cannot find images.dat; looked in");
+    EXPECT_EQ(consoleRow(1), "C:\\Users\\Zoe Player\\Saved Games\\Old DOS Games\\Hoofstorm,");
+    EXPECT_EQ(consoleRow(2),
+              "C:\\Program Files\\Hoofstorm, /usr/local/share/hoofstorm and nowhere else at all");
+    EXPECT_EQ(platformConsoleCursorRow(), 3);
+}
+
+TEST_F(MachineModel, APathWiderThanTheScreenBreaksAfterAFolder) {
+    const std::string folder(50, 'f');
+    const std::string path = "/" + folder + "/" + folder + "/images.dat";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    platformConsoleWrite("prompt> ");
+    platformConsoleWriteError(("damaged: " + path + "\n").c_str());
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(consoleRow(0), "prompt> damaged:");
+    EXPECT_EQ(consoleRow(1), "/" + folder + "/");
+    EXPECT_EQ(consoleRow(2), folder + "/images.dat");
+    // A row filled to the last column moves on by itself: its line end leaves no empty row.
+    platformSetVideoMode(3);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    platformConsoleWriteError((std::string(80, 'x') + "\nnext\n").c_str());
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(consoleRow(0), std::string(80, 'x'));
+    EXPECT_EQ(consoleRow(1), "next");
+}
+
 TEST_F(MachineModel, TextModeClearsTheConsole) {
     testing::internal::CaptureStdout();
     platformConsoleWrite("banner\nmore");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -140,6 +141,52 @@ TEST(OptionReader, HelpListsEveryOptionInTheTablesOrder) {
     EXPECT_EQ(versionLine("program"), std::string("program ") + kGameVersion + "\n");
 }
 
+// Every line within 79 columns, so that an 80-column console (cmd as it opens, a terminal)
+// never breaks one itself: the help of an option and the text before and after the options
+// are broken at spaces, the option's lines under its help column.
+TEST(OptionReader, HelpIsBrokenAtSpacesToFitAnEightyColumnConsole) {
+    const Option<Settings> table[] = {
+        {"--long", "DIR",
+         "a help text long enough to need two lines in a console of eighty columns, and more",
+         textInto(&Settings::folder)},
+    };
+    ProgramHelp program = {
+        "usage: program [options]\n",
+        "What it does, at some length: more than one console line's worth of words, said once.",
+        "What follows, with a word that is wider than any line can be: "
+        "C:\\Users\\Player\\AppData\\Roaming\\Hoofstorm\\a-folder-name-with-no-space-in-it-at-all\n"};
+    EXPECT_EQ(optionsHelp(program, table),
+              "usage: program [options]\n"
+              "What it does, at some length: more than one console line's worth of words, said\n"
+              "once.\n"
+              "\n"
+              "  -h, --help          show this text and exit\n"
+              "  --version           show the version and exit\n"
+              "  --long DIR          a help text long enough to need two lines in a console of\n"
+              "                      eighty columns, and more\n"
+              "\n"
+              "What follows, with a word that is wider than any line can be:\n"
+              "C:\\Users\\Player\\AppData\\Roaming\\Hoofstorm\\a-folder-name-with-no-space-in-it-at-all\n");
+}
+
+// The widest line of a text, in columns (UTF-8 characters).
+size_t widestLine(const std::string& text) {
+    size_t widest = 0, column = 0;
+    for (unsigned char c : text) {
+        if (c == '\n') {
+            widest = std::max(widest, column);
+            column = 0;
+        } else if ((c & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return std::max(widest, column);
+}
+
+TEST(ProgramOptions, TheWindowProgramsHelpFitsAnEightyColumnConsole) {
+    EXPECT_LE(widestLine(kHelpText), 79u) << kHelpText;
+}
+
 struct ToolRun {
     int status;
     std::string out;
@@ -172,6 +219,7 @@ TEST(ProgramOptions, EveryToolAnswersHelpAndVersionAndRefusesAnUnknownOption) {
             EXPECT_EQ(run.status, 0);
             EXPECT_EQ(run.out.rfind(std::string("usage: ") + tool.program, 0), 0u) << run.out;
             EXPECT_NE(run.out.find("  --version "), std::string::npos) << run.out;
+            EXPECT_LE(widestLine(run.out), 79u) << run.out;
             EXPECT_EQ(run.err, "");
         }
         ToolRun version = runTool(tool.path, "--version");

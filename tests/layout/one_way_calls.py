@@ -31,7 +31,7 @@ INCLUDE = re.compile(r'#include\s*"platform/([a-z_]+)/')
 
 # The SDL backend's files from top to bottom; files on one line are beside each other.
 SDL_ORDER = [
-    ["sdl_main.cpp", "sdl_exit.cpp", "sdl_console_windows.cpp"],
+    ["sdl_main.cpp", "sdl_exit.cpp", "sdl_console_windows.cpp", "sdl_running_windows.cpp"],
     ["sdl_waits.cpp"],
     ["sdl_last_words.cpp", "sdl_events.cpp"],
     ["sdl_window_keys.cpp"],
@@ -42,7 +42,7 @@ SDL_ORDER = [
     ["sdl_present.cpp"],
     ["sdl_view.cpp"],
     ["sdl_surface_presenter.cpp", "sdl_renderer_presenter.cpp"],
-    ["sdl_icon.cpp", "sdl_x11_host.cpp", "sdl_x11_errors.cpp", "sdl_clock.cpp",
+    ["sdl_icon.cpp", "sdl_icon_windows.cpp", "sdl_x11_host.cpp", "sdl_x11_errors.cpp", "sdl_clock.cpp",
      "sdl_leak_check.cpp"],
 ]
 DEFINITION = re.compile(r"^[A-Za-z][\w:<>*& ]*?\b(sdl[A-Z]\w*)\([^;]*$", re.M)
@@ -98,7 +98,11 @@ def check_sdl_calls(sdl, faults):
         for m in DEFINITION.finditer(code_of(sdl / name)):
             defined_in.setdefault(m.group(1), name)
     for name in files:
-        for callee in sorted(set(CALL.findall(code_of(sdl / name)))):
+        code = code_of(sdl / name)
+        # What a file defines itself is its own, also where another host's file defines it too
+        # (sdl_icon.cpp and sdl_icon_windows.cpp).
+        own = {m.group(1) for m in DEFINITION.finditer(code)}
+        for callee in sorted(set(CALL.findall(code)) - own):
             home = defined_in.get(callee)
             if home is None or home == name or name not in rank or home not in rank:
                 continue

@@ -110,12 +110,12 @@ const Option<RunnerOptions> kOptions[] = {
     {"--record", "FILE", "record the whole run as a replay", textInto(&RunnerOptions::recordPath)},
     {"--replay", "FILE", "play a recorded run instead of taking input",
      textInto(&RunnerOptions::replayPath)},
-    {"--force", nullptr, "with --replay: play even when images.dat differs from the\nrecording's",
+    {"--force", nullptr, "with --replay: play even when images.dat differs from the recording's",
      setTo(&RunnerOptions::force, true)},
-    {"--video", "OUT", "write the run as a video: OUT.webm (VP9), OUT.mp4 (H.264),\n"
+    {"--video", "OUT", "write the run as a video: OUT.webm (VP9), OUT.mp4 (H.264), "
                        "OUT.gif, or OUT.y4m (the raw frames), a frame for every tick",
      readVideoPath},
-    {"--video-fps", "N", "at most N frames a second, ticks dropped evenly (but never a\n"
+    {"--video-fps", "N", "at most N frames a second, ticks dropped evenly (but never a "
                          "fade's last step or a deer brought down); default a frame a tick",
      readVideoFps},
     {"--video-size", "WxH", "the video's size (default 1280x960, 640x480 for a GIF)",
@@ -126,10 +126,10 @@ const Option<RunnerOptions> kOptions[] = {
 
 const ProgramHelp kProgramHelp = {
     kRunnerUsage,
-    "Runs Hoofstorm in virtual time, without a window: its console text goes to standard\n"
+    "Runs Hoofstorm in virtual time, without a window: its console text goes to standard "
     "output, its exit status is the program's.",
-    "Status 124: the time limit came first; 2: a bad command line, script or replay;\n"
-    "3: a replay and the game parted ways.\n",
+    "Status 124: the time limit came first; 2: a bad command line, script or replay; 3: a "
+    "replay and the game parted ways.\n",
 };
 
 }  // namespace

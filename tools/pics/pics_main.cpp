@@ -15,7 +15,7 @@ constexpr const char* kUsage =
     "usage: hoofstorm-pics list images.dat\n"
     "       hoofstorm-pics export images.dat FOLDER   (writes NN.pcx and NN.png)\n"
     "       hoofstorm-pics build FOLDER images.dat    (reads 00.pcx, 01.pcx, ...)\n"
-    "       hoofstorm-pics sheet images.dat FILE.png  (every picture at 2x, numbered)\n";
+    "       hoofstorm-pics sheet images.dat FILE.png  (each picture at 2x, numbered)\n";
 
 const ProgramHelp kProgramHelp = {
     kUsage,

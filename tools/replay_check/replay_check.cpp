@@ -30,7 +30,8 @@ namespace {
 
 constexpr const char* kProgram = "hoofstorm-replay-check";
 constexpr const char* kUsage =
-    "usage: hoofstorm-replay-check --data DIR [--write] [--diffs DIR] REPLAY EXPECTED\n";
+    "usage: hoofstorm-replay-check --data DIR [--write] [--diffs DIR]\n"
+    "                              REPLAY EXPECTED\n";
 constexpr uint32_t kCheckpointTicks = 512;
 constexpr uint64_t kTimeLimitNanos = 24ull * 3600 * 1000000000ull;
 
@@ -106,7 +107,7 @@ const Option<Options> kOptions[] = {
 
 const ProgramHelp kProgramHelp = {
     kUsage,
-    "Plays a recorded game in virtual time and compares its digests every 512 ticks with\n"
+    "Plays a recorded game in virtual time and compares its digests every 512 ticks with "
     "EXPECTED.digests (or writes them, with EXPECTED.frames).",
     "Status 0: as expected (or written); 1: a difference; 2: a bad command line or replay.\n",
 };

@@ -42,36 +42,38 @@ const Option<CommandLine> kOptions[] = {
     {"--no-integer", nullptr, "scale smoothly to the window's size",
      setTo(&CommandLine::integerScale, false)},
     {"--aspect", "4:3|square",
-     "show the picture at 4:3 (as on a monitor of the time) or with\nsquare pixels", readAspect},
+     "show the picture at 4:3 (as on a monitor of the time) or with square pixels",
+     readAspect},
     {"--stick-speed", "N",
-     "move the crosshair with a controller's stick N times as fast as\nusual (0.25 ... 4; 1 crosses the picture in half a second)",
+     "move the crosshair with a controller's stick N times as fast as usual (0.25 ... 4; "
+     "1 crosses the picture in half a second)",
      readStickSpeed},
     {"--no-autopause", nullptr, "keep playing when the window loses focus",
      setTo(&CommandLine::autoPause, false)},
     {"--record", "FILE", "record the whole run as a replay into FILE",
      textInto(&CommandLine::recordFile)},
     {"--no-record", nullptr,
-     "keep no replay of this run (every run is kept in the replays\nfolder beside the saves "
-     "otherwise)",
+     "keep no replay of this run (every run is kept in the replays folder beside the "
+     "saves otherwise)",
      setTo(&CommandLine::keepRun, false)},
     {"--replay", "FILE",
-     "play a recorded run back; 'last' and 'best' play the newest\nkept run and the one with "
-     "the highest score",
+     "play a recorded run back; 'last' and 'best' play the newest kept run and the one "
+     "with the highest score",
      textInto(&CommandLine::replayFile)},
     {"--list-replays", nullptr, "print the kept runs, newest first, and exit",
      setTo(&CommandLine::listReplays, true)},
-    {"--force", nullptr, "with --replay: play even when images.dat differs from the\nrecording's",
+    {"--force", nullptr, "with --replay: play even when images.dat differs from the recording's",
      setTo(&CommandLine::force, true)},
 };
 
 const ProgramHelp kProgramHelp = {
     kUsageLine,
-    "Hoofstorm: aim the crosshair with the mouse (or a game controller) and bring down the\n"
+    "Hoofstorm: aim the crosshair with the mouse (or a game controller) and bring down the "
     "running Zovi.",
-    "In the window: Alt+Enter or F11 fullscreen, F12 screenshot, Pause to pause, Alt+I whole\n"
-    "multiples, Alt+A 4:3 or square pixels. The window remembers its size, place and these\n"
+    "In the window: Alt+Enter or F11 fullscreen, F12 screenshot, Pause to pause, Alt+I whole "
+    "multiples, Alt+A 4:3 or square pixels. The window remembers its size, place and these "
     "choices in " kSettingsFilePlace "; the options above win over it.\n"
-    "With a controller: left stick aims (right stick finely, d-pad a pixel), A shoots, X\n"
+    "With a controller: left stick aims (right stick finely, d-pad a pixel), A shoots, X "
     "changes the crosshair, B gives up, Start is Enter, Y brings up a keyboard to type on.\n",
 };
 

@@ -13,8 +13,60 @@ constexpr OptionName kVersionOption = {"--version", nullptr, "show the version a
 
 // Where the help of an option starts: the option and its value stand in the columns before.
 constexpr size_t kHelpColumn = 22;
+// The widest line of --help: it fits a console of 80 columns (the Windows console, a terminal
+// as it opens), where a line of all 80 would move on to the next line by itself.
+constexpr size_t kHelpWidth = 79;
 
 bool isHelp(const std::string& name) { return name == "--help" || name == "-h"; }
+
+// Columns on the screen: every character once, however many bytes UTF-8 spells it with.
+size_t columns(const std::string& text) {
+    size_t count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+// `line` (no line end in it), which starts at `column`, broken at spaces into lines no wider
+// than kHelpWidth; each line after the first starts with `indent` spaces. A word wider than a
+// line stands alone on one.
+std::string wrapLine(const std::string& line, size_t column, size_t indent) {
+    std::string out;
+    size_t at = 0;
+    while (at < line.size()) {
+        size_t end = line.find(' ', at);
+        if (end == std::string::npos) end = line.size();
+        const std::string word = line.substr(at, end - at);
+        const bool lineStart = out.empty() || out.back() == '\n';
+        if (!lineStart && column + 1 + columns(word) > kHelpWidth) {
+            out += '\n';
+            out.append(indent, ' ');
+            column = indent;
+        } else if (!lineStart) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += columns(word);
+        at = end + 1;
+    }
+    return out;
+}
+
+// Each line of `text` wrapped; the first starts at `column`, the others at `indent`.
+std::string wrapText(const std::string& text, size_t column, size_t indent) {
+    std::string out;
+    size_t at = 0;
+    for (;;) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        out += wrapLine(line, out.empty() ? column : indent, indent);
+        if (end == std::string::npos) break;
+        out += '\n';
+        if (end + 1 < text.size()) out.append(indent, ' ');
+        at = end + 1;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -89,22 +141,20 @@ OptionsRead readOptionsFrom(int argc, const char* const* argv, size_t count,
 
 std::string optionsHelpFrom(const ProgramHelp& program, size_t count,
                             const std::function<OptionName(size_t)>& describe) {
-    std::string text = std::string(program.usage) + program.about + "\n\n";
+    std::string text = std::string(program.usage) + wrapText(program.about, 0, 0) + "\n\n";
     auto list = [&text](const OptionName& option) {
         std::string left = std::string("  ") + option.name;
         if (option.value != nullptr) left += std::string(" ") + option.value;
         left.resize(std::max(left.size() + 1, kHelpColumn), ' ');
-        text += left;
-        for (const char* c = option.help; *c != '\0'; ++c) {
-            text += *c;
-            if (*c == '\n') text.append(kHelpColumn, ' ');
-        }
-        text += '\n';
+        text += left + wrapText(option.help, columns(left), kHelpColumn) + '\n';
     };
     list({"-h, --help", nullptr, kHelpOption.help});
     list(kVersionOption);
     for (size_t i = 0; i < count; ++i) list(describe(i));
-    if (*program.after != '\0') text += std::string("\n") + program.after;
+    if (*program.after != '\0') {
+        text += '\n';
+        text += wrapText(program.after, 0, 0);
+    }
     return text;
 }
 

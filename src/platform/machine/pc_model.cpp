@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/machine/console_wrap.h"
 #include "platform/machine/machine_answers.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
@@ -288,8 +289,14 @@ uint64_t pcConsoleCopyWritten() { return copyCome; }
 
 // Standard output already carries the console: where standard error is the very same file (a
 // terminal), the line is not shown twice.
+// On the screen it is broken at spaces, never inside a path; the copies keep it as it is (a
+// terminal breaks its own lines).
 void platformConsoleWriteError(const char* text) {
-    platformConsoleWrite(text);
+    if (*text == '\0') return;
+    for (char c : wrapForTextScreen(text, cursorColumn)) consoleStore(c);
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+    stdoutAtLineStart = text[std::strlen(text) - 1] == '\n';
     if (!hostStderrIsStdout()) std::fputs(text, stderr);
 }
 
