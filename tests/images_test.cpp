@@ -404,31 +404,88 @@ int runBuilder(const std::string& arguments) {
 
 // The Windows icon file holds every size's PNG as the icons folder has it, each entry naming
 // its size (0 for 256), its length and where it starts; --ico needs the icons to read.
+// Every size in one .ico, each its own drawing: below 256 pixels as a 32-bit bitmap with its
+// mask (what every reader of .ico files takes, down to the window's title bar), the 256-pixel
+// one as its PNG.
 TEST(ImagesBuilderTest, WritesEveryIconSizeIntoOneIcoFile) {
     enterScratchDirectory();
     ASSERT_EQ(runBuilder("images.dat --icons icons --ico hoofstorm.ico"), 0);
     const std::vector<char> ico = fileBytes("hoofstorm.ico");
     auto at16 = [&](size_t i) { return (ico[i] & 0xFF) | (ico[i + 1] & 0xFF) << 8; };
     auto at32 = [&](size_t i) { return static_cast<size_t>(at16(i) | at16(i + 2) << 16); };
+    auto byte = [&](size_t i) { return static_cast<uint8_t>(ico[i]); };
     ASSERT_GE(ico.size(), 6u);
     EXPECT_EQ(at16(0), 0);
     EXPECT_EQ(at16(2), 1) << "an icon, not a cursor";
     ASSERT_EQ(at16(4), 6);
     const int sizes[] = {16, 32, 48, 64, 128, 256};
     for (int i = 0; i < 6; ++i) {
+        const int size = sizes[i];
+        SCOPED_TRACE(size);
         const size_t entry = 6 + 16 * static_cast<size_t>(i);
-        EXPECT_EQ(ico[entry] & 0xFF, sizes[i] % 256) << sizes[i];
-        EXPECT_EQ(ico[entry + 1] & 0xFF, sizes[i] % 256) << sizes[i];
+        EXPECT_EQ(ico[entry] & 0xFF, size % 256);
+        EXPECT_EQ(ico[entry + 1] & 0xFF, size % 256);
         EXPECT_EQ(at16(entry + 6), 32) << "bits a pixel";
         const size_t length = at32(entry + 8), offset = at32(entry + 12);
-        const std::vector<char> png =
-            fileBytes("icons/hoofstorm-" + std::to_string(sizes[i]) + ".png");
-        ASSERT_LE(offset + length, ico.size()) << sizes[i];
-        EXPECT_TRUE(std::vector<char>(ico.begin() + offset, ico.begin() + offset + length) == png)
-            << sizes[i];
+        ASSERT_LE(offset + length, ico.size());
+        const std::string png = "icons/hoofstorm-" + std::to_string(size) + ".png";
+        if (size == 256) {
+            EXPECT_TRUE(std::vector<char>(ico.begin() + offset, ico.begin() + offset + length) ==
+                        fileBytes(png));
+            continue;
+        }
+        const size_t maskRow = (static_cast<size_t>(size) + 31) / 32 * 4;
+        ASSERT_EQ(length, 40 + static_cast<size_t>(size) * size * 4 + maskRow * size);
+        EXPECT_EQ(at32(offset), 40u) << "a BITMAPINFOHEADER";
+        EXPECT_EQ(at32(offset + 4), static_cast<size_t>(size));
+        EXPECT_EQ(at32(offset + 8), static_cast<size_t>(2 * size)) << "the colours, then the mask";
+        EXPECT_EQ(at16(offset + 14), 32);
+        const PngImage drawn = readPng(png);
+        ASSERT_EQ(drawn.channels, 4);
+        int wrong = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const size_t pixel = offset + 40 + (static_cast<size_t>(size - 1 - y) * size + x) * 4;
+                const uint8_t* rgba = drawn.at(x, y);
+                const size_t mask = offset + 40 + static_cast<size_t>(size) * size * 4 +
+                                    static_cast<size_t>(size - 1 - y) * maskRow + x / 8;
+                const bool clear = (byte(mask) & (0x80 >> (x % 8))) != 0;
+                wrong += byte(pixel) != rgba[2] || byte(pixel + 1) != rgba[1] ||
+                         byte(pixel + 2) != rgba[0] || byte(pixel + 3) != rgba[3] ||
+                         clear != (rgba[3] == 0);
+            }
+        EXPECT_EQ(wrong, 0) << "pixels that are not the PNG's";
     }
     EXPECT_EQ(runBuilder("images.dat --ico alone.ico") != 0, true);
     EXPECT_FALSE(std::filesystem::exists("alone.ico"));
+}
+
+// The Windows installer's picture: a 24-bit BMP of the size the wizard shows, the painted
+// picture at twice its size, so every pixel a square of four.
+TEST(ImagesBuilderTest, WritesTheInstallersPictureAsABitmapTheWizardTakes) {
+    enterScratchDirectory();
+    ASSERT_EQ(runBuilder("images.dat --installer-picture wizard.bmp"), 0);
+    const std::vector<char> bmp = fileBytes("wizard.bmp");
+    auto at16 = [&](size_t i) { return (bmp[i] & 0xFF) | (bmp[i + 1] & 0xFF) << 8; };
+    auto at32 = [&](size_t i) { return static_cast<size_t>(at16(i) | at16(i + 2) << 16); };
+    ASSERT_GE(bmp.size(), 54u);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
+    EXPECT_EQ(at32(2), bmp.size());
+    EXPECT_EQ(at32(14), 40u);
+    ASSERT_EQ(at32(18), 164u);
+    ASSERT_EQ(at32(22), 314u);
+    EXPECT_EQ(at16(28), 24);
+    ASSERT_EQ(bmp.size(), at32(10) + 164u * 3 * 314);
+    int unlikeTheirSquare = 0;
+    for (size_t y = 0; y < 314; y += 2)
+        for (size_t x = 0; x < 164; x += 2)
+            for (size_t dy = 0; dy < 2; ++dy)
+                for (size_t dx = 0; dx < 2; ++dx)
+                    for (size_t c = 0; c < 3; ++c)
+                        unlikeTheirSquare += bmp[at32(10) + ((y + dy) * 164 + x + dx) * 3 + c] !=
+                                             bmp[at32(10) + (y * 164 + x) * 3 + c];
+    EXPECT_EQ(unlikeTheirSquare, 0);
 }
 
 // Two runs, and the archive of the build, are the same byte for byte.

@@ -1,9 +1,10 @@
 #!/bin/bash
 # One run of the Windows build's tests under wine64 and Xvfb, everything in one scratch folder,
-# in wine prefixes with homes of their own: the unit tests through CTest in one while the window
-# game (as unpacked from the zip) and then the installer are tested in another whose player has
-# a name beyond any ANSI code page (the two sides mostly wait on wine, so side by side they take
-# the time of the longer). The Linux runner plays back a game recorded on Windows. The unit
+# in wine prefixes with homes of their own: the unit tests through CTest in one while the zip's
+# contents are checked and the window game (the zip unpacked) and then the installer are tested
+# in another whose player has a name beyond any ANSI code page (the two sides mostly wait on
+# wine, so side by side they take the time of the longer). The window tests' helpers are built
+# once into WINDOWS_BUILD/window-helpers. The Linux runner plays back a game recorded on Windows. The unit
 # tests' output is kept in LOG and shown at the end; the status is 1 when anything failed.
 #   run_windows_tests.sh WINDOWS_BUILD LINUX_RUNNER JOBS LOG
 set -u
@@ -29,8 +30,9 @@ trap 'rm -rf "$scratch"' EXIT
 unit_tests=$!
 
 status=0
-export HOOFSTORM_WINE_PREFIX="$scratch/wine-player"
-TMPDIR="$scratch" bash "$tests/window_test.sh" "$build" "$runner" || status=1
+export HOOFSTORM_WINE_PREFIX="$scratch/wine-player" HOOFSTORM_BUILD_DIR="$build"
+TMPDIR="$scratch" bash "$tests/package_test.sh" "$build" || status=1
+[ $status != 0 ] || TMPDIR="$scratch" bash "$tests/window_test.sh" "$build" "$runner" || status=1
 [ $status != 0 ] || TMPDIR="$scratch" bash "$tests/installer_test.sh" "$build" || status=1
 "$wine" "$HOOFSTORM_WINE_PREFIX" --stop-server
 wait $unit_tests || status=1
