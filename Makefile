@@ -14,6 +14,9 @@
 #            built from Debian's sources once and kept there), with its zip and installer.
 # make test-windows: the Windows build's tests under wine and Xvfb (docs/windows.md);
 #            make test-windows-repeat [N=20] [CORES=0,1] [LOAD=1] runs them N times over.
+# make test-reproducible: two builds of this commit (HEAD) from nothing in two scratch folders,
+#            the Windows programs, zip, installer and source zip and the Debian package compared
+#            byte for byte (some minutes: not part of test-windows).
 # make test-repeat [N=20] [TESTS=REGEX] [CORES=0,1] [LOAD=1]: the chosen tests of both test
 #            builds N times over, every failure counted (docs/HACKING.md).
 # make fuzz: build the fuzz targets with Clang and libFuzzer, run each for FUZZ_SECONDS
@@ -90,7 +93,8 @@ SANITIZE_CXX ?= clang++-14
 .PHONY: play test bench web serve-web deps-play deps-test deps-test-packages deps-web deps-package \
         deps-package-check build-play build build-sanitize build-bench install uninstall package \
         package-check refresh-replays docs-screenshots fuzz clean windows test-windows \
-        deps-windows deps-test-windows test-repeat build-test-windows test-windows-repeat
+        deps-windows deps-test-windows test-repeat build-test-windows test-windows-repeat \
+        test-reproducible
 
 # Installs what is missing of $(1) in one go, quietly: one line says what, the package
 # manager's own output goes to $(APT_LOG), and its end is shown when something goes wrong. As
@@ -369,6 +373,11 @@ test-windows-repeat: build-test-windows
 	done; \
 	echo "$$(( $(N) * copies )) runs of the Windows tests, $$failed failed"; \
 	[ $$failed = 0 ]
+
+# Each build clones this commit into a folder of its own and makes everything from nothing,
+# the Windows libraries too (tests/windows/reproducible_test.sh).
+test-reproducible: deps-windows deps-package
+	@bash tests/windows/reproducible_test.sh . $(JOBS)
 
 # The benchmarks and the page as it ships, which a plain build of $(BUILD) leaves out (the
 # tests need neither).
