@@ -37,7 +37,7 @@ Rows rowsOf(const ZoviFile& table) {
     Rows rows;
     for (int i = 0; i < 8; ++i)
         if (table.scores[i] != 0 || table.names[i][0] != '\0')
-            rows.emplace_back(table.names[i], table.scores[i]);
+            rows.emplace_back(table.names[i], uint32_t{table.scores[i]});
     return rows;
 }
 

@@ -144,13 +144,20 @@ TEST_F(StartupTest, UnreadablePicturesStopTheGameWithTheReason) {
     openWayForPlayer(folder);
     std::string said = runAsPlayer([] {
         int status = gameMain();
-        std::fprintf(stderr, "status %d, screen: %s", status,
-                     consoleText().substr(kConsoleColumns, kConsoleColumns).c_str());
+        auto row = [](int n) {
+            std::string text = consoleText().substr(n * kConsoleColumns, kConsoleColumns);
+            return text.substr(0, text.find_last_not_of(' ') + 1);
+        };
+        std::fprintf(stderr, "status %d, screen: %s|%s", status, row(1).c_str(), row(2).c_str());
     });
-    const std::string line = "Cannot read images.dat (Permission denied); looked in " + folder;
+    const std::string words = "Cannot read images.dat (Permission denied); looked in";
+    const std::string line = words + " " + folder;
     EXPECT_EQ(said.substr(0, said.find('\n') + 1), line + "\n");
-    EXPECT_NE(said.find("status 1, screen: " + line.substr(0, kConsoleColumns)), std::string::npos)
-        << said;
+    // On the screen the line breaks at the space before the folder, not inside its path.
+    const std::string shown = line.size() <= static_cast<size_t>(kConsoleColumns)
+                                  ? line + "|"
+                                  : words + "|" + folder;
+    EXPECT_NE(said.find("status 1, screen: " + shown), std::string::npos) << said;
     EXPECT_FALSE(std::filesystem::exists(kZoviFileName));
 }
 

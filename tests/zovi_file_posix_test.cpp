@@ -266,7 +266,7 @@ TEST_F(PlayerFiles, FormerTableInAFolderThePlayerMayNotChangeIsMergedOnce) {
     ZoviFile merged = recordOf(fileNow());
     EXPECT_EQ(std::string(merged.names[0]), "Mira");
     EXPECT_EQ(std::string(merged.names[1]), "Ilya");
-    EXPECT_EQ(merged.scores[1], 700u);
+    EXPECT_EQ(uint32_t{merged.scores[1]}, 700u);
     EXPECT_EQ(readBytes(install / kZoviFileName), former) << "the former file is left as it was";
     EXPECT_EQ(readBytes(folder / "ZOVI-merged.DAT"), former);
     EXPECT_NE(said.find("kept as " + (folder / "ZOVI-merged.DAT").string()), std::string::npos) << said;
