@@ -8,8 +8,9 @@ const char* const kRunnerUsage =
     "usage: hoofstorm-headless [--seed N] [--script FILE] [--dir DIR] [--data DIR]\n"
     "                          [--save-dir DIR] [--max-seconds S]\n"
     "                          [--record FILE | --replay FILE [--force]]\n"
-    "                          [--video OUT.webm|OUT.mp4|OUT.gif|OUT.y4m [--video-size WxH]\n"
-    "                           [--video-fps N] [--from TICK] [--to TICK]]\n";
+    "                          [--video OUT.webm|OUT.mp4|OUT.gif|OUT.y4m\n"
+    "                           [--video-size WxH] [--video-fps N]\n"
+    "                           [--from TICK] [--to TICK]]\n";
 
 namespace {
 
