@@ -50,6 +50,19 @@ void runMenuAction(int action, bool& quit) {
 int menuClickX() { return cursorSprite.x + 9; }
 int menuClickY() { return cursorSprite.y + 8; }
 
+// The click point is (mouseX / 2 + 1, mouseY + 1), and an area holds it strictly inside.
+PlatformTapTarget menuTapTarget(const ClickArea& area) {
+    return {static_cast<int16_t>(2 * area.left), area.top,
+            static_cast<int16_t>(2 * (area.right - 2) + 1), static_cast<int16_t>(area.bottom - 2)};
+}
+
+void offerMenuButtons(const ClickArea* areas, int count) {
+    PlatformTapTarget targets[kMostTapTargets];
+    int offered = count < kMostTapTargets ? count : kMostTapTargets;
+    for (int i = 0; i < offered; ++i) targets[i] = menuTapTarget(areas[i]);
+    platformOfferTapTargets(targets, offered);
+}
+
 int menuActionAt(int px, int py) {
     for (int action = 0; action < kMenuActionCount; ++action)
         if (kMenuAreas[action].contains(px, py)) return action;
@@ -67,6 +80,9 @@ void mainMenu() {
     mouseService(2, unused, unused, unused);
 
     bool quit = false;
+    // Escape here ends the program; a touch screen's host asks once more first.
+    offerMenuButtons(kMenuAreas, kMenuActionCount);
+    platformSetEscapeEndsProgram(true);
     while (!quit) {
         if (keyWaiting()) {
             int16_t code = readPlainKey();
@@ -76,7 +92,13 @@ void mainMenu() {
         readMouse();
         placeCursor();
         cycleCursorOnRightClick();
-        if (takeLeftClick()) runMenuAction(menuActionAt(menuClickX(), menuClickY()), quit);
+        if (takeLeftClick()) {
+            offerMenuButtons(nullptr, 0);
+            platformSetEscapeEndsProgram(false);
+            runMenuAction(menuActionAt(menuClickX(), menuClickY()), quit);
+            offerMenuButtons(kMenuAreas, kMenuActionCount);
+            platformSetEscapeEndsProgram(true);
+        }
         rearmClick();
         // The frame that set quit is finished like any other.
         cursorSprite.saveBackground(backBuffer);
@@ -84,4 +106,6 @@ void mainMenu() {
         flipToScreen();
         waitTicks(1);
     }
+    offerMenuButtons(nullptr, 0);
+    platformSetEscapeEndsProgram(false);
 }

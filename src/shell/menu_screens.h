@@ -3,11 +3,19 @@
 // be checked on its own.
 #pragma once
 
+#include "common/screen_layout.h"
+#include "platform/machine/platform.h"
 #include "shell/zovi_file.h"
 
 // The click point of the menu screens, a pixel right of and below the crosshair's centre.
 int menuClickX();
 int menuClickY();
+
+// The mouse positions whose menu click point lies inside `area`: a button as the platform is
+// offered it (platformOfferTapTargets).
+PlatformTapTarget menuTapTarget(const ClickArea& area);
+// Offers the platform the buttons of a menu screen, `count` areas; none with count 0.
+void offerMenuButtons(const ClickArea* areas, int count);
 
 // The menu action (MenuAction) of the first area that holds the click point; -1 for none.
 int menuActionAt(int px, int py);

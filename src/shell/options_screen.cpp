@@ -43,6 +43,9 @@ void optionsScreen() {
     if (isSpeedSetting(gameSpeed)) fillSpeedBox(gameSpeed, kSpeedBoxMarked);
     copyScreenToBack();
     cursorSprite.saveBackground(backBuffer);
+    ClickArea buttons[] = {kSpeedBoxes[0].area, kSpeedBoxes[1].area, kSpeedBoxes[2].area,
+                           kSpeedBoxes[3].area, kOptionsExitArea};
+    offerMenuButtons(buttons, static_cast<int>(sizeof buttons / sizeof buttons[0]));
 
     for (;;) {
         if (keyWaiting() && takeAnyKey()) break;
@@ -71,6 +74,7 @@ void optionsScreen() {
         waitTicks(1);
     }
 
+    offerMenuButtons(nullptr, 0);
     if (changed) saveSpeed();
     loadPicture(&picture, kPictureMenu, 0);
     blockDissolve(0, 0, 319, 199, 10, 10, picture.pixels, screen);

@@ -164,6 +164,9 @@ int mouseReads = 0;  // counted up to 2: the game watches only once it reads aga
 PcLevelsBegun levelsBegun;
 bool tickCountPolled = false;
 bool playInProgress = false;  // a level being played, as the game says
+bool escapeEndsProgram = false;
+PlatformTapTarget tapTargets[kMostTapTargets];
+int tapTargetCount = 0;
 bool retracePolled = false;
 bool mousePolled = false;
 
@@ -586,6 +589,8 @@ void powerOn() {
     mousePointerShown = false;
     tickCountPolled = retracePolled = mousePolled = false;
     playInProgress = false;
+    escapeEndsProgram = false;
+    tapTargetCount = 0;
     levelsBegun = PcLevelsBegun{};
 }
 
@@ -620,3 +625,16 @@ void platformLevelBegins(int levelNumber) {
 }
 
 PcLevelsBegun pcLevelsBegun() { return levelsBegun; }
+
+void platformSetEscapeEndsProgram(bool ends) { escapeEndsProgram = ends; }
+bool platformEscapeEndsProgram() { return escapeEndsProgram; }
+
+void platformOfferTapTargets(const PlatformTapTarget* targets, int count) {
+    tapTargetCount = count < 0 ? 0 : (count > kMostTapTargets ? kMostTapTargets : count);
+    for (int i = 0; i < tapTargetCount; ++i) tapTargets[i] = targets[i];
+}
+
+int platformTapTargets(const PlatformTapTarget** targets) {
+    *targets = tapTargets;
+    return tapTargetCount;
+}

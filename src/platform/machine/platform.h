@@ -193,6 +193,23 @@ bool platformPlayInProgress();
 // Nothing the game does depends on it.
 void platformLevelBegins(int levelNumber);
 
+// The game says while Escape ends the program (its main menu), so a host whose Escape is a
+// button easily touched by mistake (a touch screen's) asks once more first.
+void platformSetEscapeEndsProgram(bool ends);
+bool platformEscapeEndsProgram();
+
+// The buttons on the game's screen now, each as the mouse positions that press it (driver
+// units, both ends inclusive), so a host whose pointer is a finger can take a tap that lands
+// just beside one as a tap on it. What the game draws and tests does not change. Each screen
+// with buttons offers them as it starts and takes them back (count 0) when it ends.
+struct PlatformTapTarget {
+    int16_t left, top, right, bottom;
+};
+constexpr int kMostTapTargets = 8;
+void platformOfferTapTargets(const PlatformTapTarget* targets, int count);
+// The targets offered now, at most kMostTapTargets; their number.
+int platformTapTargets(const PlatformTapTarget** targets);
+
 // ---- the game ------------------------------------------------------------------------------
 
 // The game's entry routine, which the backend's main calls once it has set itself up.
