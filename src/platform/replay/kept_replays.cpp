@@ -136,9 +136,16 @@ bool writeIndexText(const std::string& folder, const std::string& text, std::str
 }
 
 // Two copies of the game may end a run at the same moment: each changes the index under a lock.
+// A host whose storage keeps the other copies out of a change by itself (the page's tabs) needs
+// no lock file, and one that an older version left in the folder goes.
 struct IndexLock {
     intptr_t lock = -1;
-    explicit IndexLock(const std::string& folder) : lock(hostLockFile(inFolder(folder, kLockName))) {}
+    explicit IndexLock(const std::string& folder) {
+        if (storage.begin == nullptr)
+            lock = hostLockFile(inFolder(folder, kLockName));
+        else if (hostExists(inFolder(folder, kLockName)))
+            platformRemoveFile(inFolder(folder, kLockName));
+    }
     ~IndexLock() { hostUnlockFile(lock); }
 };
 

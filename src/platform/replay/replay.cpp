@@ -196,6 +196,7 @@ ReplayHeader headerNow() {
 
 Replay loaded;
 std::string loadedPath;
+ReplayProblem lastProblem = ReplayProblem::none;  // why the last load or start refused
 ReplayCursor cursor;
 std::filesystem::path saveFolder;  // the playback's own, with the rebuilt ZOVI.DAT
 
@@ -415,6 +416,7 @@ bool replayLoad(const std::string& path, const char* programName) {
     std::FILE* file = platformOpenForReading(path, missing, problem);
     if (file == nullptr) {
         say("cannot read the replay '" + path + "': " + asSaid(problem));
+        lastProblem = ReplayProblem::unreadable;
         return false;
     }
     std::vector<uint8_t> bytes;
@@ -422,27 +424,38 @@ bool replayLoad(const std::string& path, const char* programName) {
     size_t got;
     bool tooLarge = false;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (bytes.size() + got > kReplayFileBytesMax) {
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        // What does not begin as a replay is none, however long it goes on.
+        size_t seen = bytes.size() < sizeof kReplayMagic ? bytes.size() : sizeof kReplayMagic;
+        if (std::memcmp(bytes.data(), kReplayMagic, seen) != 0) break;
+        if (bytes.size() > kReplayFileBytesMax) {
             tooLarge = true;
             break;
         }
-        bytes.insert(bytes.end(), chunk, chunk + got);
     }
     bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
     if (readFailed || tooLarge) {
         say("cannot play '" + path + "': " +
             (tooLarge ? "it is far too large to be a replay" : "it cannot be read"));
+        lastProblem = tooLarge ? ReplayProblem::tooLarge : ReplayProblem::unreadable;
         return false;
     }
     std::string error;
-    if (parseReplay(bytes.data(), bytes.size(), loaded, error) != ReplayRefusal::none) {
+    ReplayRefusal refusal = parseReplay(bytes.data(), bytes.size(), loaded, error);
+    if (refusal != ReplayRefusal::none) {
         say("cannot play '" + path + "': " + error);
+        lastProblem = refusal == ReplayRefusal::foreign       ? ReplayProblem::foreign
+                  : refusal == ReplayRefusal::newerFormat ? ReplayProblem::newerFormat
+                  : refusal == ReplayRefusal::truncated   ? ReplayProblem::truncated
+                                                          : ReplayProblem::damaged;
         return false;
     }
     loadedPath = path;
     return true;
 }
+
+ReplayProblem replayProblem() { return lastProblem; }
 
 bool replayStartPlayback(bool force) {
     if (loadedPath.empty()) return false;
@@ -459,6 +472,7 @@ bool replayStartPlayback(bool force) {
                                       : "here there is none";
         say("cannot play '" + loadedPath + "': it was recorded with another " + kDataFileName +
             " (" + recorded + "; " + here + "); --force plays it all the same");
+        lastProblem = ReplayProblem::otherImages;
         return false;
     }
     if (header.gameVersion != kGameVersion)
@@ -469,11 +483,13 @@ bool replayStartPlayback(bool force) {
     std::string folder = makePlaybackFolder(why);
     if (folder.empty()) {
         say("cannot play '" + loadedPath + "': no folder for its " + kSaveFileName + ": " + why);
+        lastProblem = ReplayProblem::noSaveFolder;
         return false;
     }
     saveFolder = pathFromUtf8(folder);
     if (!rebuildSave()) {
         say("cannot play '" + loadedPath + "': cannot rebuild its " + kSaveFileName);
+        lastProblem = ReplayProblem::noSaveFolder;
         removeSaveFolder();
         return false;
     }
@@ -562,5 +578,6 @@ void replayReset() {
     removeSaveFolder();
     loaded = Replay{};
     loadedPath.clear();
+    lastProblem = ReplayProblem::none;
     cursor = ReplayCursor{};
 }

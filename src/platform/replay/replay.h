@@ -43,7 +43,8 @@ void replaySetFlushedHook(void (*hook)());
 void replaySetFailedHook(void (*hook)(const std::string& path, bool removed));
 
 // Reads and checks a whole replay. On a refusal (unreadable, foreign, damaged, truncated) the
-// message goes to standard error and the result is false: the caller exits with status 2.
+// message goes to standard error and the result is false: the caller exits with status 2. A
+// file that does not begin as a replay is refused as foreign whatever its size.
 bool replayLoad(const std::string& path, const char* program);
 // Plays the loaded replay from here on: checks images.dat against the recorded digest (a
 // mismatch refuses unless `force`), rebuilds the recorded ZOVI.DAT in a save folder of the
@@ -57,6 +58,13 @@ bool replayCutOff();
 // watcher who goes back (the machine is put back to power-on beside it, replay_watch.h).
 // False when the save could not be rebuilt.
 bool replayRewind();
+
+// Why the last replayLoad or replayStartPlayback refused, for a host that tells the player in
+// words of its own (the page).
+enum class ReplayProblem {
+    none, unreadable, tooLarge, foreign, newerFormat, truncated, damaged, otherImages, noSaveFolder
+};
+ReplayProblem replayProblem();
 
 // From here on a signal that would end the program (SIGINT, SIGTERM, SIGHUP, SIGPIPE, each
 // where the backend left it at its default) removes the playback's save folder first. Called by
