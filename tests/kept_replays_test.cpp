@@ -279,6 +279,19 @@ TEST_F(KeptRunsOnTheMachine, ARunRecordedElsewhereIsMovedInBetweenTheStorageStep
     EXPECT_EQ(replay.endStatus, 0);
 }
 
+// The page's storage keeps its tabs apart by itself: the index's lock file would only be stored
+// in the browser with the saves, and one an older page left there goes.
+TEST_F(KeptRunsOnTheMachine, NoLockFileIsLeftWhereTheStorageKeepsCopiesApart) {
+    keepRun(300, false, 50);
+    EXPECT_TRUE(fs::exists(folder / "replays" / ".index.lock"));  // on the desktop's disk
+    KeptRunStorage storage = elsewhere(false);
+    keepRun(400, false, 50, &storage);
+    EXPECT_FALSE(fs::exists(folder / "replays" / ".index.lock"));
+    keepRun(500, false, 50, &storage);
+    EXPECT_FALSE(fs::exists(folder / "replays" / ".index.lock"));
+    EXPECT_EQ(keptRuns().size(), 3u);
+}
+
 TEST_F(KeptRunsOnTheMachine, ARunThatCannotBeMovedStaysWhereItWasRecorded) {
     std::ofstream("replays") << "a file where the folder would be";
     KeptRunStorage storage = elsewhere(false);

@@ -208,6 +208,7 @@ TEST_F(Replays, AnotherImagesDatIsRefusedUnlessForced) {
     writeFile("images.dat", "repainted pictures");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(startPlayback());
+    EXPECT_EQ(replayProblem(), ReplayProblem::otherImages);
     std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("test: cannot play 'recorded.hfr': it was recorded with another "
                            "images.dat (one with SHA-256 "),
@@ -345,15 +346,38 @@ TEST_F(Replays, DamagedFilesAreRefusedWithAWord) {
     std::string bytes = wholeFile("recorded.hfr");
     writeFile("cut.hfr", bytes.substr(0, bytes.size() - 6));
     writeFile("text.hfr", "just some text\n");
+    writeFile("empty.hfr", "");
+    writeFile("newer.hfr", bytes.substr(0, 8) + std::string("\x02\x00", 2) + bytes.substr(10));
+    // Beyond the size limit (sparse: nothing is written): no replay at all, and a replay's start
+    // that goes on and on.
+    writeFile("zeros.hfr", "");
+    fs::resize_file("zeros.hfr", kReplayFileBytesMax + 1);
+    writeFile("huge.hfr", bytes.substr(0, 16));
+    fs::resize_file("huge.hfr", kReplayFileBytesMax + 1);
     const struct {
         const char* file;
         const char* message;
+        ReplayProblem problem;
     } cases[] = {
-        {"cut.hfr", "test: cannot play 'cut.hfr': it ends in the middle of its answers\n"},
-        {"text.hfr", "test: cannot play 'text.hfr': it is not a Hoofstorm replay\n"},
-        {"missing.hfr", "test: cannot read the replay 'missing.hfr': No such file or directory\n"},
-        {".", "test: cannot read the replay '.': it is a folder, not a file\n"},
-        {"fifo.hfr", "test: cannot read the replay 'fifo.hfr': it is a FIFO, not a file\n"},
+        {"cut.hfr", "test: cannot play 'cut.hfr': it ends in the middle of its answers\n",
+         ReplayProblem::truncated},
+        {"text.hfr", "test: cannot play 'text.hfr': it is not a Hoofstorm replay\n",
+         ReplayProblem::foreign},
+        {"empty.hfr", "test: cannot play 'empty.hfr': it is not a Hoofstorm replay\n",
+         ReplayProblem::foreign},
+        {"newer.hfr",
+         "test: cannot play 'newer.hfr': it is a replay of format 2; this game reads format 1\n",
+         ReplayProblem::newerFormat},
+        {"zeros.hfr", "test: cannot play 'zeros.hfr': it is not a Hoofstorm replay\n",
+         ReplayProblem::foreign},
+        {"huge.hfr", "test: cannot play 'huge.hfr': it is far too large to be a replay\n",
+         ReplayProblem::tooLarge},
+        {"missing.hfr", "test: cannot read the replay 'missing.hfr': No such file or directory\n",
+         ReplayProblem::unreadable},
+        {".", "test: cannot read the replay '.': it is a folder, not a file\n",
+         ReplayProblem::unreadable},
+        {"fifo.hfr", "test: cannot read the replay 'fifo.hfr': it is a FIFO, not a file\n",
+         ReplayProblem::unreadable},
     };
     ASSERT_EQ(mkfifo("fifo.hfr", 0600), 0);  // never waited on
     for (const auto& c : cases) {
@@ -361,6 +385,7 @@ TEST_F(Replays, DamagedFilesAreRefusedWithAWord) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(replayLoad(c.file, "test"));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(replayProblem(), c.problem);
         EXPECT_FALSE(replayStartPlayback(false));
     }
 }
