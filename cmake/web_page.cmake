@@ -53,10 +53,13 @@ target_compile_definitions(web_backend PRIVATE HOOFSTORM_VERSION="${PROJECT_VERS
 
 # The game's blocking loops yield to the browser through Asyncify. The page fetches the files
 # and starts the program; the runtime stays for the callbacks of the page.
+# web_waits.js, the game's sleeps and the display's refreshes, goes into hoofstorm.js.
+set(WEB_WAITS_JS ${CMAKE_SOURCE_DIR}/src/platform/web/web_waits.js)
 set(WEB_LINK_OPTIONS
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sDISABLE_DEPRECATED_FIND_EVENT_TARGET_BEHAVIOR=1
   -sINITIAL_MEMORY=16MB -sTOTAL_STACK=1MB
+  --pre-js ${WEB_WAITS_JS}
   -lidbfs.js)
 
 # Each file and the name the page knows it by.
@@ -64,10 +67,12 @@ set(WEB_SOURCE ${CMAKE_SOURCE_DIR}/src/platform/web)
 set(WEB_ICONS ${HOOFSTORM_ICON_DIR})
 set(WEB_PAGE_FILES
   ${WEB_SOURCE}/index.html index.html
+  ${WEB_SOURCE}/layout.js layout.js
   ${WEB_SOURCE}/touch.js touch.js
   ${WEB_SOURCE}/touch.css touch.css
   ${WEB_SOURCE}/replays.js replays.js
   ${WEB_SOURCE}/notices.js notices.js
+  ${WEB_SOURCE}/updates.js updates.js
   ${WEB_SOURCE}/manifest.webmanifest manifest.webmanifest
   ${HOOFSTORM_IMAGES_DAT} images.dat
   ${WEB_ICONS}/hoofstorm-32.png favicon.png
@@ -111,7 +116,7 @@ function(add_web_page target folder)
   target_link_libraries(${target} PRIVATE web_backend web_game)
   target_link_options(${target} PRIVATE ${WEB_LINK_OPTIONS})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME hoofstorm SUFFIX ".js"
-    RUNTIME_OUTPUT_DIRECTORY ${folder})
+    RUNTIME_OUTPUT_DIRECTORY ${folder} LINK_DEPENDS ${WEB_WAITS_JS})
   set(copies "")
   set(names hoofstorm.js hoofstorm.wasm)
   set(files ${WEB_PAGE_FILES})
@@ -133,6 +138,8 @@ function(add_web_page target folder)
     COMMENT "The service worker for ${folder}")
   set(everything ${copies} ${folder}/sw.js)
   if(page_COMPRESSED)
+    # PNG files are compressed already: squeezed again they only grow.
+    list(FILTER names EXCLUDE REGEX "\\.png$")
     list(TRANSFORM names PREPEND ${folder}/)
     add_compressed_copies(squeezed ${names} ${folder}/sw.js)
     list(APPEND everything ${squeezed})

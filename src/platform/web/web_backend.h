@@ -13,6 +13,9 @@
 void webSetHidden(bool hidden);
 // Called by the input handlers: the wait in progress ends so the game sees the input at once.
 void webInputArrived();
+// The pointer moved: a wait for input alone ends; a game watching the clock reads the mouse at
+// its next tick.
+void webPointerMoved();
 
 // ---- the screen (web_screen.cpp) ----
 
@@ -30,9 +33,14 @@ void webStopInput();
 void webQueueMouseButtons();
 // The controllers moved the crosshair: the mouse goes on from there, not from the pointer.
 void webCrosshairMovedByController();
+// Tells the page, when it changes, whether the game waits for typed text (a name, a level
+// code), so that a touch screen's keyboard goes away once it no longer does.
+void webTellWhatTheGameWaitsFor();
 
 // ---- game controllers (web_gamepads.cpp) ----
 
+// Starts listening for the browser's word of a gamepad; none is looked at before it.
+void webStartGamepads();
 // Samples the page's gamepads at host time `nowNanos` and hands them to the controller
 // mapping (nothing reaches the game while `hidden`); true when the game got something new.
 bool webPollGamepads(uint64_t nowNanos, bool hidden);

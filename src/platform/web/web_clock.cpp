@@ -6,6 +6,13 @@
 // too short to sleep through is stepped over at once; a page held up for long (a busy machine,
 // a debugger) drops the lost time instead of racing to catch up. While the page is hidden the
 // clock stands still, and the game goes on where it stopped when the page is shown again.
+//
+// The game wakes for what it watches only (the tick count, the retrace, the mouse: as the
+// machine model says it looked), and sleeps until input comes when it watches nothing on the
+// clock (a picture held until a click or a key, a typed name). A wait that ends within a
+// couple of display refreshes ends at a refresh (web_waits.js): the game steps through
+// everything due by then and the page draws the newest frame straight after, so each refresh
+// shows the frame of its moment and the page wakes once a refresh, not once a tick.
 #include <emscripten.h>
 
 #include <ctime>
@@ -19,9 +26,22 @@ namespace {
 constexpr uint64_t kMilli = 1000000;
 constexpr uint64_t kStepAhead = 4 * kMilli;    // a browser timer's least wait
 constexpr uint64_t kMostBehind = 100 * kMilli;
-constexpr int kHiddenNapMs = 250;
+constexpr double kHiddenNapMs = 250;
 // How often the waits look at the gamepads while one is there.
 constexpr uint64_t kGamepadLook = 8 * kMilli;
+// A wait up to this long ends at a display refresh (two of them at 60 Hz, with some room).
+constexpr uint64_t kRefreshWaitMost = 40 * kMilli;
+constexpr uint64_t kUntilWoken = UINT64_MAX;
+
+// Sleeps (the page goes on meanwhile) until `ms` have passed (no time: until woken), until the
+// display's next refresh when `atRefresh`, or until input wakes it, whichever comes first. The
+// game goes on inside the call that wakes it, so at a refresh it runs before the frame is
+// drawn; an EM_ASYNC_JS sleep would resume it only afterwards, on a promise.
+_EM_JS(void, pageSleep, __asyncjs__pageSleep, (double ms, int atRefresh),
+       "{ return Asyncify.handleSleep(wakeUp => Module.gameWaits.sleep(ms, !!atRefresh, "
+       "wakeUp)); }");
+
+EM_JS(void, pageWakeGameSoon, (), { Module.gameWaits.wakeSoon(); });
 
 uint64_t browserNanos() { return static_cast<uint64_t>(emscripten_get_now() * 1e6); }
 
@@ -31,6 +51,8 @@ uint64_t gameNow = 0;
 bool hidden = false;
 uint64_t hiddenSince = 0;
 bool inputArrived = false;
+bool asleep = false;
+bool clockWatched = false;  // the sleep in progress ends at a moment the game watches
 
 // The game time the browser's clock has reached.
 uint64_t browserGameTime() {
@@ -38,19 +60,30 @@ uint64_t browserGameTime() {
     return browser > browserAtZero ? browser - browserAtZero : 0;
 }
 
-// Sleeps (the page goes on meanwhile) until game time `target`, showing the screen as it
+void sleepFor(uint64_t nap, bool watched) {
+    asleep = true;
+    clockWatched = watched;
+    if (nap == kUntilWoken)
+        pageSleep(-1, 0);
+    else
+        pageSleep(static_cast<double>(nap) / kMilli, nap <= kRefreshWaitMost ? 1 : 0);
+    asleep = false;
+}
+
+// Sleeps until game time `target` (kUntilWoken: until input comes), showing the screen as it
 // changes. Ends early when input arrives, with the clock at the moment it came.
 void waitForGameTime(uint64_t target) {
     inputArrived = false;
     for (;;) {
         webPresentIfChanged();
+        webTellWhatTheGameWaitsFor();
         if (webPollGamepads(browserNanos(), hidden)) inputArrived = true;
         if (hidden) {
-            emscripten_sleep(kHiddenNapMs);
+            sleepFor(static_cast<uint64_t>(kHiddenNapMs * kMilli), false);
             continue;
         }
         uint64_t reached = browserGameTime();
-        if (target <= reached + kStepAhead) {
+        if (target != kUntilWoken && target <= reached + kStepAhead) {
             if (reached > target + kMostBehind) browserAtZero += reached - target - kMostBehind;
             if (target > gameNow) gameNow = target;
             return;
@@ -59,10 +92,19 @@ void waitForGameTime(uint64_t target) {
             if (reached > gameNow) gameNow = reached;
             return;
         }
-        uint64_t nap = target - reached;
+        uint64_t nap = target == kUntilWoken ? kUntilWoken : target - reached;
         if (webGamepadsConnected() && nap > kGamepadLook) nap = kGamepadLook;
-        emscripten_sleep(static_cast<unsigned>(nap / kMilli));
+        sleepFor(nap, target != kUntilWoken);
     }
+}
+
+void rouse() {
+    if (asleep) pageWakeGameSoon();
+}
+
+void wake() {
+    inputArrived = true;
+    rouse();
 }
 
 }  // namespace
@@ -71,8 +113,16 @@ uint64_t platformNowNanos() { return gameNow; }
 
 uint32_t platformClockSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
 
-// Input that arrives while the page sleeps ends the wait, so the game sees it at once.
-void platformIdle() { waitForGameTime(pcNextWakeNanos(gameNow)); }
+// A button change still queued is shown at the game's next read of the mouse, at once.
+void platformIdle() {
+    PcPolls polls = pcTakePolls();
+    if (polls.mouse && pcMouseButtonsQueued()) {
+        webPresentIfChanged();
+        return;
+    }
+    uint64_t next = pcNextWakeNanos(gameNow, polls);
+    waitForGameTime(next == UINT64_MAX ? kUntilWoken : next);
+}
 
 void platformDelay(uint32_t ms) {
     uint64_t end = gameNow + static_cast<uint64_t>(ms) * kMilli;
@@ -86,6 +136,13 @@ void webSetHidden(bool nowHidden) {
         hiddenSince = browserNanos();
     else
         browserAtZero += browserNanos() - hiddenSince;
+    rouse();
 }
 
-void webInputArrived() { inputArrived = true; }
+void webInputArrived() { wake(); }
+
+// The pointer moved: a game watching the clock reads it at its next tick anyway, so only a game
+// that waits for input alone is woken for it.
+void webPointerMoved() {
+    if (!clockWatched) wake();
+}

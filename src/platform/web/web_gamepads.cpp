@@ -24,6 +24,15 @@ constexpr int kRightTriggerButton = 7;
 
 bool anyConnected = false;
 bool hintShown = false;
+// A page is shown no gamepad before the browser has told it of one, so until then the waits do
+// not look (the browser's list is not free to read).
+bool gamepadSeen = false;
+
+EM_BOOL onGamepadConnected(int, const EmscriptenGamepadEvent*, void*) {
+    gamepadSeen = true;
+    webInputArrived();
+    return EM_FALSE;
+}
 
 EM_JS(void, pageControllerUsed, (int first), { Module.page.controllerUsed(!!first); });
 
@@ -45,7 +54,19 @@ PadReading readingOf(const EmscriptenGamepadEvent& pad) {
 
 }  // namespace
 
+void webStartGamepads() {
+    emscripten_set_gamepadconnected_callback(nullptr, EM_FALSE, onGamepadConnected);
+    // One the browser told of before the game listened.
+    if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS)
+        for (int i = 0, count = emscripten_get_num_gamepads(); i < count; ++i) {
+            EmscriptenGamepadEvent pad{};
+            if (emscripten_get_gamepad_status(i, &pad) == EMSCRIPTEN_RESULT_SUCCESS && pad.connected)
+                gamepadSeen = true;
+        }
+}
+
 bool webPollGamepads(uint64_t nowNanos, bool hidden) {
+    if (!gamepadSeen) return false;
     if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return false;
     PadReading all;
     anyConnected = false;

@@ -1,6 +1,6 @@
 // The machine's screen in the page's canvas: the frame is drawn into RGBA pixels here and the
 // page puts them into the canvas, which the browser scales up sharply, once a display refresh
-// at most (requestAnimationFrame), however fast the game's clock runs. The page's pointer is
+// at most (web_waits.js), however fast the game's clock runs. The page's pointer is
 // hidden over the game unless the program asked the mouse driver to show its own.
 #include <emscripten.h>
 
@@ -41,7 +41,7 @@ EM_JS(void, pageDrawFrame, (const uint32_t* frame, int width, int height), {
                           height);
 });
 
-EM_JS(void, pageFrameReady, (), { Module.page.frameReady(); });
+EM_JS(void, pageFrameReady, (), { Module.gameWaits.frameReady(); });
 
 EM_JS(void, pageShowPointerOverGame, (int shown), { Module.page.showPointerOverGame(!!shown); });
 
@@ -96,8 +96,8 @@ void webPresentIfChanged() {
     pageFrameReady();
 }
 
-// The page's refresh callback: the newest finished frame into the canvas. The game is asleep
-// between its steps whenever the page runs, so the screen is never caught half drawn.
+// The display's refresh: the newest finished frame into the canvas. The game is asleep between
+// its steps whenever the page runs, so the screen is never caught half drawn.
 extern "C" EMSCRIPTEN_KEEPALIVE void hoofstormDrawFrame() {
     framePending = false;
     webPresentNow();
