@@ -9,6 +9,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -100,26 +101,54 @@ int buttonBit(unsigned short button) {
 
 // After a controller has moved the crosshair, the pointer and the crosshair part: the mouse
 // then moves the crosshair by as much as it moves, from where the crosshair is (a page cannot
-// put the pointer anywhere), until the edges bring the two together again.
+// put the pointer anywhere), until the picture's edges bring the two together again. The gap
+// is the crosshair less the pointer, in driver units; it only ever closes. A pointer beyond the
+// picture (over the border, the bar, outside the window) holds the crosshair at the edge and
+// opens no gap: back over the picture, the crosshair is under it again.
 bool crosshairAway = false;
-int awayX = 0, awayY = 0;  // the crosshair less the pointer, in driver units
+int awayX = 0, awayY = 0;
+// Where the pointer last was on the page, for placing the crosshair again when the picture
+// moves under a pointer that stands still (a resize, full screen, the phone turned).
+bool pointerKnown = false;
+double pointerClientX = 0, pointerClientY = 0;
 
-void pointerAt(const EmscriptenMouseEvent* event) {
-    mouseX = pageDriverX(static_cast<double>(event->clientX));
-    mouseY = pageDriverY(static_cast<double>(event->clientY));
-    padOtherDeviceUsed();
+// What is left of a gap `away` once the crosshair has come to `reached` for a pointer at
+// `pointer`: an edge that held the crosshair back closes it, never opens it or turns it round.
+int closedGap(int away, int reached, int pointer) {
+    int gap = reached - pointer;
+    if (away > 0) return gap < 0 ? 0 : (gap < away ? gap : away);
+    if (away < 0) return gap > 0 ? 0 : (gap > away ? gap : away);
+    return 0;
+}
+
+void placeForPointer(double clientX, double clientY) {
+    // The gap a controller opened is from where the pointer stood then, when that is known.
     if (crosshairAway) {
         int x, y;
         pcMousePosition(&x, &y);
+        if (!pointerKnown) {
+            mouseX = pageDriverX(clientX);
+            mouseY = pageDriverY(clientY);
+        }
         awayX = x - mouseX;
         awayY = y - mouseY;
         crosshairAway = false;
     }
+    mouseX = pageDriverX(clientX);
+    mouseY = pageDriverY(clientY);
     pcSetMousePosition(mouseX + awayX, mouseY + awayY);
     int x, y;
     pcMousePosition(&x, &y);
-    awayX = x - mouseX;
-    awayY = y - mouseY;
+    awayX = closedGap(awayX, x, mouseX);
+    awayY = closedGap(awayY, y, mouseY);
+}
+
+void pointerAt(const EmscriptenMouseEvent* event) {
+    padOtherDeviceUsed();
+    pointerClientX = static_cast<double>(event->clientX);
+    pointerClientY = static_cast<double>(event->clientY);
+    placeForPointer(pointerClientX, pointerClientY);
+    pointerKnown = true;
 }
 
 // Each change of the buttons is shown to the game by a read of its own, so a click that comes
@@ -132,7 +161,7 @@ void buttonsNow(int buttons) {
 
 EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
     pointerAt(event);
-    webInputArrived();
+    webPointerMoved();
     return EM_FALSE;
 }
 
@@ -167,6 +196,48 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 
 // A finger that went down on the text screen was a key, so lifting it is no release.
 bool touchWasKey = false;
+// A finger that landed just beside one of the game's buttons presses it: for as long as it
+// stays down it is taken as being this far off, in driver units.
+int fingerShiftX = 0, fingerShiftY = 0;
+// How near a button a finger must land to press it, in CSS pixels.
+constexpr double kNearButton = 12;
+
+EM_JS(double, pageCssPerDriverX, (), { return Module.page.cssPerDriverUnit().x; });
+EM_JS(double, pageCssPerDriverY, (), { return Module.page.cssPerDriverUnit().y; });
+
+// How far (x, y) lies outside [low, high], in driver units.
+int outside(int value, int low, int high) {
+    return value < low ? low - value : (value > high ? value - high : 0);
+}
+
+// Where a finger that lands at driver units (x, y) presses: on the game's nearest button when
+// it missed every button by at most kNearButton, else where it landed.
+void pressWhereMeant(int& x, int& y) {
+    const PlatformTapTarget* targets = nullptr;
+    int count = platformTapTargets(&targets);
+    if (count == 0) return;
+    double perX = pageCssPerDriverX(), perY = pageCssPerDriverY();
+    const PlatformTapTarget* nearest = nullptr;
+    double nearestDistance = 0;
+    for (int i = 0; i < count; ++i) {
+        const PlatformTapTarget& target = targets[i];
+        double dx = outside(x, target.left, target.right) * perX;
+        double dy = outside(y, target.top, target.bottom) * perY;
+        if (dx == 0 && dy == 0) return;  // on a button
+        double distance = std::sqrt(dx * dx + dy * dy);
+        if (nearest == nullptr || distance < nearestDistance) {
+            nearest = &target;
+            nearestDistance = distance;
+        }
+    }
+    if (nearestDistance > kNearButton) return;
+    x = x < nearest->left ? nearest->left : (x > nearest->right ? nearest->right : x);
+    y = y < nearest->top ? nearest->top : (y > nearest->bottom ? nearest->bottom : y);
+}
+
+bool textWantedTold = false;
+
+EM_JS(void, pageTextWanted, (int wanted), { Module.page.textWanted(!!wanted); });
 
 }  // namespace
 
@@ -185,17 +256,39 @@ EMSCRIPTEN_KEEPALIVE void hoofstormTouch(int phase, double clientX, double clien
         }
     }
     if (touchWasKey) return;
-    mouseX = pageDriverX(clientX);
-    mouseY = pageDriverY(clientY);
+    int x = pageDriverX(clientX);
+    int y = pageDriverY(clientY);
+    if (phase == 0) {
+        int pressX = x, pressY = y;
+        pressWhereMeant(pressX, pressY);
+        fingerShiftX = pressX - x;
+        fingerShiftY = pressY - y;
+    }
+    mouseX = x + fingerShiftX;
+    mouseY = y + fingerShiftY;
     awayX = awayY = 0;  // a finger is where it touches
     crosshairAway = false;
+    pointerKnown = false;  // and hovers nowhere once lifted
     pcSetMousePosition(mouseX, mouseY);
     if (phase == 0)
         buttonsNow(buttonWord | 1);
     else if (phase == 2 && (buttonWord & 1) != 0)
         buttonsNow(buttonWord & ~1);
     else
-        webInputArrived();
+        webPointerMoved();
+}
+
+// The picture moved or changed its size under the pointer (the page laid out anew): the
+// crosshair goes where the pointer now is over it.
+EMSCRIPTEN_KEEPALIVE void hoofstormPictureMoved() {
+    if (!pointerKnown) return;
+    placeForPointer(pointerClientX, pointerClientY);
+    webPointerMoved();
+}
+
+// Whether a key of Escape now would end the program, for a page that asks once more first.
+EMSCRIPTEN_KEEPALIVE int hoofstormEscapeEndsProgram() {
+    return platformEscapeEndsProgram() ? 1 : 0;
 }
 
 // A key of the page's own (an on-screen button, a character from the device's keyboard): one
@@ -213,6 +306,13 @@ EMSCRIPTEN_KEEPALIVE void hoofstormRightClick() {
 
 }  // extern "C"
 
+void webTellWhatTheGameWaitsFor() {
+    bool wanted = pcWaitingForKey() && platformVideoMode() == kVideoModeGraphics;
+    if (wanted == textWantedTold) return;
+    textWantedTold = wanted;
+    pageTextWanted(wanted ? 1 : 0);
+}
+
 void webStartInput() {
     const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
@@ -222,6 +322,7 @@ void webStartInput() {
     emscripten_set_mouseup_callback(document, nullptr, EM_FALSE, onMouseUp);
     emscripten_set_blur_callback(window, nullptr, EM_FALSE, onBlur);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    webStartGamepads();
     EmscriptenVisibilityChangeEvent visibility{};
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
         webSetHidden(visibility.hidden != 0);
