@@ -2,7 +2,8 @@
 // by Download replay once it ends, and that file plays back exactly in the desktop runner; two
 // tabs ending their runs at the same moment both keep theirs; a run recorded on the desktop
 // plays back in the page, picked with Watch a replay and given by ?replay=URL, to its recorded
-// end; a replay from another site, or one that is not there, is refused with a word.
+// end; a replay from another site, or one that is not there, is refused with a word. No lock
+// file is kept with the runs, and one an older page left goes.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -19,6 +20,13 @@ browserTest('replays', async t => {
   // ---- runs in two tabs of the page, ended at the same moment: both kept, downloaded, played
   // back on the desktop ----
   let page = await openGame(t);
+  // A lock file an older page left in the browser's copy of the replays folder.
+  await untilPrompt(page);
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    window.FS.mkdir('/save/replays');
+    window.FS.writeFile('/save/replays/.index.lock', '');
+    window.FS.syncfs(false, error => (error ? reject(error) : resolve()));
+  }));
   const other = await t.newTab();
   await other.goto(t.server.url);
   await untilGameStarted(other);
@@ -45,6 +53,7 @@ browserTest('replays', async t => {
   const kept = await page.evaluate(() => window.FS.readdir('/save/replays'));
   const index = await page.evaluate(() => window.FS.readFile('/save/replays/index.txt',
                                                              { encoding: 'utf8' }));
+  check(!kept.includes('.index.lock'), `the browser keeps a lock file: ${kept.join(', ')}`);
   for (const run of runs) {
     check(kept.includes(run.name), `the browser keeps ${kept.join(', ')}, not ${run.name}`);
     check(index.includes('\t' + run.name + '\n'), `the index names no ${run.name}:\n${index}`);

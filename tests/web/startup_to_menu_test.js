@@ -16,12 +16,16 @@ function colourKey(rgba, at) { return (rgba[at] << 16) | (rgba[at + 1] << 8) | r
 
 // The picture's box on the page and the screenshot agree with a sharp 4:3 letterbox.
 async function checkLayout(page, frame, wholeMultiple) {
-  const stage = await page.$eval('#stage', s => ({ width: s.clientWidth, height: s.clientHeight }));
-  // The page lays the picture out again when it sees the new size.
+  // The page lays the stage and the picture out again when it sees the new size.
+  const stageNow = () => page.$eval('#stage', s => ({ width: s.clientWidth, height: s.clientHeight }));
+  const viewport = page.viewportSize();
+  let stage = await stageNow();
   const centred = box => Math.abs(box.left * 2 + box.width - stage.width) <= 1 &&
                          Math.abs(box.top * 2 + box.height - stage.height) <= 1;
-  await until('the picture laid out for the new size', async () => centred(await gameBox(page)),
-              { timeoutMs: 3000 }).catch(() => {});
+  await until('the picture laid out for the new size', async () => {
+    stage = await stageNow();
+    return stage.width === viewport.width && centred(await gameBox(page));
+  }, { timeoutMs: 3000 }).catch(() => {});
   const box = await gameBox(page);
   check(Math.abs(box.width * 3 - box.height * 4) <= 4,
         `the picture is not 4:3: ${box.width} x ${box.height}`);

@@ -32,6 +32,40 @@ window.hoofstormReplays = (function () {
     return address.toString();
   }
 
+  // Why a replay cannot be played, in the player's words: the program's reasons (web_replays.cpp)
+  // and the page's own.
+  const REFUSALS = {
+    empty: 'the file is empty',
+    foreign: 'this file is not a Hoofstorm replay',
+    unreadable: 'the file could not be read',
+    tooLarge: 'the file is far too large to be a replay',
+    newerFormat: 'it was recorded by a newer version of Hoofstorm than this page',
+    truncated: 'the file is cut short (it may not have been downloaded whole)',
+    damaged: 'the file is damaged',
+    otherImages: 'it was recorded with other pictures than this page has, so it would not ' +
+                 'play the same here',
+    noSaveFolder: 'the browser gave the page no room to play it in',
+  };
+  function refusal(kind, words) {
+    const problem = new Error(words || REFUSALS[kind]);
+    problem.kind = kind;
+    return problem;
+  }
+
+  // The first bytes of every replay file.
+  const MAGIC = 'HOOFRPLY';
+  function startsAsReplay(bytes) {
+    for (let i = 0; i < Math.min(bytes.length, MAGIC.length); ++i)
+      if (bytes[i] !== MAGIC.charCodeAt(i)) return false;
+    return true;
+  }
+  // Refused before anything else: an empty file, and one that does not begin as a replay, so
+  // that no limit of size is ever the reason given for a file that is no replay at all.
+  function checkStart(bytes, size) {
+    if (size === 0) throw refusal('empty');
+    if (!startsAsReplay(bytes)) throw refusal('foreign');
+  }
+
   // What the program plays back, if anything: bytes, or null.
   async function toWatch() {
     const parameters = new URLSearchParams(location.search);
@@ -45,17 +79,28 @@ window.hoofstormReplays = (function () {
     const address = new URL(asked, location.href);
     // Only from this page's own site: a link cannot make the page fetch from elsewhere.
     if (address.origin !== location.origin)
-      throw new Error('a replay is played only from this page\'s own site, not from ' +
-                      address.origin);
+      throw refusal('elsewhere', 'a replay is played only from this page\'s own site, not ' +
+                                 'from ' + address.origin);
     const response = await fetch(address.toString());
-    if (!response.ok) throw new Error(address.pathname + ': ' + response.status);
-    return new Uint8Array(await response.arrayBuffer());
+    if (!response.ok)
+      throw refusal('missing', 'there is no replay at ' + address.pathname + ' (the server ' +
+                               'answered ' + response.status + ')');
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    checkStart(bytes, bytes.length);
+    return bytes;
   }
 
   // A file the player chose: read, kept for the tab, and the page started again to play it.
   async function watchFile(file) {
     if (!file) return;
-    const bytes = new Uint8Array(await file.arrayBuffer());
+    let bytes;
+    try {
+      checkStart(new Uint8Array(await file.slice(0, MAGIC.length).arrayBuffer()), file.size);
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (problem) {
+      tellRefusal(problem.kind ? problem : refusal('unreadable'));
+      return;
+    }
     try {
       sessionStorage.setItem(SESSION_KEY, toBase64(bytes));
     } catch (problem) {
@@ -65,6 +110,12 @@ window.hoofstormReplays = (function () {
     const address = new URL(plainAddress());
     address.searchParams.set(WATCH_PARAMETER, '1');
     location.assign(address.toString());
+  }
+
+  function tellRefusal(problem) {
+    const words = REFUSALS[problem && problem.kind] ||
+                  String(problem && problem.message || problem);
+    tellPage('The replay cannot be played: ' + words + '.', true);
   }
 
   function setUp(tell) {
@@ -114,9 +165,14 @@ window.hoofstormReplays = (function () {
       download = { bytes: new Uint8Array(bytes), name };
       document.getElementById('download-replay').hidden = false;
     },
-    problem(text) {
+    // `problem`: { kind } from the program, or an Error of the page's.
+    problem(problem) {
       problemTold = true;
-      tellPage('The replay cannot be played: ' + text + '.', true);
+      tellRefusal(problem);
+    },
+    // A replay plays: how to stop it.
+    playing(touch) {
+      tellPage('Watching a replay: ' + (touch ? 'tap' : 'press') + ' Esc to stop it.');
     },
     problemTold: () => problemTold,
   };

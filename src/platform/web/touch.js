@@ -1,71 +1,15 @@
 // The page on a touch screen: a finger on the picture is the mouse (the game's web backend
-// turns it into the left button, or a key on the text screen), and a row of buttons beside the
-// picture gives what a phone has no keys for: the device's own keyboard for names and level
-// codes, Esc, Enter, and the right button that changes the crosshair. The page's layout asks
-// `touchLayout` where the picture, the buttons and the bar go.
+// turns it into the left button, or a key on the text screen), and buttons beside the picture
+// (layout.js places them) give what a phone has no keys for: the device's own keyboard for
+// names and level codes, Esc, Enter, and the right button that changes the crosshair.
 'use strict';
 (function () {
   const touchScreen = navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches;
-  const SIDE_WIDTH = 150;     // the column beside the picture in landscape, CSS px
-  const ROW_HEIGHT = 64;      // the row of buttons below the picture in portrait
-  const COLUMN_HEIGHT = 240;  // the four buttons one above the other in landscape
-  const BAR_HEIGHT = 40;
+  const ESCAPE_ASKS_MS = 3000;
 
   function game() {
     const module = window.Module;
     return module && module.calledRun && module._hoofstormTouch ? module : null;
-  }
-
-  // Where the picture's stage, the buttons and the bar go in a page `width` x `height`, CSS px:
-  // portrait, the picture across the whole width with the buttons and the bar below; landscape,
-  // the picture the whole height with the buttons and the bar in a column at its side, the
-  // picture giving up width only where the column would not fit beside it.
-  function touchLayout(width, height, full) {
-    const bar = full ? 0 : BAR_HEIGHT;
-    if (width < height) {
-      const stageHeight = Math.max(0, Math.min(Math.floor(width * 3 / 4), height - ROW_HEIGHT - bar));
-      return { portrait: true,
-               stage: { left: 0, top: 0, width, height: stageHeight },
-               controls: { left: 0, top: stageHeight, width, height: ROW_HEIGHT },
-               bar: { left: 0, top: stageHeight + ROW_HEIGHT, width, height: height - stageHeight - ROW_HEIGHT } };
-    }
-    const stageWidth = Math.max(0, Math.min(Math.floor(height * 4 / 3), width - SIDE_WIDTH));
-    const side = width - stageWidth;
-    return { portrait: false,
-             stage: { left: 0, top: 0, width: stageWidth, height },
-             controls: { left: stageWidth, top: 0, width: side, height: full ? height : COLUMN_HEIGHT },
-             bar: { left: stageWidth, top: COLUMN_HEIGHT, width: side,
-                    height: Math.max(0, height - COLUMN_HEIGHT) } };
-  }
-
-  function place(element, rect) {
-    element.style.left = rect.left + 'px';
-    element.style.top = rect.top + 'px';
-    element.style.width = rect.width + 'px';
-    element.style.height = rect.height + 'px';
-  }
-
-  // Lays out the stage, the buttons and the bar for a touch screen; false where the page is not
-  // on one (the page keeps its own layout then).
-  function layOutForTouch(stage, bar, full) {
-    if (!touchScreen) return false;
-    const areas = touchLayout(window.innerWidth, window.innerHeight, full);
-    document.body.classList.toggle('portrait', areas.portrait);
-    document.body.classList.toggle('landscape', !areas.portrait);
-    place(stage, areas.stage);
-    place(document.getElementById('controls'), areas.controls);
-    place(bar, areas.bar);
-    return true;
-  }
-
-  // Characters of 7-bit ASCII the game's font has; anything else does not get through.
-  function typeText(text) {
-    const module = game();
-    if (!module || !text) return;
-    for (const character of text) {
-      const code = character.charCodeAt(0);
-      if (character.length === 1 && code >= 32 && code < 127) module._hoofstormKey(code);
-    }
   }
 
   function key(code) {
@@ -73,51 +17,109 @@
     if (module) module._hoofstormKey(code);
   }
 
-  // The field the device's keyboard types into. It holds one space and nothing more, so a
-  // keyboard's Backspace always has something to delete; what is typed goes to the game as it
-  // comes. A virtual keyboard sends key code 229 with its keydown, which the game's key handler
-  // leaves alone, and the characters with the input events; keys it does send as keys
-  // (Backspace, Enter on most) reach the game through that handler and never the field.
-  const KEPT = ' ';
-  function watchTypingField(field) {
-    const reset = () => {
-      field.value = KEPT;
-      field.setSelectionRange(KEPT.length, KEPT.length);
-    };
-    let composing = false;
-    field.addEventListener('focus', reset);
-    field.addEventListener('compositionstart', () => { composing = true; });
-    field.addEventListener('compositionend', event => {
-      composing = false;
-      typeText(event.data);
-      reset();
-    });
-    field.addEventListener('beforeinput', event => {
-      if (composing || event.isComposing || !event.cancelable) return;
-      if (event.inputType === 'insertText' || event.inputType === 'insertReplacementText') {
-        typeText(event.data || (event.dataTransfer && event.dataTransfer.getData('text/plain')));
-      } else if (event.inputType === 'deleteContentBackward') {
-        key(8);
-      } else if (event.inputType === 'insertLineBreak') {
-        key(13);
-      } else {
-        return;
-      }
-      event.preventDefault();
-    });
-    // What beforeinput could not hold back (a browser that does not let it) is read off the
-    // field instead: characters added after the kept space, or the space deleted.
-    field.addEventListener('input', () => {
-      if (composing) return;
-      const value = field.value;
-      if (value.startsWith(KEPT)) typeText(value.slice(KEPT.length));
-      else if (value.length < KEPT.length) key(8);
-      reset();
-    });
+  // What of a text reaches the game: the characters of 7-bit ASCII its font has, an accented
+  // letter as the letter without its accent; anything else does not get through.
+  function asTyped(text) {
+    let typed = '';
+    for (const character of text.normalize('NFD')) {
+      const code = character.codePointAt(0);
+      if (code >= 32 && code < 127) typed += character;
+    }
+    return typed;
   }
 
-  // A finger on the picture; the first finger only, the others rest.
-  function watchFingers(stage) {
+  // The field the device's keyboard types into. The game is given what the field holds as the
+  // player sees it typed, however the keyboard puts it there: letter by letter, a word composed
+  // and changed as it goes (a predictive keyboard), a word replaced by a correction, a
+  // suggestion picked, a deletion. After each change the field's text is set beside what the
+  // game was given so far: Backspaces take the game back to where the two part, and the rest is
+  // typed. The field starts with one space that is not the player's, so a keyboard's Backspace
+  // always has something to delete; deleting it is a Backspace for the game. Keys a keyboard
+  // sends as keys (Enter on most, a hardware keyboard's) reach the game through its own key
+  // handler; a virtual keyboard's key code 229 is left alone there.
+  const KEPT = ' ';
+  function watchTypingField(field) {
+    let given = '';      // the field's text as the game has been given it
+    let wanted = false;  // the game waits for typed text
+    let composing = false;
+
+    function reset() {
+      field.value = KEPT;
+      field.setSelectionRange(KEPT.length, KEPT.length);
+      given = '';
+    }
+
+    function sync() {
+      const value = field.value;
+      const before = given;
+      const keptGone = !value.startsWith(KEPT);
+      const text = asTyped(keptGone ? value : value.slice(KEPT.length));
+      let same = 0;
+      while (same < given.length && same < text.length && given[same] === text[same]) ++same;
+      for (let i = same; i < given.length; ++i) key(8);
+      for (const character of text.slice(same)) key(character.charCodeAt(0));
+      given = text;
+      if (keptGone) {
+        if (before === '' && text === '' && !composing) key(8);  // Backspace, nothing typed
+        if (!composing) {
+          field.value = KEPT + value;
+          field.setSelectionRange(field.value.length, field.value.length);
+        }
+      }
+      // Outside a text field each key stands alone: the field is emptied as it goes.
+      if (!wanted && !composing) reset();
+    }
+
+    field.addEventListener('focus', () => { if (!composing) reset(); });
+    field.addEventListener('compositionstart', () => { composing = true; });
+    field.addEventListener('compositionend', () => {
+      composing = false;
+      sync();
+    });
+    // A keyboard may drop its composition without a word: each change says whether it is one.
+    field.addEventListener('input', event => {
+      composing = event.isComposing || event.inputType === 'insertCompositionText';
+      sync();
+    });
+    field.addEventListener('beforeinput', event => {
+      if (event.inputType === 'insertLineBreak' && event.cancelable) {
+        event.preventDefault();
+        sync();
+        key(13);
+      }
+    });
+    // Keys that edit text (a tablet's own keyboard, or a virtual one that sends some as keys)
+    // edit the field like any other typing, so the game's text stays the field's: the game's
+    // key handler on the document never sees them. Enter on any keyboard finishes what is in
+    // the field first, then reaches the game as a key.
+    field.addEventListener('keydown', event => {
+      if (event.key === 'Enter') sync();
+      const editing = event.key === 'Backspace' || event.key === 'Delete' ||
+                      (event.key.length === 1 && !event.ctrlKey && !event.metaKey && !event.altKey);
+      if (editing) event.stopPropagation();
+    });
+
+    return {
+      // The game began or ceased to wait for typed text. What was typed while it got ready is
+      // waiting for it already, so the field goes on as it is; once the game no longer waits,
+      // the device's keyboard goes away and the field starts anew.
+      textWanted(now) {
+        if (now === wanted) return;
+        wanted = now;
+        document.getElementById('keyboard').classList.toggle('wanted', now);
+        if (now) return;
+        if (document.activeElement === field) field.blur();
+        composing = false;
+        reset();
+      },
+      wanted: () => wanted,
+      beforeKey: sync,
+    };
+  }
+
+  // A finger on the picture; the first finger only, the others rest. While the game waits for
+  // typed text, a tap on the picture brings up the device's keyboard.
+  function watchFingers(stage, typing, field) {
     let finger = null;
     const send = (phase, event) => {
       const module = game();
@@ -126,6 +128,7 @@
     stage.addEventListener('pointerdown', event => {
       if (event.pointerType === 'mouse' || finger !== null) return;
       event.preventDefault();  // no mouse events made up after it, no focus moving
+      if (typing.wanted()) field.focus({ preventScroll: true });
       finger = event.pointerId;
       stage.setPointerCapture(finger);
       send(0, event);
@@ -142,7 +145,26 @@
     stage.addEventListener('pointercancel', lift);
   }
 
-  function watchButtons(field) {
+  // Esc ends the game on its main menu: there a first tap asks in the bar, and a second tap
+  // within a few seconds quits.
+  function escapeButton(bar) {
+    let askedAt = -Infinity;
+    return () => {
+      const module = game();
+      if (!module) return;
+      const now = performance.now();
+      if (module._hoofstormEscapeEndsProgram() && now - askedAt > ESCAPE_ASKS_MS) {
+        askedAt = now;
+        bar.hint('Tap Esc again to quit', ESCAPE_ASKS_MS);
+        return;
+      }
+      askedAt = -Infinity;
+      bar.hint(null);
+      key(27);
+    };
+  }
+
+  function watchButtons(field, typing, bar) {
     const keyboard = document.getElementById('keyboard');
     keyboard.addEventListener('click', () => {
       if (document.activeElement === field) field.blur();
@@ -150,7 +172,8 @@
     });
     field.addEventListener('focus', () => keyboard.setAttribute('aria-pressed', 'true'));
     field.addEventListener('blur', () => keyboard.setAttribute('aria-pressed', 'false'));
-    const buttons = [['escape', () => key(27)], ['enter', () => key(13)],
+    const buttons = [['escape', escapeButton(bar)],
+                     ['enter', () => { typing.beforeKey(); key(13); }],
                      ['crosshair', () => { const m = game(); if (m) m._hoofstormRightClick(); }]];
     for (const [id, act] of buttons) {
       const button = document.getElementById(id);
@@ -160,13 +183,21 @@
     }
   }
 
-  if (touchScreen) {
+  let typing = { textWanted() {} };
+  // `bar`: the page's bar, with hint(text, ms) for a passing word (null takes it away).
+  function setUp(bar) {
+    if (!touchScreen) return;
     document.body.classList.add('touch');
     document.getElementById('controls').hidden = false;
     const field = document.getElementById('typing');
-    watchTypingField(field);
-    watchFingers(document.getElementById('stage'));
-    watchButtons(field);
+    typing = watchTypingField(field);
+    watchFingers(document.getElementById('stage'), typing, field);
+    watchButtons(field, typing, bar);
   }
-  window.hoofstormTouch = { layOutForTouch };
+
+  window.hoofstormTouch = {
+    touchScreen,
+    setUp,
+    textWanted: wanted => typing.textWanted(wanted),
+  };
 })();

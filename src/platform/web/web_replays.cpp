@@ -36,7 +36,7 @@ EM_ASYNC_JS(int, takeReplayToWatch, (const char* path), {
     try {
         bytes = await Module.replayToWatch;
     } catch (problem) {
-        Module.page.replayProblem(String(problem && problem.message || problem));
+        Module.page.replayProblem(problem);
         return 2;
     }
     if (!bytes) return 0;
@@ -54,9 +54,27 @@ EM_JS(void, tellReplayKept, (const char* path), {
     }
 });
 
-EM_JS(void, tellReplayRefused, (), {
-    Module.page.replayProblem('the replay cannot be played (the reason is in the console)');
+// The page says why in its own words (replays.js), from the name of the problem.
+EM_JS(void, tellReplayRefused, (const char* problem), {
+    Module.page.replayProblem({ kind: UTF8ToString(problem) });
 });
+
+EM_JS(void, tellReplayPlaying, (), { Module.page.replayPlaying(); });
+
+const char* problemName(ReplayProblem problem) {
+    switch (problem) {
+    case ReplayProblem::unreadable: return "unreadable";
+    case ReplayProblem::tooLarge: return "tooLarge";
+    case ReplayProblem::foreign: return "foreign";
+    case ReplayProblem::newerFormat: return "newerFormat";
+    case ReplayProblem::truncated: return "truncated";
+    case ReplayProblem::damaged: return "damaged";
+    case ReplayProblem::otherImages: return "otherImages";
+    case ReplayProblem::noSaveFolder: return "noSaveFolder";
+    case ReplayProblem::none: break;
+    }
+    return "unreadable";
+}
 
 bool watching = false;
 
@@ -68,9 +86,10 @@ bool webStartReplays() {
     if (given == 1) {
         watching = true;
         if (!replayLoad(kWatchedReplay, "hoofstorm") || !replayStartPlayback(false)) {
-            tellReplayRefused();
+            tellReplayRefused(problemName(replayProblem()));
             return false;
         }
+        tellReplayPlaying();
         return true;
     }
     KeptRunStorage storage;

@@ -94,6 +94,12 @@ EMSCRIPTEN_KEEPALIVE const int32_t* hoofstormTestHighScoreNameAt() {
     return at;
 }
 
+// Where the name field and the level code field start: x and y of each.
+EMSCRIPTEN_KEEPALIVE const int32_t* hoofstormTestTextFieldsAt() {
+    static const int32_t at[4] = {kNameFieldX, kNameFieldY, kCodeFieldX, kCodeFieldY};
+    return at;
+}
+
 // The first name of the high-score table as ZOVI.DAT holds it (20 bytes at offset 46).
 EMSCRIPTEN_KEEPALIVE const char* hoofstormTestTopName() {
     static char name[21];

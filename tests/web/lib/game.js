@@ -104,6 +104,19 @@ async function untilLookingAgain(page) {
   }, { everyMs: 20 });
 }
 
+// Until `picture` is up and the screen's own loop reads the mouse: a few ticks after the
+// picture came (the reads of the screen before it count for two ticks), so a transition that
+// brings the picture in and reads nothing is over.
+async function untilScreenLooking(page, picture) {
+  let cameAt = null;
+  await until(`picture ${picture} looking at the mouse`, async () => {
+    const now = await view(page);
+    if (now.picture !== picture) return false;
+    if (cameAt === null) cameAt = now.tick;
+    return now.mouseWatched === 1 && now.tick >= cameAt + 3;
+  }, { everyMs: 20 });
+}
+
 async function tapAt(page, mx, my) {
   const point = await pagePoint(page, mx, my);
   await page.touchscreen.tap(point.x, point.y);
@@ -203,4 +216,5 @@ async function toTheMenu(page, reference) {
 
 module.exports = { TO_THE_MENU, VIEW_FIELDS, untilPrompt, toTheMenu, untilGameStarted, openGame, view, font,
                    menuAreas, speedArea, centre, pagePoint, menuClick, clickHere, tapAt, menuTap,
-                   shootUntilHit, untilWaiting, untilShows, untilLooking, untilLookingAgain };
+                   shootUntilHit, untilWaiting, untilShows, untilLooking, untilLookingAgain,
+                   untilScreenLooking };
