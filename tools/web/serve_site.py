@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 # Serves the browser page's site folder (and nothing else) on 127.0.0.1, the way a web host
 # should: each file with its type and the Cache-Control it needs, and a precompressed copy
-# (NAME.br, NAME.gz) where the browser takes one.
+# (NAME.br, NAME.gz) where the browser takes one, the copy is as new as the file (a copy older
+# than its file is of an earlier build: never sent) and smaller than it (a PNG, compressed
+# already, is sent as it is).
 #   serve_site.py FOLDER PORT
 #
 # Cache-Control: the page's files keep their names from one build to the next, so a browser
@@ -16,6 +18,39 @@ TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 
          '.wasm': 'application/wasm', '.png': 'image/png', '.dat': 'application/octet-stream',
          '.webmanifest': 'application/manifest+json'}
 ENCODINGS = [('br', '.br'), ('gzip', '.gz')]
+
+
+def accepted_encodings(header):
+    """The codings an Accept-Encoding header takes (those it gives a weight of 0 refused)."""
+    taken = set()
+    for part in header.split(','):
+        coding, _, parameters = part.strip().partition(';')
+        weight = parameters.strip()
+        if weight.startswith('q='):
+            try:
+                if float(weight[2:]) <= 0:
+                    continue
+            except ValueError:
+                continue
+        if coding:
+            taken.add(coding.strip().lower())
+    return taken
+
+
+def compressed_copy(path, accepted):
+    """The file to send for `path` and its Content-Encoding (None: the file as it is): the first
+    precompressed copy the browser takes that is at least as new as the file and smaller."""
+    original = os.stat(path)
+    for coding, suffix in ENCODINGS:
+        if coding not in accepted:
+            continue
+        try:
+            copy = os.stat(path + suffix)
+        except OSError:
+            continue
+        if copy.st_mtime_ns >= original.st_mtime_ns and copy.st_size < original.st_size:
+            return path + suffix, coding
+    return path, None
 
 
 def cache_control(name):
@@ -33,12 +68,7 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         if not os.path.isfile(path) or name.endswith(('.br', '.gz')):
             self.send_error(404)
             return None
-        accepted = self.headers.get('Accept-Encoding', '')
-        sent, encoding = path, None
-        for coding, suffix in ENCODINGS:
-            if coding in accepted and os.path.isfile(path + suffix):
-                sent, encoding = path + suffix, coding
-                break
+        sent, encoding = compressed_copy(path, accepted_encodings(self.headers.get('Accept-Encoding', '')))
         stat = os.stat(sent)
         modified = self.date_time_string(int(os.stat(path).st_mtime))
         if self.headers.get('If-Modified-Since') == modified:
