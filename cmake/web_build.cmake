@@ -73,6 +73,9 @@ if(HOOFSTORM_TESTS)
     HOOFSTORM_CHROMIUM=${CHROMIUM}
     HOOFSTORM_CMAKE=${CMAKE_COMMAND}
     HOOFSTORM_SOURCE_DIR=${CMAKE_SOURCE_DIR})
+  # The site's server (make serve-web) and the headers and copies it sends.
+  add_test(NAME web.serve_site
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/web/serve_site_test.py ${CMAKE_SOURCE_DIR})
   file(GLOB WEB_TEST_SCRIPTS CONFIGURE_DEPENDS tests/web/*_test.js)
   foreach(script ${WEB_TEST_SCRIPTS})
     get_filename_component(name ${script} NAME_WE)
