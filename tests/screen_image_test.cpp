@@ -125,4 +125,53 @@ TEST_F(ScreenImageTest, EveryChangeAPlayerCouldSeeCounts) {
     }
 }
 
+// A host that draws only what changed: the rows from the first that differs to the last, all of
+// them once the colours or the mode changed, none when nothing did; and only those rows drawn.
+TEST_F(ScreenImageTest, TheRowsThatChangedAreFoundAndDrawnAlone) {
+    struct Case {
+        const char* what;
+        void (*make)();
+        bool changed;
+        int first, count;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false, 0, 0},
+        {"a pixel of row 50", [] { platformVideoRam[50 * 320 + 7] ^= 1; }, true, 50, 1},
+        {"pixels of rows 10 and 120",
+         [] {
+             platformVideoRam[10 * 320] ^= 1;
+             platformVideoRam[120 * 320 + 319] ^= 1;
+         },
+         true, 10, 111},
+        {"the last row", [] { platformVideoRam[kScreenBytes - 1] ^= 1; }, true, 199, 1},
+        {"a colour", [] { platformDacWriteIndex(3); platformDacWriteData(9); }, true, 0, 200},
+        {"the mode", [] { platformSetVideoMode(kVideoModeText); }, true, 0, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetMachine();
+        platformSetVideoMode(kVideoModeGraphics);
+        ShownScreen shown;
+        rememberScreen(&shown);
+        c.make();
+        int first = -1, count = -1;
+        EXPECT_EQ(graphicsRowsChangedSince(shown, &first, &count), c.changed);
+        if (c.changed) {
+            EXPECT_EQ(first, c.first);
+            EXPECT_EQ(count, c.count);
+        } else {
+            EXPECT_EQ(count, 0);
+        }
+    }
+    resetMachine();
+    platformSetVideoMode(kVideoModeGraphics);
+    platformDacWriteIndex(7);
+    for (uint8_t component : {63, 63, 63}) platformDacWriteData(component);
+    std::memset(platformVideoRam, 7, kScreenBytes);
+    std::vector<uint32_t> pixels(kScreenImageMaxPixels, 0xDEADBEEF);
+    drawGraphicsRows(pixels.data(), packRgb, 20, 3);
+    for (int row : {19, 20, 22, 23})
+        EXPECT_EQ(pixels[row * 320 + 5], row >= 20 && row < 23 ? 0xFFFFFFu : 0xDEADBEEFu) << row;
+}
+
 }  // namespace

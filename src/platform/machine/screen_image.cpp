@@ -6,13 +6,14 @@
 
 namespace {
 
-void drawGraphics(uint32_t* pixels, PackColour pack) {
+void drawGraphics(uint32_t* pixels, PackColour pack, int first, int count) {
     const uint8_t* dac = platformDacTable();
     uint32_t colourOf[256];
     for (int i = 0; i < 256; ++i)
         colourOf[i] = pack(dacTo8Bit(dac[i * 3]), dacTo8Bit(dac[i * 3 + 1]),
                            dacTo8Bit(dac[i * 3 + 2]));
-    for (int i = 0; i < kScreenBytes; ++i) pixels[i] = colourOf[platformVideoRam[i]];
+    for (int i = first * kScreenWidth; i < (first + count) * kScreenWidth; ++i)
+        pixels[i] = colourOf[platformVideoRam[i]];
 }
 
 void drawText(uint32_t* pixels, PackColour pack) {
@@ -69,8 +70,31 @@ void screenImageSize(int* width, int* height) {
 
 void drawScreenImage(uint32_t* pixels, PackColour pack) {
     int mode = platformVideoMode();
-    if (mode == kVideoModeGraphics) drawGraphics(pixels, pack);
+    if (mode == kVideoModeGraphics) drawGraphics(pixels, pack, 0, kScreenHeight);
     if (mode == kVideoModeText) drawText(pixels, pack);
+}
+
+void drawGraphicsRows(uint32_t* pixels, PackColour pack, int first, int count) {
+    if (platformVideoMode() == kVideoModeGraphics) drawGraphics(pixels, pack, first, count);
+}
+
+bool graphicsRowsChangedSince(const ShownScreen& shown, int* first, int* count) {
+    if (platformVideoMode() != kVideoModeGraphics || shown.mode != kVideoModeGraphics ||
+        pcDacVersion() != shown.dacVersion) {
+        *first = 0;
+        *count = kScreenHeight;
+        return true;
+    }
+    int top = 0, bottom = kScreenHeight;
+    auto rowSame = [&](int row) {
+        return std::memcmp(platformVideoRam + row * kScreenWidth, shown.videoRam + row * kScreenWidth,
+                           kScreenWidth) == 0;
+    };
+    while (top < bottom && rowSame(top)) ++top;
+    while (bottom > top && rowSame(bottom - 1)) --bottom;
+    *first = top;
+    *count = bottom - top;
+    return *count > 0;
 }
 
 bool screenChangedSince(const ShownScreen& shown) {

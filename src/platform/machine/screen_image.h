@@ -44,3 +44,11 @@ struct ShownScreen {
 };
 bool screenChangedSince(const ShownScreen& shown);
 void rememberScreen(ShownScreen* shown);
+
+// For a host that keeps the picture it last drew and draws anew only what changed: the rows of
+// the graphics screen from the first that differs from `shown` to the last (all of them when the
+// colours or the mode changed); false when none does.
+bool graphicsRowsChangedSince(const ShownScreen& shown, int* first, int* count);
+// Draws rows `first` ... `first + count - 1` of the graphics screen into `pixels` (the whole
+// picture's 320 x 200, the other rows left as they are); nothing outside mode 13h.
+void drawGraphicsRows(uint32_t* pixels, PackColour colours, int first, int count);

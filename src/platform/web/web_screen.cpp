@@ -15,7 +15,9 @@
 
 namespace {
 
-ShownScreen shown;
+ShownScreen shown;   // what the page was last told of
+ShownScreen drawn;   // what the canvas holds
+bool canvasHolds = false;
 bool anythingShown = false;
 bool framePending = false;  // the page has been told of a frame it has not drawn yet
 int pointerShown = -1;  // as last told to the page: -1 not yet
@@ -36,9 +38,10 @@ uint32_t packRgba(uint8_t red, uint8_t green, uint8_t blue) {
            red;
 }
 
-EM_JS(void, pageDrawFrame, (const uint32_t* frame, int width, int height), {
+// Rows `first` ... `first + rows - 1` of the frame into the canvas.
+EM_JS(void, pageDrawFrame, (const uint32_t* frame, int width, int height, int first, int rows), {
     Module.page.drawFrame(new Uint8ClampedArray(HEAPU8.buffer, frame, width * height * 4), width,
-                          height);
+                          height, first, rows);
 });
 
 EM_JS(void, pageFrameReady, (), { Module.gameWaits.frameReady(); });
@@ -63,6 +66,9 @@ void tellPageNotices() {
 
 }  // namespace
 
+// Only the rows of the picture that changed since the canvas was last drawn are converted and
+// put in (a running deer, the crosshair, the status line), unless the colours, the mode or the
+// controllers' keyboard changed the whole.
 void webPresentNow() {
     updatePointer();
     tellPageNotices();
@@ -70,14 +76,24 @@ void webPresentNow() {
     int height = 0;
     screenImageSize(&width, &height);
     if (width == 0) return;
-    drawScreenImage(pixels, packRgba);
-    // The controllers' keyboard goes over the frame on its way to the canvas, never into the
-    // game's own picture.
-    shownKeyboard = padKeyboard();
-    if (shownKeyboard.open)
-        drawKeyboard(OverlayTarget{pixels, width, {0, 0, width, height}}, {0, 0, width, height},
-                     shownKeyboard, platformConsoleFont(), keyboardColoursRgbaBytes());
-    pageDrawFrame(pixels, width, height);
+    const OnScreenKeyboard& keyboard = padKeyboard();
+    int first = 0, count = height;
+    if (canvasHolds && !keyboard.open && !shownKeyboard.open &&
+        platformVideoMode() == kVideoModeGraphics) {
+        if (!graphicsRowsChangedSince(drawn, &first, &count)) count = 0;
+        drawGraphicsRows(pixels, packRgba, first, count);
+    } else {
+        drawScreenImage(pixels, packRgba);
+        // The controllers' keyboard goes over the frame on its way to the canvas, never into
+        // the game's own picture.
+        if (keyboard.open)
+            drawKeyboard(OverlayTarget{pixels, width, {0, 0, width, height}}, {0, 0, width, height},
+                         keyboard, platformConsoleFont(), keyboardColoursRgbaBytes());
+    }
+    shownKeyboard = keyboard;
+    if (count > 0) pageDrawFrame(pixels, width, height, first, count);
+    rememberScreen(&drawn);
+    canvasHolds = true;
     rememberScreen(&shown);
     anythingShown = true;
 }
