@@ -7,9 +7,10 @@
   const touchScreen = navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches;
   const ESCAPE_ASKS_MS = 3000;
 
+  // The running program; none before it starts or once it has ended.
   function game() {
     const module = window.Module;
-    return module && module.calledRun && module._hoofstormTouch ? module : null;
+    return module && module.calledRun && !module.ended && module._hoofstormTouch ? module : null;
   }
 
   function key(code) {
