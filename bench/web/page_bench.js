@@ -8,9 +8,14 @@
 //    page measured the same way;
 //  - how smoothly a running deer reaches the display at speed 4: the frames put into the canvas
 //    a second, the display refreshes that show a new one, and the share that show none.
+//  - the CPU of the whole browser (every process of it, from the kernel's counts) in a level at
+//    speed 4, side by side in one run with a bare page that draws a 320 x 200 canvas at the same
+//    size at every display refresh, taking turns, and the refreshes of each that show no new
+//    frame.
 // With HOOFSTORM_WEB_BASELINE_PAGE (an older test build of the page) the level figures are
 // measured for it too, in the same run, side by side.
-// Run by `make bench`; prints figures, asserts nothing. `--levels` measures the levels only.
+// Run by `make bench`; prints figures, asserts nothing. `--levels` measures the levels only,
+// `--bare` the level at speed 4 beside the bare page only.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -26,8 +31,10 @@ const TEST_PAGE = path.resolve(process.env.HOOFSTORM_WEB_PAGE);
 const BASELINE_PAGE = process.env.HOOFSTORM_WEB_BASELINE_PAGE &&
                       path.resolve(process.env.HOOFSTORM_WEB_BASELINE_PAGE);
 const LEVEL_SECONDS = 5;
-// --levels: the level figures alone.
+// --levels: the level figures alone; --bare: the level beside the bare page alone.
 const LEVELS_ONLY = process.argv.includes('--levels');
+const BARE_ONLY = process.argv.includes('--bare');
+const BARE_ROUNDS = Number(process.env.HOOFSTORM_BENCH_TURNS || 4);
 const LOADS = 10;
 const CPU_SECONDS = 10;
 
@@ -57,7 +64,7 @@ async function withBrowser(scratch, body) {
   const profile = fs.mkdtempSync(path.join(scratch, 'profile-'));
   const browser = await launchBrowser(profile);
   try {
-    return await body(browser, browser.pages()[0] || await browser.newPage());
+    return await body(browser, browser.pages()[0] || await browser.newPage(), profile);
   } finally {
     await browser.close();
   }
@@ -139,35 +146,49 @@ async function stillMenuAtSpeed4(server, scratch) {
 }
 
 // Counts, from the page's side, each frame put into the canvas and each display refresh, and
-// whether a deer was running then (the test build's view of the game, its 9th field).
+// whether a running deer was wholly in sight then (the test build's view of the game, its 9th
+// to 11th fields). Each
+// frame put in is tagged with the display frame it belongs to (the animation timeline's time,
+// the same for every callback of one refresh and for whatever runs before the next), so the
+// order in which the page's and this watch's callbacks run within a refresh does not count.
 const WATCH_REFRESHES = () => {
   window.refreshWatch = { drawn: 0, refreshes: 0, fresh: 0, running: false };
   const put = CanvasRenderingContext2D.prototype.putImageData;
-  let drawnSinceRefresh = 0;
+  const drawnIn = new Set();
+  const counted = [];  // the display frames counted, while running (and a deer ran)
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
-    if (window.refreshWatch.running) ++window.refreshWatch.drawn;
-    ++drawnSinceRefresh;
+    if (!window.refreshWatch.running) return;
+    ++window.refreshWatch.drawn;
+    drawnIn.add(document.timeline.currentTime);
   };
-  const refresh = () => {
+  const refresh = time => {
     const watch = window.refreshWatch;
     const game = window.Module;
-    const deerRunning = !!(game && game.calledRun && game._hoofstormTestView &&
-                           game.HEAP32[(game._hoofstormTestView() >> 2) + 8] === 1);
-    if (watch.running && deerRunning) {
-      ++watch.refreshes;
-      if (drawnSinceRefresh > 0) ++watch.fresh;
+    // On the bare page every refresh counts; in the game those while a running deer is wholly
+    // in sight, its 37 x 29 box inside the field below the status line's 16 rows: such a deer
+    // changes the picture at every tick (one off an edge, or under the status line, may not).
+    let deerRunning = !game;
+    if (game && game.calledRun && game._hoofstormTestView) {
+      const at = game._hoofstormTestView() >> 2;
+      const [running, x, y] = game.HEAP32.subarray(at + 8, at + 11);
+      deerRunning = running === 1 && x - 18 >= 0 && x + 18 < 320 && y - 14 >= 16 && y + 14 < 200;
     }
-    drawnSinceRefresh = 0;
+    if (watch.running && deerRunning) counted.push(time);
+    // A refresh showed a new frame when one was put in while it was the current one; told one
+    // refresh later, once all its callbacks (and anything after them) have run.
+    watch.refreshes = Math.max(0, counted.length - 1);
+    watch.fresh = 0;
+    for (let i = 1; i < counted.length; ++i) if (drawnIn.has(counted[i - 1])) ++watch.fresh;
     requestAnimationFrame(refresh);
   };
   requestAnimationFrame(refresh);
 };
 
-// A level at `speed`: the main thread's CPU over LEVEL_SECONDS, and the frames and refreshes
-// while a deer runs over the same time.
+// A level at `speed`: the main thread's CPU and the whole browser's over LEVEL_SECONDS, and the
+// frames and refreshes while a deer runs over the same time, and where the picture is.
 async function level(server, scratch, speed) {
-  return withBrowser(scratch, async (browser, page) => {
+  return withBrowser(scratch, async (browser, page, profile) => {
     await browser.addInitScript(WATCH_REFRESHES);
     await page.goto(server.url);
     await toTheMenu(page);
@@ -181,14 +202,101 @@ async function level(server, scratch, speed) {
     await page.waitForTimeout(500);
     await page.evaluate(() => { window.refreshWatch.running = true; });
     const started = Date.now();
-    const cpu = await cpuShare(page, LEVEL_SECONDS);
+    const [cpu, whole] = await Promise.all([cpuShare(page, LEVEL_SECONDS),
+                                            browserCpu(profile, LEVEL_SECONDS)]);
     const seconds = (Date.now() - started) / 1000;
     const watch = await page.evaluate(() => ({ ...window.refreshWatch }));
     if ((await view(page)).levelInPlay !== 1) throw new Error('the level ended while measured');
-    return { cpu, drawnPerSecond: watch.drawn / seconds, refreshes: watch.refreshes,
+    const place = await page.$eval('#game', canvas => {
+      const box = canvas.getBoundingClientRect();
+      return { left: box.left, top: box.top, width: box.width, height: box.height };
+    });
+    return { cpu, whole, place, drawnPerSecond: watch.drawn / seconds, refreshes: watch.refreshes,
              freshPerSecond: watch.fresh / seconds,
              staleShare: watch.refreshes ? 1 - watch.fresh / watch.refreshes : 0 };
   });
+}
+
+// ---- the whole browser's CPU, and the bare page ----
+
+// The processor time (user and system, in seconds) of Chromium's process for `profile` and of
+// every process under it, from /proc.
+const TICKS_PER_SECOND = 100;  // the kernel's clock ticks (getconf CLK_TCK on Linux)
+function browserProcesses(profile) {
+  const parents = new Map();
+  const stats = new Map();
+  let root = null;
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(name, fields[1]);
+      stats.set(name, (Number(fields[11]) + Number(fields[12])) / TICKS_PER_SECOND);
+      if (root === null && fs.readFileSync(`/proc/${name}/cmdline`, 'utf8')
+            .split('\0').includes(`--user-data-dir=${profile}`)) root = name;
+    } catch (gone) { /* a process that ended meanwhile */ }
+  }
+  if (root === null) throw new Error(`no browser for ${profile}`);
+  const inTree = pid => {
+    for (let at = pid; at && at !== '0'; at = parents.get(at)) if (at === root) return true;
+    return false;
+  };
+  return [...stats.keys()].filter(inTree).map(pid => [pid, stats.get(pid)]);
+}
+
+// The whole browser's share of a core over `seconds`: processes that start meanwhile count from
+// nothing, those that end count what they had at the first look.
+async function browserCpu(profile, seconds) {
+  const first = new Map(browserProcesses(profile));
+  const started = Date.now();
+  await new Promise(resolve => setTimeout(resolve, seconds * 1000));
+  const last = new Map(browserProcesses(profile));
+  const wall = (Date.now() - started) / 1000;
+  let used = 0;
+  for (const [pid, time] of last) used += time - (first.get(pid) || 0);
+  return used / wall;
+}
+
+// The bare page: a 320 x 200 canvas shown at `width` x `height` CSS px as the game's is (at
+// (`left`, `top`) on the same dark page), a small block moving across it, put into the canvas at
+// every display refresh.
+const BARE_PAGE = ({ left, top, width, height }) => `<!doctype html><title>bare</title>
+<body style="margin:0;background:#121212">
+<canvas id="c" width="320" height="200" style="position:absolute;left:${left}px;top:${top}px;
+  width:${width}px;height:${height}px;image-rendering:pixelated;background:#000"></canvas>
+<script>
+const context = document.getElementById('c').getContext('2d', { alpha: false });
+const image = new ImageData(320, 200);
+const pixels = new Uint32Array(image.data.buffer);
+let step = 0;
+function refresh() {
+  pixels.fill(0xff204010);
+  const x = step++ % 283, y = 100 + Math.round(40 * Math.sin(step / 20));
+  for (let row = y; row < y + 29; ++row) pixels.fill(0xff3060c0, row * 320 + x, row * 320 + x + 37);
+  context.putImageData(image, 0, 0);
+  requestAnimationFrame(refresh);
+}
+requestAnimationFrame(refresh);
+</script>`;
+
+async function barePage(scratch, place) {
+  const folder = fs.mkdtempSync(path.join(scratch, 'bare-'));
+  fs.writeFileSync(path.join(folder, 'index.html'), BARE_PAGE(place));
+  const server = await serve(folder);
+  return withBrowser(scratch, async (browser, page, profile) => {
+    await browser.addInitScript(WATCH_REFRESHES);
+    await page.goto(server.url);
+    await page.waitForTimeout(1000);
+    await page.evaluate(() => { window.refreshWatch.running = true; });
+    const started = Date.now();
+    const [cpu, whole] = await Promise.all([cpuShare(page, LEVEL_SECONDS),
+                                            browserCpu(profile, LEVEL_SECONDS)]);
+    const seconds = (Date.now() - started) / 1000;
+    const watch = await page.evaluate(() => ({ ...window.refreshWatch }));
+    return { cpu, whole, drawnPerSecond: watch.drawn / seconds, refreshes: watch.refreshes,
+             staleShare: watch.refreshes ? 1 - watch.fresh / watch.refreshes : 0 };
+  }).finally(() => server.close());
 }
 
 async function blankPage(scratch) {
@@ -203,8 +311,9 @@ async function blankPage(scratch) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'hoofstorm-web-bench-'));
   const server = await serve(RELEASE_PAGE);
   try {
-    if (!LEVELS_ONLY) await loadsAndMenu(server, scratch);
-    await levels(scratch);
+    if (!LEVELS_ONLY && !BARE_ONLY) await loadsAndMenu(server, scratch);
+    if (!BARE_ONLY) await levels(scratch);
+    await besideTheBarePage(scratch);
   } finally {
     await server.close();
     fs.rmSync(scratch, { recursive: true, force: true });
@@ -260,5 +369,45 @@ async function levels(scratch) {
     } finally {
       await levelServer.close();
     }
+  }
+}
+
+// The level at speed 4 and the bare page (and the baseline's level, when there is one), taking
+// turns in fresh browsers, BARE_ROUNDS of each.
+async function besideTheBarePage(scratch) {
+  const pages = [['game', TEST_PAGE]];
+  if (BASELINE_PAGE) pages.push(['baseline', BASELINE_PAGE]);
+  const servers = await Promise.all(pages.map(([, folder]) => serve(folder)));
+  const runs = Object.fromEntries([...pages.map(([name]) => [name, []]), ['bare', []]]);
+  try {
+    for (let round = 0; round < BARE_ROUNDS; ++round) {
+      for (const [i, [name]] of pages.entries()) runs[name].push(await level(servers[i], scratch, 4));
+      runs.bare.push(await barePage(scratch, runs.game[round].place));
+    }
+  } finally {
+    await Promise.all(servers.map(server => server.close()));
+  }
+  const percent = share => `${(share * 100).toFixed(1)} %`;
+  const mean = (list, key) => list.reduce((sum, run) => sum + key(run), 0) / list.length;
+  const place = runs.game[0].place;
+  console.log('== page_bench: a level at speed 4 beside a bare page drawing a 320 x 200 canvas ' +
+              `at the same size (${place.width} x ${place.height} CSS px) every refresh, ` +
+              `${LEVEL_SECONDS} s each, ${BARE_ROUNDS} turns (CPU of the whole browser, every ` +
+              'process; in brackets the main thread\'s tasks)');
+  for (let round = 0; round < BARE_ROUNDS; ++round) {
+    const line = Object.entries(runs).map(([name, list]) => {
+      const run = list[round];
+      return `${name} ${percent(run.whole)} (${percent(run.cpu.task)}), ` +
+             `${(run.staleShare * 100).toFixed(1)} % of ${run.refreshes} refreshes stale`;
+    });
+    console.log(`  turn ${round + 1}: ${line.join('; ')}`);
+  }
+  const bareMean = mean(runs.bare, run => run.whole);
+  for (const [name, list] of Object.entries(runs)) {
+    const whole = mean(list, run => run.whole);
+    console.log(`  ${name.padEnd(8)} mean ${percent(whole)} of a core, ${(whole / bareMean).toFixed(2)} ` +
+                `x the bare page (goal at most 1.1); main thread ${percent(mean(list, run => run.cpu.task))}; ` +
+                `${(mean(list, run => run.staleShare) * 100).toFixed(1)} % of refreshes without a ` +
+                `new frame; ${mean(list, run => run.drawnPerSecond).toFixed(1)} frames drawn a second`);
   }
 }
