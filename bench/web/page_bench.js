@@ -212,7 +212,6 @@ async function level(server, scratch, speed) {
       return { left: box.left, top: box.top, width: box.width, height: box.height };
     });
     return { cpu, whole, place, drawnPerSecond: watch.drawn / seconds, refreshes: watch.refreshes,
-             freshPerSecond: watch.fresh / seconds,
              staleShare: watch.refreshes ? 1 - watch.fresh / watch.refreshes : 0 };
   });
 }
@@ -351,8 +350,8 @@ async function loadsAndMenu(server, scratch) {
 async function levels(scratch) {
   const pages = [['this page', TEST_PAGE]];
   if (BASELINE_PAGE) pages.push(['baseline', BASELINE_PAGE]);
-  console.log(`== page_bench: a level, ${LEVEL_SECONDS} s, frames while a deer runs (display ` +
-              'refreshes as headless Chromium paces them, 60 a second)');
+  console.log(`== page_bench: a level, ${LEVEL_SECONDS} s (display refreshes as headless ` +
+              'Chromium paces them, 60 a second)');
   for (const [name, folder] of pages) {
     const levelServer = await serve(folder);
     try {
@@ -361,10 +360,9 @@ async function levels(scratch) {
         console.log(`  ${name.padEnd(10)} speed ${speed}: CPU tasks ` +
           `${(measured.cpu.task * 100).toFixed(2)} %, script ` +
           `${(measured.cpu.script * 100).toFixed(2)} %; ` +
-          `${measured.drawnPerSecond.toFixed(1)} frames drawn a second, ` +
-          `${measured.freshPerSecond.toFixed(1)} reach the display, ` +
-          `${(measured.staleShare * 100).toFixed(1)} % of ${measured.refreshes} refreshes ` +
-          'show no new frame');
+          `${measured.drawnPerSecond.toFixed(1)} frames drawn a second; ` +
+          `${(measured.staleShare * 100).toFixed(1)} % of ${measured.refreshes} refreshes with a ` +
+          'deer wholly in sight show no new frame');
       }
     } finally {
       await levelServer.close();
