@@ -4,8 +4,8 @@
 // At a refresh the game first steps through what is due by then, and then the newest frame is
 // drawn, in the same callback: every refresh shows the frame of its moment, and one wake a
 // refresh does it, however fast the game's clock runs.
-'use strict';
 Module.gameWaits = (function () {
+  'use strict';
   // Should a refresh not come (a browser that holds them back), a timer wakes the game this
   // much after its moment.
   const REFRESH_LATE_MS = 34;
