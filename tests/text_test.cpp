@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/game_state.h"
-#include "gfx/font.h"
 #include "gfx/surface.h"
 #include "gfx/text.h"
 #include "platform/machine/platform.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "common/game_state.h"
-#include "gfx/font.h"
+#include "platform/machine/platform.h"
 #include "gfx/surface.h"
 
 const uint8_t* const font = fontGlyphs;

@@ -31,11 +31,10 @@ short_run() {
 kept_files() { ls "$KEPT" 2>/dev/null | grep -c '\.hfr$'; }
 index_lines() { grep -vc '^#' "$KEPT/index.txt" 2>/dev/null; }
 
-# ---- nothing kept yet: --replay last says so ----
+# ---- nothing kept yet: --replay last says so, in the window too (as the desktop entry's
+# action starts it, with no terminal to read) ----
 start_game "$GAME" "$IMAGES" --replay last
-wait_for_exit 10 || fail "--replay last with nothing kept did not end"
-[ "$GAME_STATUS" = 2 ] && grep -q "hoofstorm: there is no kept replay in '.*replays' yet" \
-    "$SCRATCH/stderr.txt" || fail "--replay last with nothing kept: status $GAME_STATUS"
+expect_words_held "hoofstorm: there is no kept replay in 'replays' yet" 2
 
 # ---- a run with no option is kept ----
 short_run

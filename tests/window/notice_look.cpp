@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "gfx/font.h"
+#include "platform/machine/platform.h"
 #include "platform/sdl/notice_text.h"
 #include "platform/sdl/window_layout.h"
 

@@ -98,11 +98,8 @@ echo "playback: Escape stops it"
 # ---- a damaged replay: refused ----
 head -c 100 "$SCRATCH/run.hfr" > "$SCRATCH/cut.hfr"
 start_game "$GAME" "$IMAGES" --replay "$SCRATCH/cut.hfr"
-wait_for_exit 10 || fail "the damaged replay was not refused"
-[ "$GAME_STATUS" = 2 ] || fail "a damaged replay ends with status $GAME_STATUS, not 2"
-grep -qF "hoofstorm: cannot play '$SCRATCH/cut.hfr': " "$SCRATCH/stderr.txt" ||
-    fail "no message for the damaged replay: $(cat "$SCRATCH/stderr.txt")"
-echo "playback: a damaged replay is refused with status 2"
+expect_words_held "hoofstorm: cannot play '$SCRATCH/cut.hfr': " 2
+echo "playback: a damaged replay is refused with status 2, said in the window too"
 
 # ---- recorded in the window, played back headless ----
 rm -f "$SCRATCH/play/ZOVI.DAT"

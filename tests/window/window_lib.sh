@@ -206,6 +206,28 @@ expect_clean_end() {
         fail "standard output does not end with a line break"
 }
 
+# expect_words_held WORDS STATUS: the game has said WORDS (a fixed string) on standard error and
+# shows them on its window's text screen, held there until a key, which ends it with STATUS.
+expect_words_held() {
+    local deadline=$((SECONDS + 30)) lit=0
+    until file_has "$SCRATCH/stderr.txt" "$1"; do
+        [ $SECONDS -lt $deadline ] || fail "no '$1' on standard error: $(cat "$SCRATCH/stderr.txt")"
+        game_running || fail "the game ended without saying '$1' first"
+        nap 0.05
+    done
+    find_window
+    until shot "$SCRATCH/words.png" &&
+          lit=$("$IMAGEMAGICK_CONVERT" "$SCRATCH/words.png" -colorspace gray -threshold 20% \
+                    -format '%[fx:int(mean*w*h)]' info:) && [ "$lit" -gt 500 ]; do
+        [ $SECONDS -lt $deadline ] || fail "the window does not show the words ($lit pixels lit)"
+        game_running || fail "the window closed before anyone could read '$1'"
+        nap 0.1
+    done
+    xdotool key space || fail "cannot press a key"
+    wait_for_exit 10 || fail "the words stayed after a key"
+    [ "$GAME_STATUS" = "$2" ] || fail "exit status $GAME_STATUS after '$1', not $2"
+}
+
 # Sets WID to the game's window, once it is viewable. The game makes its window hidden, titled,
 # and shows it only when it can draw into it: a window found in that gap cannot take the focus.
 find_window() {
@@ -414,7 +436,7 @@ notice_look() {
         local src="$WINDOW_TESTS_DIR/../../src"
         build_helper notice_look -I"$src" "$src/platform/sdl/notice_text.cpp" \
             "$src/platform/sdl/window_layout.cpp" "$src/platform/controller/overlay_text.cpp" \
-            "$src/gfx/font_glyphs.cpp" -lX11
+            "$src/platform/machine/rom_font.cpp" -lX11
         "$SCRATCH/notice_look" "$@"
     fi
 }

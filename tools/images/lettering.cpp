@@ -5,7 +5,7 @@
 
 #include "canvas.h"
 #include "dither.h"
-#include "gfx/font.h"
+#include "platform/machine/platform.h"
 #include "text_margins.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "gfx/font.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

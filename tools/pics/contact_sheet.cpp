@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/picture_roles.h"
-#include "gfx/font.h"
+#include "platform/machine/platform.h"
 #include "gfx/picture_codec.h"
 #include "pics_commands.h"
 #include "platform/host/png_file.h"

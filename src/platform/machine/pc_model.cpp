@@ -73,7 +73,8 @@ void loadDefaultDac() {
 char consoleCells[kConsoleRows * kConsoleColumns];
 int cursorRow = 0;
 int cursorColumn = 0;
-const uint8_t* consoleFont = nullptr;
+// The ROM's character set until the game names its own.
+const uint8_t* consoleFont = fontGlyphs;
 // Whether the standard-output copy of the console stands at the start of a line.
 bool stdoutAtLineStart = true;
 // The copy: on or off, bytes still to leave out, how far it has come.

@@ -68,7 +68,13 @@ void platformTellPlayer(const char* notice, const std::string& line);
 const char* platformConsoleCells();
 int platformConsoleCursorRow();
 int platformConsoleCursorColumn();
-// The 8 x 8 glyphs (128 codes, 8 bytes each, bit 7 leftmost) a backend draws the console with.
+// The PC's 8 x 8 character set, as its ROM holds it (our own drawing of it): codes 0 ... 127,
+// 8 bytes a glyph, top row first, bit 7 the leftmost pixel. The game draws its text with it,
+// and the text screen shows it from the start, before the game has drawn anything.
+constexpr int kFontGlyphs = 128;
+extern const uint8_t fontGlyphs[kFontGlyphs * 8];
+// The 8 x 8 glyphs (128 codes, 8 bytes each, bit 7 leftmost) a backend draws the console with;
+// the ROM's until the game names others.
 void platformSetConsoleFont(const uint8_t* glyphs);
 const uint8_t* platformConsoleFont();
 

@@ -28,7 +28,11 @@ enum class Mode { off, recording, playing, ended };
 Mode mode = Mode::off;
 std::string program = "hoofstorm";
 
-void say(const std::string& message) { platformWarning(program + ": " + message); }
+std::string lastSaid;
+void say(const std::string& message) {
+    lastSaid = program + ": " + message;
+    platformWarning(lastSaid);
+}
 // What the player is shown when the recording of this run is lost.
 const char* lostNotice = "";
 void sayLost(const std::string& message) {
@@ -454,6 +458,8 @@ bool replayLoad(const std::string& path, const char* programName) {
     loadedPath = path;
     return true;
 }
+
+const std::string& replayLastSaid() { return lastSaid; }
 
 ReplayProblem replayProblem() { return lastProblem; }
 

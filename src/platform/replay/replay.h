@@ -65,6 +65,9 @@ enum class ReplayProblem {
     none, unreadable, tooLarge, foreign, newerFormat, truncated, damaged, otherImages, noSaveFolder
 };
 ReplayProblem replayProblem();
+// The line the replay layer last said on standard error (a refusal's, after one), for a host
+// that also shows it where the player looks.
+const std::string& replayLastSaid();
 
 // From here on a signal that would end the program (SIGINT, SIGTERM, SIGHUP, SIGPIPE, each
 // where the backend left it at its default) removes the playback's save folder first. Called by

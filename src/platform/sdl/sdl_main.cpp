@@ -8,6 +8,7 @@
 #include "platform/host/file_folders.h"
 #include "platform/host/former_save.h"
 #include "platform/host/options.h"
+#include "platform/machine/console_wrap.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "platform/replay/kept_replays.h"
@@ -20,6 +21,21 @@ namespace {
 // Before any window opens: the mistake and the usage line, status 2.
 int refuseCommandLine(const std::string& error) {
     std::fprintf(stderr, "hoofstorm: %s\n%s", error.c_str(), kUsageLine);
+    return 2;
+}
+
+// A run to watch that cannot be watched (none kept yet, a file refused), already said on
+// standard error: said on the window's text screen too, and held there as a failing program's
+// last words, as a player who started it from a desktop menu has no terminal to read it in.
+// Status 2, as before.
+int refuseReplayInWindow(const CommandLine& options, const std::string& said) {
+    if (!sdlStart(options)) return 2;
+    // the text screen only (standard error has it already), broken at spaces
+    pcSetConsoleCopy(false);
+    platformConsoleWrite((wrapForTextScreen(said, 0) + "\n").c_str());
+    pcSetConsoleCopy(true);
+    sdlHoldLastWords(2);
+    sdlStop();
     return 2;
 }
 
@@ -69,14 +85,14 @@ int main(int argc, char** argv) {
     if ((options.replayFile == "last" || options.replayFile == "best") &&
         !findKeptReplay(options.replayFile, options.replayFile, error)) {
         std::fprintf(stderr, "hoofstorm: %s\n", error.c_str());
-        return 2;
+        return refuseReplayInWindow(options, "hoofstorm: " + error);
     }
     // Screenshots go beside the player's saves, also while a replay plays with saves of its own.
     sdlKeepScreenshotsIn(platformSavePath("screenshots"));
-    // A replay that cannot be played is refused before any window opens.
+    // A replay that cannot be played is refused before the game starts.
     if (!options.replayFile.empty() &&
         !(replayLoad(options.replayFile, "hoofstorm") && replayStartPlayback(options.force)))
-        return 2;
+        return refuseReplayInWindow(options, replayLastSaid());
     if (!sdlStart(options)) return 1;
     // After the window's own handling of Ctrl+C and kills, which ends the game cleanly.
     replayCleanUpOnSignals();

@@ -8,7 +8,6 @@
 
 #include "common/game_state.h"
 #include "common/screen_layout.h"
-#include "gfx/font.h"
 #include "gfx/picture.h"
 #include "gfx/sprite.h"
 #include "input/input.h"

@@ -1,4 +1,4 @@
-// The game's 8 x 8 font, drawn here row by row: '#' is ink, '.' is clear, the leftmost
+// The PC's 8 x 8 character set, drawn here row by row: '#' is ink, '.' is clear, the leftmost
 // character of a row becomes bit 7. Letters are 6 columns wide with 2-pixel upright strokes, so
 // at double height (8 x 16) the strokes look as heavy across as they do up and down; the blank
 // right-hand columns space the characters. Capitals and digits stand on row 6, descenders use
@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gfx/font.h"
+#include "platform/machine/platform.h"
 
 namespace {
 
