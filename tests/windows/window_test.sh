@@ -96,10 +96,14 @@ echo "F12: $shots in the screenshots folder beside the programs"
 # Speed 4 on the Options screen, then back to the menu.
 advance 478 119 "$REF/menu.png" "$REF/options.png"
 click_at 506 96
-sleep 0.3
+# The game has taken the click once the speed is in ZOVI.DAT (the screen writes it at once);
+# only then may the pointer go on, as the game reads the newest place with each click.
+for i in $(seq 100); do
+    [ "$(od -An -tu1 -N1 "$SAVES/ZOVI.DAT" 2>/dev/null | tr -d ' ')" = 4 ] && break
+    sleep 0.1
+done
 window_point "$REST_X" "$REST_Y"
 xdotool mousemove --window "$WID" "$WX" "$WY"
-sleep 0.3
 # (the crosshair stays where the click was: up to 400 pixels away from the frame's)
 advance 318 179 "$REF/options.png" "$REF/menu.png" 400
 [ -f "$SAVES/ZOVI.DAT" ] || fail "no ZOVI.DAT beside the programs"
