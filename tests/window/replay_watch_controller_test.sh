@@ -7,30 +7,14 @@
 # (the test build is named by HOOFSTORM_VIRTUAL_PAD_GAME)
 set -u
 source "$(dirname "$0")/window_lib.sh"
+source "$(dirname "$0")/pad_lib.sh"
 window_test_arguments "$@"
-PAD_GAME=${HOOFSTORM_VIRTUAL_PAD_GAME:?the test build hoofstorm-virtual-pad is not named}
 REPLAY=$(realpath "$WINDOW_TESTS_DIR/../replays/bot-speed-4.hfr")
 
 start_display
-mkfifo "$SCRATCH/pad.fifo" || fail "cannot make the controller's FIFO"
-: > "$SCRATCH/pad.log"
-GAME_ENVIRONMENT="$GAME_ENVIRONMENT HOOFSTORM_VIRTUAL_PAD=$SCRATCH/pad.fifo HOOFSTORM_VIRTUAL_PAD_LOG=$SCRATCH/pad.log"
-start_game "$PAD_GAME" "$IMAGES" --replay "$REPLAY"
+start_pad_game --replay "$REPLAY"
 wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
-
-# pad COMMAND: hands the test's controller hand one command and waits until it is done.
-PAD_COMMANDS=0
-pad() {
-    PAD_COMMANDS=$((PAD_COMMANDS + 1))
-    timeout 10 bash -c 'echo "$1" > "$2"' _ "$1" "$SCRATCH/pad.fifo" || fail "the controller hand takes no commands"
-    local deadline=$((SECONDS + 15)) log=""
-    until IFS= read -r -d '' log <"$SCRATCH/pad.log"; [[ $'\n'$log == *$'\n'"ok $PAD_COMMANDS"$'\n'* ]]; do
-        [ $SECONDS -lt $deadline ] || fail "'$1' was not done: $(tail -n 3 "$SCRATCH/pad.log")"
-        game_running || fail "the game ended during '$1'"
-        nap 0.02
-    done
-}
 
 # screenshot NAME: F12; keeps the game's picture as looked-NAME.png and sets SHOT_TICK to the
 # tick the window says it shows, from this press's own line.

@@ -24,6 +24,24 @@ std::string kindOfNonFile(mode_t mode) {
     return "not a file of any kind the game knows";
 }
 
+// Keeps `fd`, opened without blocking, when it is a regular file (which never blocks anyway:
+// reads and writes go on as usual from here); closes it and says what it is otherwise.
+bool keepIfRegular(int fd, std::string& problem) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        problem = std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = "is " + kindOfNonFile(info.st_mode) + ", not a file";
+        close(fd);
+        return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return true;
+}
+
 }  // namespace
 
 RegularOpen openRegularFile(const std::string& path, bool forWriting, HostFile& file,
@@ -40,19 +58,7 @@ RegularOpen openRegularFile(const std::string& path, bool forWriting, HostFile& 
         problem = std::strerror(error);
         return error == ENOENT ? RegularOpen::kMissing : RegularOpen::kRefused;
     }
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        problem = std::strerror(errno);
-        close(fd);
-        return RegularOpen::kRefused;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        problem = "is " + kindOfNonFile(info.st_mode) + ", not a file";
-        close(fd);
-        return RegularOpen::kRefused;
-    }
-    // A regular file never blocks anyway; reads and writes go on as usual.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!keepIfRegular(fd, problem)) return RegularOpen::kRefused;
     file = fd;
     return RegularOpen::kOpen;
 }
@@ -68,18 +74,7 @@ RegularOpen createRegularFile(const std::string& path, HostFile& file, std::stri
         if (problem.empty()) problem = std::strerror(error);
         return RegularOpen::kRefused;
     }
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        problem = std::strerror(errno);
-        close(fd);
-        return RegularOpen::kRefused;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        problem = "is " + kindOfNonFile(info.st_mode) + ", not a file";
-        close(fd);
-        return RegularOpen::kRefused;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!keepIfRegular(fd, problem)) return RegularOpen::kRefused;
     if (ftruncate(fd, 0) != 0) {
         problem = std::strerror(errno);
         close(fd);

@@ -25,6 +25,17 @@ std::string whyNotOpened(const std::wstring& path, DWORD error) {
     return windowsErrorText(error);
 }
 
+// Keeps `handle` when it is a file on a disk; closes it and says what it is otherwise.
+bool keepIfOnDisk(HANDLE handle, std::string& problem) {
+    DWORD type = GetFileType(handle);
+    if (type == FILE_TYPE_DISK) return true;
+    problem = type == FILE_TYPE_CHAR   ? "is a device, not a file"
+              : type == FILE_TYPE_PIPE ? "is a pipe, not a file"
+                                       : "is not a file of any kind the game knows";
+    CloseHandle(handle);
+    return false;
+}
+
 }  // namespace
 
 RegularOpen openRegularFile(const std::string& path, bool forWriting, HostFile& file,
@@ -50,14 +61,7 @@ RegularOpen openRegularFile(const std::string& path, bool forWriting, HostFile& 
                    ? RegularOpen::kMissing
                    : RegularOpen::kRefused;
     }
-    DWORD type = GetFileType(handle);
-    if (type != FILE_TYPE_DISK) {
-        problem = type == FILE_TYPE_CHAR   ? "is a device, not a file"
-                  : type == FILE_TYPE_PIPE ? "is a pipe, not a file"
-                                           : "is not a file of any kind the game knows";
-        CloseHandle(handle);
-        return RegularOpen::kRefused;
-    }
+    if (!keepIfOnDisk(handle, problem)) return RegularOpen::kRefused;
     file = reinterpret_cast<HostFile>(handle);
     return RegularOpen::kOpen;
 }
@@ -72,14 +76,7 @@ RegularOpen createRegularFile(const std::string& path, HostFile& file, std::stri
         problem = whyNotOpened(wide, GetLastError());
         return RegularOpen::kRefused;
     }
-    DWORD type = GetFileType(handle);
-    if (type != FILE_TYPE_DISK) {
-        problem = type == FILE_TYPE_CHAR   ? "is a device, not a file"
-                  : type == FILE_TYPE_PIPE ? "is a pipe, not a file"
-                                           : "is not a file of any kind the game knows";
-        CloseHandle(handle);
-        return RegularOpen::kRefused;
-    }
+    if (!keepIfOnDisk(handle, problem)) return RegularOpen::kRefused;
     if (!SetEndOfFile(handle)) {
         problem = windowsErrorText(GetLastError());
         CloseHandle(handle);
