@@ -1,7 +1,8 @@
 // The runs a host keeps by itself: the index's lines, which runs go when there are too many,
 // last and best, and a whole kept run on the headless machine: recorded into the replays
 // folder, put in the index when it ends, and pruned; or, as the browser page keeps it,
-// recorded elsewhere and moved into the folder at the end as a change to the saves.
+// recorded elsewhere, its file in the folder made at the start as a change to the saves,
+// brought up to the recording by the host as it goes, and written whole at the end.
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -177,12 +179,17 @@ TEST_F(KeptRunsOnTheMachine, RunsBeyondTheNewestGoUnlessPlacedInTheTable) {
     ASSERT_EQ(before.size(), 4u);
     std::string second = before[1].file;
     EXPECT_NE(before[0].file, second);  // two runs in one second get names of their own
+    // A picture a host keeps beside a run goes with it.
+    std::ofstream(folder / "replays" / keptRunPictureName(second)) << "a picture";
+    std::ofstream(folder / "replays" / keptRunPictureName(before[2].file)) << "a picture";
     keepRun(5, false, 3);
     std::vector<KeptRun> runs = keptRuns();
     std::vector<uint32_t> scores;
     for (const KeptRun& kept : runs) scores.push_back(kept.score);
     EXPECT_EQ(scores, (std::vector<uint32_t>{1, 3, 4, 5}));
     EXPECT_FALSE(fs::exists(folder / "replays" / second));
+    EXPECT_FALSE(fs::exists(folder / "replays" / keptRunPictureName(second)));
+    EXPECT_TRUE(fs::exists(folder / "replays" / keptRunPictureName(before[2].file)));
     for (const KeptRun& kept : runs) EXPECT_TRUE(fs::exists(folder / "replays" / kept.file));
     std::string path, error;
     ASSERT_TRUE(findKeptReplay("best", path, error));
@@ -227,26 +234,46 @@ TEST_F(KeptRunsOnTheMachine, ARunWhoseFileWasRemovedLeavesTheIndex) {
 // whenever a save is read ----
 
 std::vector<std::string> storageSteps;
-// Whether the browser's copy brings in, at `begin`, another tab's run under the very name this
-// run was recorded with.
+// Whether the browser's copy brings in, at `begin`, another tab's runs under the names this run
+// would be given (this second's and the next's).
 bool anotherRunArrives = false;
 const char* kAnotherRun = "another tab's run";
+std::vector<fs::path> othersRuns;
 
 void storageBegins() {
     storageSteps.push_back("begin");
-    if (!anotherRunArrives) return;
+    if (!anotherRunArrives || !othersRuns.empty()) return;
     fs::create_directories("replays");
-    std::ofstream(fs::path("replays") / fs::path(thisRunsReplay()).filename()) << kAnotherRun;
+    for (std::time_t when = std::time(nullptr); othersRuns.size() < 2; ++when) {
+        char name[64];
+        std::strftime(name, sizeof name, "hoofstorm-%Y-%m-%d-%H%M%S.hfr", std::localtime(&when));
+        othersRuns.push_back(fs::path("replays") / name);
+        std::ofstream(othersRuns.back()) << kAnotherRun;
+    }
 }
 void storageEnds(bool written) { storageSteps.push_back(written ? "end written" : "end"); }
 
+// The host's copies, as the page makes them in the background.
+struct CopyAsked {
+    std::string recording, kept, line;
+};
+std::vector<CopyAsked> copiesAsked;
+void copyAsked(const std::string& recording, const std::string& kept, const std::string& line) {
+    copiesAsked.push_back({recording, kept, line});
+}
+void closingTold() { storageSteps.push_back("closing"); }
+
 KeptRunStorage elsewhere(bool runArrives) {
     storageSteps.clear();
+    copiesAsked.clear();
+    othersRuns.clear();
     anotherRunArrives = runArrives;
     KeptRunStorage storage;
     storage.recordingFolder = "recording";
     storage.hooks.begin = storageBegins;
     storage.hooks.end = storageEnds;
+    storage.keepCopy = copyAsked;
+    storage.closing = closingTold;
     return storage;
 }
 
@@ -255,28 +282,64 @@ std::string fileText(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-TEST_F(KeptRunsOnTheMachine, ARunRecordedElsewhereIsMovedInBetweenTheStorageSteps) {
-    KeptRunStorage storage = elsewhere(true);
-    keepRun(400, false, 50, &storage);
-    EXPECT_EQ(fs::path(recordedAt).parent_path(), fs::path("recording"));
-    EXPECT_EQ(storageSteps, (std::vector<std::string>{"begin", "end written"}));
+ReplayRefusal parsedFile(const fs::path& path, Replay& replay) {
+    std::string bytes = fileText(path);
+    std::string error;
+    return parseReplay(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), replay, error);
+}
 
-    std::string taken = fs::path(recordedAt).filename().string();
+TEST_F(KeptRunsOnTheMachine, ARunRecordedElsewhereIsKeptFromItsStartAndWholeAtItsEnd) {
+    KeptRunStorage storage = elsewhere(true);
+    summaryNow = GameRunSummary{400, 2, 3, false};
+    keepThisRun("kept_replays_test", 50, reportSummary, &storage);
+    ASSERT_TRUE(replayRecording());
+    EXPECT_EQ(storageSteps, (std::vector<std::string>{"begin", "end written"}));
+    fs::path recording = thisRunsReplay();
+    EXPECT_EQ(recording.parent_path(), fs::path("recording"));
+
+    // Listed from its start, under a name of its own, its file a run cut off before its first
+    // answer; the other tab's runs left as they are.
+    fs::path kept = thisRunsKeptFile();
     std::vector<KeptRun> runs = keptRuns();
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].score, 400u);
-    EXPECT_NE(runs[0].file, taken);  // the name taken meanwhile is left to the other run
-    EXPECT_EQ(fileText(fs::path("replays") / taken), kAnotherRun);
-    EXPECT_EQ(fs::path(thisRunsReplay()), fs::path("replays") / runs[0].file);
-    EXPECT_TRUE(fs::is_empty("recording"));
-    std::string bytes = fileText(thisRunsReplay());
+    EXPECT_EQ(fs::path("replays") / runs[0].file, kept);
+    for (const fs::path& other : othersRuns) {
+        EXPECT_NE(other, kept);
+        EXPECT_EQ(fileText(other), kAnotherRun);
+    }
     Replay replay;
-    std::string error;
-    ASSERT_EQ(parseReplay(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), replay,
-                          error),
-              ReplayRefusal::none)
-        << error;
+    EXPECT_EQ(parsedFile(kept, replay), ReplayRefusal::none);
+    EXPECT_TRUE(replay.cut);
+
+    // After each flush the host is asked to bring the kept file up to the recording, with the
+    // run's line as it stands; nothing else is changed meanwhile.
+    uint32_t end = platformTickCount() + 60;  // past the first flush, at 18.2 ticks a second
+    while (static_cast<int32_t>(platformTickCount() - end) < 0) platformIdle();
+    ASSERT_FALSE(copiesAsked.empty());
+    EXPECT_EQ(fs::path(copiesAsked.back().recording), recording);
+    EXPECT_EQ(fs::path(copiesAsked.back().kept), kept);
+    KeptRun line;
+    std::string text = copiesAsked.back().line;
+    ASSERT_FALSE(text.empty());
+    text.pop_back();
+    ASSERT_TRUE(readKeptRunLine(text, line)) << text;
+    EXPECT_EQ(line.file, runs[0].file);
+    EXPECT_EQ(line.score, 400u);
+    EXPECT_EQ(storageSteps.size(), 2u);
+
+    // At its end: no copy of an earlier moment from then on, and the file written whole.
+    size_t asked = copiesAsked.size();
+    replayGameReturned(0);
+    EXPECT_EQ(storageSteps,
+              (std::vector<std::string>{"begin", "end written", "closing", "begin", "end written"}));
+    EXPECT_EQ(copiesAsked.size(), asked);
+    EXPECT_EQ(fs::path(thisRunsReplay()), kept);
+    EXPECT_TRUE(fs::is_empty("recording"));
+    ASSERT_EQ(parsedFile(kept, replay), ReplayRefusal::none);
+    EXPECT_FALSE(replay.cut);
     EXPECT_EQ(replay.endStatus, 0);
+    ASSERT_EQ(keptRuns().size(), 1u);
+    EXPECT_EQ(keptRuns()[0].score, 400u);
 }
 
 // The page's storage keeps its tabs apart by itself: the index's lock file would only be stored
@@ -292,14 +355,18 @@ TEST_F(KeptRunsOnTheMachine, NoLockFileIsLeftWhereTheStorageKeepsCopiesApart) {
     EXPECT_EQ(keptRuns().size(), 3u);
 }
 
-TEST_F(KeptRunsOnTheMachine, ARunThatCannotBeMovedStaysWhereItWasRecorded) {
+// A replays folder that cannot take the run: it is recorded all the same, said not kept at its
+// end, and left where it was recorded (the page offers it for download from there).
+TEST_F(KeptRunsOnTheMachine, ARunTheFolderCannotTakeStaysWhereItWasRecorded) {
     std::ofstream("replays") << "a file where the folder would be";
     KeptRunStorage storage = elsewhere(false);
     testing::internal::CaptureStderr();
     keepRun(500, false, 50, &storage);
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("this run is not kept"), std::string::npos) << said;
-    EXPECT_EQ(storageSteps, (std::vector<std::string>{"begin", "end"}));
+    EXPECT_EQ(storageSteps, (std::vector<std::string>{"begin", "end", "closing", "begin", "end"}));
+    EXPECT_TRUE(copiesAsked.empty());
+    EXPECT_EQ(thisRunsKeptFile(), "");
     EXPECT_EQ(thisRunsReplay(), recordedAt);
     EXPECT_TRUE(fs::is_regular_file(thisRunsReplay()));
 }

@@ -294,3 +294,42 @@ TEST_F(WatchingAReplay, ARunPlayedAgainAndAgainEndsAsItsRecordingDid) {
 }
 
 }  // namespace
+
+// The timeline's line, which the window draws and the page shows: playing or paused, at the
+// end or at a cut, the speed, the level, the tick and the time.
+TEST(WatchTimelineWords, SayWhereTheRunStands) {
+    struct Case {
+        const char* what;
+        WatchView view;
+        const char* says;
+    };
+    auto view = [](bool paused, bool atEnd, bool cut, int times, int part, int level,
+                   uint32_t tick, uint64_t seconds, uint64_t lastSeconds) {
+        WatchView v;
+        v.paused = paused;
+        v.atEnd = atEnd;
+        v.cut = cut;
+        v.speedTimes = times;
+        v.speedPart = part;
+        v.level = level;
+        v.tick = tick;
+        v.nanos = seconds * 1000000000u;
+        v.lastNanos = lastSeconds * 1000000000u;
+        return v;
+    };
+    const Case cases[] = {
+        {"before the first level", view(false, false, false, 1, 1, 0, 12, 0, 300),
+         "Playing 1x  tick 12  0:00/5:00"},
+        {"paused at half speed", view(true, false, false, 1, 2, 5, 9876, 83, 300),
+         "Paused 1/2x  level 5  tick 9876  1:23/5:00"},
+        {"the bonus level at 16 times", view(false, false, false, 16, 1, 900, 4000, 61, 300),
+         "Playing 16x  bonus level  tick 4000  1:01/5:00"},
+        {"the end of a long run", view(true, true, false, 1, 1, 20, 500000, 3725, 3725),
+         "The end 1x  level 20  tick 500000  1:02:05/1:02:05"},
+        {"a run cut off", view(true, true, true, 2, 1, 3, 2000, 40, 40),
+         "Cut off here 2x  level 3  tick 2000  0:40/0:40"},
+        {"its length not known yet", view(false, false, false, 1, 1, 1, 100, 5, 0),
+         "Playing 1x  level 1  tick 100  0:05"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(watchViewText(c.view), c.says) << c.what;
+}

@@ -67,10 +67,14 @@ GameRunSummary (*summaryOf)() = nullptr;
 uint64_t startedNanos = 0;
 std::string startedText;
 std::tm startedLocal{};
-// Recorded into a folder of its own, and moved into the replays folder once closed.
+// Recorded into a folder of its own, its copy in the replays folder brought up to it as it goes
+// and made whole once it is closed.
 bool staged = false;
 SaveStorageHooks storage;
+void (*keepCopy)(const std::string&, const std::string&, const std::string&) = nullptr;
+void (*closing)() = nullptr;
 std::string runPath;
+std::string keptPath;  // a staged run's file in the replays folder
 
 // The run is lost, or kept where it cannot be found by --replay last: the player is told.
 constexpr const char* kNotKept = "This run is not kept";
@@ -149,16 +153,6 @@ struct IndexLock {
     ~IndexLock() { hostUnlockFile(lock); }
 };
 
-// "hoofstorm-2026-12-26-003705.hfr", with -2, -3 ... when that name is taken already.
-std::string freeReplayName(const std::string& folder, const std::tm& local) {
-    char stamp[40];
-    std::strftime(stamp, sizeof stamp, "hoofstorm-%Y-%m-%d-%H%M%S", &local);
-    std::string name = std::string(stamp) + ".hfr";
-    for (int n = 2; hostExists(inFolder(folder, name)); ++n)
-        name = std::string(stamp) + "-" + std::to_string(n) + ".hfr";
-    return name;
-}
-
 // The run's file, made new under a name no other file holds: two copies of the game starting
 // in the same second each get a file of their own, whichever makes its file first.
 std::FILE* makeRunFile(const std::string& folder, const std::tm& local, std::string& name,
@@ -173,31 +167,6 @@ std::FILE* makeRunFile(const std::string& folder, const std::tm& local, std::str
     }
     why = "a thousand runs of that second are kept already";
     return nullptr;
-}
-
-// The run recorded elsewhere, copied into the replays folder under a name free there now
-// (another copy of the game may have kept a run of the same second), then removed.
-bool moveIntoFolder(const std::string& path, const std::string& folder, std::string& name) {
-    std::string bytes, why;
-    if (!hostMakeFolders(folder, false, why)) {
-        sayLost(kNotKept, "cannot make the replays folder '" + folder + "': " + why +
-                              "; this run is not kept");
-        return false;
-    }
-    bool missing = false;
-    if (!readWholeFile(path, bytes, kReplayFileBytesMax, missing, why)) {
-        sayLost(kNotKept,
-                "cannot read this run's replay '" + path + "': " + why + "; it is not kept");
-        return false;
-    }
-    name = freeReplayName(folder, startedLocal);
-    if (!hostReplaceFile(inFolder(folder, name), bytes.data(), bytes.size(), why)) {
-        sayLost(kNotKept, "cannot keep this run's replay in '" + folder + "': " + why);
-        return false;
-    }
-    platformRemoveFile(path);
-    runPath = inFolder(folder, name);
-    return true;
 }
 
 // The run goes into the index, and the runs beyond the newest go. False when the index cannot
@@ -227,7 +196,11 @@ bool addToIndex(const std::string& folder, const KeptRun& run) {
         sayNotListed("cannot write the list of kept replays in '" + folder + "': " + failure);
         return false;
     }
-    for (const KeptRun& gone : removed) platformRemoveFile(inFolder(folder, gone.file));
+    for (const KeptRun& gone : removed) {
+        platformRemoveFile(inFolder(folder, gone.file));
+        if (hostExists(inFolder(folder, keptRunPictureName(gone.file))))
+            platformRemoveFile(inFolder(folder, keptRunPictureName(gone.file)));
+    }
     return true;
 }
 
@@ -256,6 +229,11 @@ bool sameSummary(const KeptRun& a, const KeptRun& b) {
 }
 
 void runFlushed() {
+    if (staged) {
+        if (keepCopy != nullptr && !keptPath.empty())
+            keepCopy(runPath, keptPath, keptRunLine(runNow(keptPath)));
+        return;
+    }
     if (platformPlayInProgress()) return;  // a level's frames are never held up by the index
     KeptRun run = runNow(runPath);
     if (sameSummary(run, lineWritten)) return;
@@ -265,8 +243,13 @@ void runFlushed() {
 }
 
 // The recording could not be written on: what reached the disk stays listed as a run cut off
-// there; a run of which nothing was kept leaves the index.
+// there; a run of which nothing was kept leaves the index. (A staged run's copy in the
+// replays folder stays as it was last brought up, cut off there.)
 void runFailed(const std::string& path, bool removed) {
+    if (staged) {
+        if (removed) runPath = keptPath;
+        return;
+    }
     std::string folder = keptReplaysFolder();
     if (!removed) {
         addToIndex(folder, runNow(path));
@@ -285,15 +268,104 @@ void runFailed(const std::string& path, bool removed) {
     runPath.clear();
 }
 
+// What the recording at `from` holds, written whole over `to`.
+bool copyRecording(const std::string& from, const std::string& to) {
+    std::string bytes, why;
+    bool missing = false;
+    return readWholeFile(from, bytes, kReplayFileBytesMax, missing, why) &&
+           hostReplaceFile(to, bytes.data(), bytes.size(), why);
+}
+
+// A staged run's file in the replays folder, made new under a name no other copy of the game
+// holds (false, with `why`, when it cannot be).
+bool makeKeptFile(const std::string& folder, std::string& why) {
+    std::string name;
+    std::FILE* file = makeRunFile(folder, startedLocal, name, why);
+    if (file == nullptr) return false;
+    std::fclose(file);
+    keptPath = inFolder(folder, name);
+    return true;
+}
+
+// The staged recording at `path` copied whole over its file in the replays folder (made now if
+// it could not be at the start).
+bool keepWhole(const std::string& path, const std::string& folder) {
+    std::string bytes, why;
+    if (!hostMakeFolders(folder, false, why)) {
+        sayLost(kNotKept, "cannot make the replays folder '" + folder + "': " + why +
+                              "; this run is not kept");
+        return false;
+    }
+    bool missing = false;
+    if (!readWholeFile(path, bytes, kReplayFileBytesMax, missing, why)) {
+        sayLost(kNotKept,
+                "cannot read this run's replay '" + path + "': " + why + "; it is not kept");
+        return false;
+    }
+    if ((keptPath.empty() && !makeKeptFile(folder, why)) ||
+        !hostReplaceFile(keptPath, bytes.data(), bytes.size(), why)) {
+        sayLost(kNotKept, "cannot keep this run's replay in '" + folder + "': " + why);
+        return false;
+    }
+    platformRemoveFile(path);
+    runPath = keptPath;
+    return true;
+}
+
 void runClosed(const std::string& path) {
     std::string folder = keptReplaysFolder();
-    KeptRun run = runNow(path);
-
+    if (!staged) {
+        addToIndex(folder, runNow(path));
+        return;
+    }
+    if (closing != nullptr) closing();
     // Like a change to a save: the others kept out and the latest copy brought in first.
     if (storage.begin != nullptr) storage.begin();
-    bool moved = staged && moveIntoFolder(path, folder, run.file);
-    bool indexed = (moved || !staged) && addToIndex(folder, run);
-    if (storage.end != nullptr) storage.end(moved || indexed);
+    bool kept = keepWhole(path, folder);
+    bool indexed = kept && addToIndex(folder, runNow(keptPath));
+    if (storage.end != nullptr) storage.end(kept || indexed);
+}
+
+// A staged run: its file in the replays folder made and listed at once, holding the
+// recording's start, as a change to the saves; the recording itself goes into a folder of the
+// host's own. When the replays folder cannot take it, the run is recorded all the same and
+// kept there at its end, if it can be by then.
+void startStagedRun(const std::string& recordingFolder) {
+    std::string folder = keptReplaysFolder();
+    std::string why;
+    if (!hostMakeFolders(recordingFolder, false, why)) {
+        sayLost(kNotKept, "cannot make the folder '" + recordingFolder + "' to record in: " + why +
+                              "; this run is not kept");
+        return;
+    }
+    if (storage.begin != nullptr) storage.begin();
+    std::string keptWhy;
+    if (!hostMakeFolders(folder, false, keptWhy) || !makeKeptFile(folder, keptWhy)) keptPath.clear();
+    std::string name;
+    std::FILE* file = makeRunFile(recordingFolder, startedLocal, name, why);
+    if (file == nullptr) {
+        sayLost(kNotKept, "cannot keep this run in '" + recordingFolder + "': " + why);
+    } else {
+        std::string path = inFolder(recordingFolder, name);
+        replayStartRecordingInto(file, path, program.c_str(), kNotKept);
+        if (replayRecording()) runPath = path;
+    }
+    bool changed = !keptPath.empty();
+    if (!keptPath.empty() && (runPath.empty() || !copyRecording(runPath, keptPath))) {
+        platformRemoveFile(keptPath);
+        keptPath.clear();
+    }
+    if (!keptPath.empty()) {
+        lineWritten = runNow(keptPath);
+        listingQuietly = true;
+        addToIndex(folder, lineWritten);
+        listingQuietly = false;
+    }
+    if (storage.end != nullptr) storage.end(changed);
+    if (runPath.empty()) return;
+    replaySetClosedHook(runClosed);
+    replaySetFlushedHook(runFlushed);
+    replaySetFailedHook(runFailed);
 }
 
 }  // namespace
@@ -398,19 +470,23 @@ void keepThisRun(const char* programName, size_t newest, GameRunSummary (*summar
     summaryOf = summary;
     staged = storedElsewhere != nullptr;
     storage = staged ? storedElsewhere->hooks : SaveStorageHooks{};
+    keepCopy = staged ? storedElsewhere->keepCopy : nullptr;
+    closing = staged ? storedElsewhere->closing : nullptr;
     runPath.clear();
-    std::string folder = staged ? storedElsewhere->recordingFolder : keptReplaysFolder();
+    keptPath.clear();
+    startedLocal = hostLocalTimeNow();
+    char started[32];
+    std::strftime(started, sizeof started, "%Y-%m-%d %H:%M:%S", &startedLocal);
+    startedText = started;
+    startedNanos = platformNowNanos();
+    if (staged) return startStagedRun(storedElsewhere->recordingFolder);
+    std::string folder = keptReplaysFolder();
     std::string why;
     if (!hostMakeFolders(folder, false, why)) {
         sayLost(kNotKept, "cannot make the replays folder '" + folder + "': " + why +
                               "; this run is not kept");
         return;
     }
-    startedLocal = hostLocalTimeNow();
-    char started[32];
-    std::strftime(started, sizeof started, "%Y-%m-%d %H:%M:%S", &startedLocal);
-    startedText = started;
-    startedNanos = platformNowNanos();
     std::string name;
     std::FILE* file = makeRunFile(folder, startedLocal, name, why);
     if (file == nullptr) {
@@ -422,7 +498,6 @@ void keepThisRun(const char* programName, size_t newest, GameRunSummary (*summar
     if (!replayRecording()) return;
     runPath = path;
     replaySetClosedHook(runClosed);
-    if (staged) return;  // listed once it is moved into the replays folder
     replaySetFlushedHook(runFlushed);
     replaySetFailedHook(runFailed);
     lineWritten = runNow(path);
@@ -432,6 +507,15 @@ void keepThisRun(const char* programName, size_t newest, GameRunSummary (*summar
 }
 
 std::string thisRunsReplay() { return runPath; }
+
+std::string thisRunsKeptFile() { return keptPath; }
+
+std::string keptRunPictureName(const std::string& file) {
+    const std::string ending = ".hfr";
+    bool replayName = file.size() > ending.size() &&
+                      file.compare(file.size() - ending.size(), ending.size(), ending) == 0;
+    return (replayName ? file.substr(0, file.size() - ending.size()) : file) + ".png";
+}
 
 bool findKeptReplay(const std::string& which, std::string& path, std::string& error) {
     std::vector<KeptRun> runs;

@@ -63,13 +63,25 @@ std::vector<KeptRun> keptRuns();
 
 // For a host that keeps the save folder elsewhere as well and brings that copy in whenever a
 // save is read (the browser page): a file there that the other copy does not have yet would go.
-// The run is recorded into `recordingFolder`, which that storage leaves alone, and once closed
-// it is moved into the replays folder as a change to the saves, between `hooks.begin` and
-// `hooks.end`.
+// The run is recorded into `recordingFolder`, which that storage leaves alone. Its file in the
+// replays folder is made at the start, under a name no other copy holds, as a change to the
+// saves (between `hooks.begin` and `hooks.end`), holding the recording's start and listed;
+// `keepCopy` then brings it up to the recording after each of the recording's flushes, with the
+// run's line of the index as it stands (the host does it in the background: the game never
+// waits for it); once the recording is closed whole, `closing` is called (no copy of an earlier
+// moment may land over it from then on) and it is copied there whole, as a change to the saves
+// again.
 struct KeptRunStorage {
     std::string recordingFolder;
     SaveStorageHooks hooks;
+    void (*keepCopy)(const std::string& recording, const std::string& kept,
+                     const std::string& indexLine) = nullptr;
+    void (*closing)() = nullptr;
 };
+
+// The picture a host may keep beside a run (the page's list of kept runs shows it): the run's
+// file name with ".png" for ".hfr". It goes when its run goes.
+std::string keptRunPictureName(const std::string& file);
 
 // Starts recording this run into a new file of the replays folder (made when missing); once the
 // recording has been closed whole, the run goes into the index with what `summary` says then,
@@ -81,6 +93,8 @@ void keepThisRun(const char* program, size_t newest, GameRunSummary (*summary)()
 // Where this run's recording is now: in the replays folder once kept there, else where it was
 // recorded; empty when nothing is recorded.
 std::string thisRunsReplay();
+// This run's file in the replays folder (made at its start), empty when it has none.
+std::string thisRunsKeptFile();
 
 // For --replay last|best: the path of that kept run; false with `error` (one line) when there
 // is none or the index cannot be read.

@@ -528,6 +528,10 @@ void replayFlushIfDue() {
     if (flushRecording() && flushedHook != nullptr) flushedHook();
 }
 
+void replayFlushNow() {
+    if (mode == Mode::recording && flushRecording() && flushedHook != nullptr) flushedHook();
+}
+
 uint32_t replayLastTick() { return loaded.endTick; }
 bool replayCutOff() { return loaded.cut; }
 

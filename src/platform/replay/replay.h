@@ -31,6 +31,9 @@ void replayStartRecordingInto(std::FILE* file, const std::string& path, const ch
 // A backend's waits call this: answers given before a long wait (a key, then a picture held
 // until the next one) reach the disk too, two seconds on.
 void replayFlushIfDue();
+// The same at once, due or not (a host about to be ended from outside without a word: a page
+// closed or hidden). Between two of the game's questions only.
+void replayFlushNow();
 // When that is next due, on the machine's clock (UINT64_MAX: nothing waits to be written).
 uint64_t replayFlushDueNanos();
 // Called once, after the recording has been closed whole (its end and checksum on disk).

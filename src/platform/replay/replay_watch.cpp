@@ -1,6 +1,7 @@
 #include "platform/replay/replay_watch.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
@@ -323,3 +324,33 @@ WatchView watchView() {
 }
 
 uint64_t watchViewVersion() { return version; }
+
+namespace {
+
+std::string watchClockText(uint64_t nanos) {
+    uint64_t seconds = nanos / 1000000000u;
+    char text[32];
+    if (seconds >= 3600)
+        std::snprintf(text, sizeof text, "%u:%02u:%02u", static_cast<unsigned>(seconds / 3600),
+                      static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60));
+    else
+        std::snprintf(text, sizeof text, "%u:%02u", static_cast<unsigned>(seconds / 60),
+                      static_cast<unsigned>(seconds % 60));
+    return text;
+}
+
+}  // namespace
+
+std::string watchViewText(const WatchView& view) {
+    std::string text = view.atEnd ? (view.cut ? "Cut off here" : "The end")
+                       : view.paused ? "Paused" : "Playing";
+    if (view.speedPart != 1) text += " " + std::to_string(view.speedTimes) + "/" +
+                                     std::to_string(view.speedPart) + "x";
+    else text += " " + std::to_string(view.speedTimes) + "x";
+    if (view.level == 900) text += "  bonus level";
+    else if (view.level > 0) text += "  level " + std::to_string(view.level);
+    text += "  tick " + std::to_string(view.tick);
+    text += "  " + watchClockText(view.nanos);
+    if (view.lastNanos != 0) text += "/" + watchClockText(view.lastNanos);
+    return text;
+}

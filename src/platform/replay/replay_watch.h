@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Thrown from one of the game's waits when the run is to be played again from its start.
@@ -100,5 +101,8 @@ struct WatchView {
     const std::vector<WatchMark>* marks = nullptr;
 };
 WatchView watchView();
+// Where the run stands, as the watcher's timeline says it: "Paused 2x  level 5  tick 9876
+// 1:23/5:00" ("The end" or "Cut off here" at its end).
+std::string watchViewText(const WatchView& view);
 // Goes up whenever anything of watchView does (the tick, the speed, a pause).
 uint64_t watchViewVersion();

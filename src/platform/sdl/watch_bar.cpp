@@ -8,18 +8,6 @@ namespace {
 // 8 x 8 letters blown up as the notices are: 2 times on a 480-row picture, 3 on 960.
 int scaleOf(const PixelRect& picture) { return std::max(1, (picture.h + 150) / 300); }
 
-std::string clockText(uint64_t nanos) {
-    uint64_t seconds = nanos / 1000000000u;
-    char text[32];
-    if (seconds >= 3600)
-        std::snprintf(text, sizeof text, "%u:%02u:%02u", static_cast<unsigned>(seconds / 3600),
-                      static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60));
-    else
-        std::snprintf(text, sizeof text, "%u:%02u", static_cast<unsigned>(seconds / 60),
-                      static_cast<unsigned>(seconds % 60));
-    return text;
-}
-
 int trackX(const PixelRect& track, uint32_t tick, uint32_t lastTick) {
     if (lastTick == 0) return track.x;
     uint64_t along = static_cast<uint64_t>(std::min(tick, lastTick)) * (track.w - 1) / lastTick;
@@ -27,20 +15,6 @@ int trackX(const PixelRect& track, uint32_t tick, uint32_t lastTick) {
 }
 
 }  // namespace
-
-std::string watchBarText(const WatchView& view) {
-    std::string text = view.atEnd ? (view.cut ? "Cut off here" : "The end")
-                       : view.paused ? "Paused" : "Playing";
-    if (view.speedPart != 1) text += " " + std::to_string(view.speedTimes) + "/" +
-                                     std::to_string(view.speedPart) + "x";
-    else text += " " + std::to_string(view.speedTimes) + "x";
-    if (view.level == 900) text += "  bonus level";
-    else if (view.level > 0) text += "  level " + std::to_string(view.level);
-    text += "  tick " + std::to_string(view.tick);
-    text += "  " + clockText(view.nanos);
-    if (view.lastNanos != 0) text += "/" + clockText(view.lastNanos);
-    return text;
-}
 
 PixelRect watchBarBox(const PixelRect& picture) {
     int s = scaleOf(picture);
@@ -67,7 +41,7 @@ void drawWatchBar(const OverlayTarget& target, const PixelRect& picture, const W
     int s = scaleOf(picture);
     PixelRect box = watchBarBox(picture);
     fillOverlay(target, box, colours.strip);
-    std::string text = watchBarText(view);
+    std::string text = watchViewText(view);
     // Smaller letters where the line would not fit across the picture.
     int letters = std::max(1, static_cast<int>(text.size()));
     int textScale = std::max(1, std::min(s, (box.w - 12 * s) / (letters * 8)));

@@ -11,9 +11,6 @@
 #include "platform/replay/replay_watch.h"
 #include "platform/sdl/window_layout.h"
 
-// "Paused 2x  level 5  tick 9876  1:23/5:00".
-std::string watchBarText(const WatchView& view);
-
 // The strip over `picture` (in the destination's pixels), and the bar in it.
 PixelRect watchBarBox(const PixelRect& picture);
 PixelRect watchBarTrack(const PixelRect& picture);
