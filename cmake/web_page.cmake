@@ -36,7 +36,7 @@ file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 
 # -O2: the page comes out about as small and as fast as with -O3, and a third quicker to build.
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
-add_compile_options(-fno-rtti)
+add_compile_options(-fno-rtti -fexceptions)
 add_library(web_game STATIC ${WEB_CORE_SOURCES} ${WEB_GAME_SOURCES})
 # Compiled a batch of files at a time, as the native build does (CMakeLists.txt).
 include(cmake/unity_apart.cmake)
@@ -56,6 +56,7 @@ target_compile_definitions(web_backend PRIVATE HOOFSTORM_VERSION="${PROJECT_VERS
 # web_waits.js, the game's sleeps and the display's refreshes, goes into hoofstorm.js.
 set(WEB_WAITS_JS ${CMAKE_SOURCE_DIR}/src/platform/web/web_waits.js)
 set(WEB_LINK_OPTIONS
+  -fexceptions
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sDISABLE_DEPRECATED_FIND_EVENT_TARGET_BEHAVIOR=1
   -sINITIAL_MEMORY=16MB -sTOTAL_STACK=1MB
@@ -71,6 +72,8 @@ set(WEB_PAGE_FILES
   ${WEB_SOURCE}/touch.js touch.js
   ${WEB_SOURCE}/touch.css touch.css
   ${WEB_SOURCE}/replays.js replays.js
+  ${WEB_SOURCE}/watch.js watch.js
+  ${WEB_SOURCE}/library.js library.js
   ${WEB_SOURCE}/notices.js notices.js
   ${WEB_SOURCE}/updates.js updates.js
   ${WEB_SOURCE}/manifest.webmanifest manifest.webmanifest

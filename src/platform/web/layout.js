@@ -6,9 +6,11 @@
   // Sizes in CSS px.
   const DESKTOP_BAR = 40;
   const BUTTON_ROW = 64;      // upright: the row of buttons at the bottom, under the thumbs
+  const WATCH_ROWS = 120;     // upright, watching a replay: two rows of four
   const UPRIGHT_BAR = 112;    // upright: the bar above them, two lines and a row of buttons
   const SIDE_LEAST = 150;     // sideways: a column beside the picture holds bar and buttons
   const SIDE_BUTTONS = 128;   // its foot: two rows of two buttons
+  const SIDE_WATCH = 232;     // watching a replay: four rows of two
   const NARROW_SIDE = 104;    // sideways on a near-4:3 screen: a column of buttons only,
   const UNDER_BAR = 52;       // and the bar in a band under the picture
 
@@ -19,8 +21,9 @@
   // the whole height at 4:3, a column beside it with the bar and, at its foot, the buttons;
   // where the screen is too near 4:3 for that column (a tablet), the stage gives up a little
   // width to a narrow column of buttons and a little height to the bar under it. In full screen
-  // there is no bar.
-  function pageAreas(width, height, touch, full) {
+  // there is no bar. `watching`: a replay is watched, and the watcher's eight buttons take the
+  // place of the game's four.
+  function pageAreas(width, height, touch, full, watching) {
     if (!touch) {
       const bar = full ? 0 : DESKTOP_BAR;
       return { kind: 'desktop',
@@ -29,16 +32,17 @@
     }
     if (width < height) {
       const bar = full ? 0 : UPRIGHT_BAR;
-      const stageHeight = Math.max(0, height - BUTTON_ROW - bar);
+      const row = watching ? WATCH_ROWS : BUTTON_ROW;
+      const stageHeight = Math.max(0, height - row - bar);
       return { kind: 'upright',
                stage: { left: 0, top: 0, width, height: stageHeight },
                bar: { left: 0, top: stageHeight, width, height: bar },
-               controls: { left: 0, top: height - BUTTON_ROW, width, height: BUTTON_ROW } };
+               controls: { left: 0, top: height - row, width, height: row } };
     }
     const filled = Math.floor(height * 4 / 3);
     if (width - filled >= SIDE_LEAST) {
       const side = width - filled;
-      const buttons = Math.min(height, SIDE_BUTTONS);
+      const buttons = Math.min(height, watching ? SIDE_WATCH : SIDE_BUTTONS);
       return { kind: 'sideways',
                stage: { left: 0, top: 0, width: filled, height },
                bar: { left: filled, top: 0, width: side, height: full ? 0 : height - buttons },

@@ -1,12 +1,16 @@
 // The page's replays: the bar's Download replay (the run just ended, as the desktop game's
 // file) and Watch a replay (a .hfr picked, or dropped anywhere on the page), and ?replay=URL
-// in the page's address, which plays a replay from this page's own site. A replay picked or
-// dropped while a game runs is kept in the tab's session storage and the page starts again to
-// play it; the program reads it before it starts (Module.replayToWatch).
+// in the page's address, which plays a replay from this page's own site. ?replay=last and
+// ?replay=best play the newest kept run and the one with the highest score, as the desktop
+// game's --replay last and best do (a file of the site named so is ./last), and ?kept=NAME
+// the kept run of that name (the list of kept runs, library.js, goes there). A replay picked
+// or dropped while a game runs is kept in the tab's session storage and the page starts again
+// to play it; the program reads it before it starts (Module.replayToWatch).
 'use strict';
 window.hoofstormReplays = (function () {
   const SESSION_KEY = 'hoofstorm-replay-to-watch';
   const WATCH_PARAMETER = 'watch';
+  const KEPT_PARAMETER = 'kept';
   let tellPage = () => {};
   let download = null;  // { bytes, name } of the run that has just ended
   let problemTold = false;
@@ -29,6 +33,7 @@ window.hoofstormReplays = (function () {
     const address = new URL(location.href);
     address.searchParams.delete('replay');
     address.searchParams.delete(WATCH_PARAMETER);
+    address.searchParams.delete(KEPT_PARAMETER);
     return address.toString();
   }
 
@@ -45,6 +50,8 @@ window.hoofstormReplays = (function () {
     otherImages: 'it was recorded with other pictures than this page has, so it would not ' +
                  'play the same here',
     noSaveFolder: 'the browser gave the page no room to play it in',
+    noKeptRun: 'this browser keeps no run of that kind yet',
+    keptRunGone: 'that run is no longer kept in this browser',
   };
   function refusal(kind, words) {
     const problem = new Error(words || REFUSALS[kind]);
@@ -66,7 +73,8 @@ window.hoofstormReplays = (function () {
     if (!startsAsReplay(bytes)) throw refusal('foreign');
   }
 
-  // What the program plays back, if anything: bytes, or null.
+  // What the program plays back, if anything: bytes, { kept: NAME } for a run the browser
+  // keeps (a file's name, or "last" or "best"), or null.
   async function toWatch() {
     const parameters = new URLSearchParams(location.search);
     if (parameters.has(WATCH_PARAMETER)) {
@@ -74,8 +82,10 @@ window.hoofstormReplays = (function () {
       sessionStorage.removeItem(SESSION_KEY);
       if (kept) return fromBase64(kept);
     }
+    if (parameters.get(KEPT_PARAMETER)) return { kept: parameters.get(KEPT_PARAMETER) };
     const asked = parameters.get('replay');
     if (!asked) return null;
+    if (asked === 'last' || asked === 'best') return { kept: asked };
     const address = new URL(asked, location.href);
     // Only from this page's own site: a link cannot make the page fetch from elsewhere.
     if (address.origin !== location.origin)
@@ -158,8 +168,8 @@ window.hoofstormReplays = (function () {
     setUp,
     toWatch,
     plainAddress,
-    watching: () => new URLSearchParams(location.search).has('replay') ||
-                    new URLSearchParams(location.search).has(WATCH_PARAMETER),
+    watching: () => ['replay', WATCH_PARAMETER, KEPT_PARAMETER].some(name =>
+      new URLSearchParams(location.search).has(name)),
     // The program has ended and handed over its run.
     kept(bytes, name) {
       download = { bytes: new Uint8Array(bytes), name };

@@ -16,6 +16,19 @@ void webInputArrived();
 // The pointer moved: a wait for input alone ends; a game watching the clock reads the mouse at
 // its next tick.
 void webPointerMoved();
+// The browser's clock, for the watcher's pace (replay_watch.h).
+uint64_t webWallNanos();
+
+// ---- the watcher's controls (web_watch.cpp) ----
+
+// While a replay is watched: a key of the watcher's (KeyboardEvent.key; true when it was one),
+// a click or a tap on the picture, a controller's button pressed (true when it was the
+// watcher's).
+bool webTakeWatchKey(const char* key, bool shift, bool repeat);
+void webWatchPictureTapped();
+bool webWatchPadButton(uint32_t button);
+// Tells the page what the watcher sees, when it has changed (not while playing on ahead).
+void webTellWatchView();
 
 // ---- the screen (web_screen.cpp) ----
 

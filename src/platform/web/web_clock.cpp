@@ -13,12 +13,19 @@
 // couple of display refreshes ends at a refresh (web_waits.js): the game steps through
 // everything due by then and the page draws the newest frame straight after, so each refresh
 // shows the frame of its moment and the page wakes once a refresh, not once a tick.
+//
+// While a replay is watched the game's clock is the watcher's (replay_watch.h): virtual time,
+// moved from one thing the game waits for to the next once the browser's clock has come there
+// at the speed chosen. While the watcher plays on ahead to a tick (a seek, a step, the first
+// look at the whole run) nothing is shown and nothing waits: the page is only given a moment
+// now and then, so that its buttons and keys still answer.
 #include <emscripten.h>
 
 #include <ctime>
 
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
+#include "platform/replay/replay_watch.h"
 #include "platform/web/web_backend.h"
 
 namespace {
@@ -32,6 +39,8 @@ constexpr uint64_t kGamepadLook = 8 * kMilli;
 // A wait up to this long ends at a display refresh (two of them at 60 Hz, with some room).
 constexpr uint64_t kRefreshWaitMost = 40 * kMilli;
 constexpr uint64_t kUntilWoken = UINT64_MAX;
+// While the watcher plays on ahead, how often the page is given a moment.
+constexpr uint64_t kAheadYieldEvery = 25 * kMilli;
 
 // Sleeps (the page goes on meanwhile) until `ms` have passed (no time: until woken), until the
 // display's next refresh when `atRefresh`, or until input wakes it, whichever comes first. The
@@ -48,11 +57,14 @@ uint64_t browserNanos() { return static_cast<uint64_t>(emscripten_get_now() * 1e
 // The browser's time at which the game's clock read 0, moved on by every pause and drop.
 uint64_t browserAtZero = browserNanos();
 uint64_t gameNow = 0;
-bool hidden = false;
+bool hidden = false;  // the game stands still: the page is hidden, or covered by the page's own
+bool tabHidden = false;
+bool covered = false;
 uint64_t hiddenSince = 0;
 bool inputArrived = false;
 bool asleep = false;
 bool clockWatched = false;  // the sleep in progress ends at a moment the game watches
+uint64_t aheadYieldAt = 0;
 
 // The game time the browser's clock has reached.
 uint64_t browserGameTime() {
@@ -68,6 +80,48 @@ void sleepFor(uint64_t nap, bool watched) {
     else
         pageSleep(static_cast<double>(nap) / kMilli, nap <= kRefreshWaitMost ? 1 : 0);
     asleep = false;
+}
+
+// A moment for the page's own tasks (its input), then on at once.
+void giveAMoment() {
+    asleep = true;
+    clockWatched = false;
+    pageSleep(0, 0);
+    asleep = false;
+}
+
+// The watched game waits for its clock to reach `target`. Throws WatchRestart when the
+// watcher has gone back: the run is played again from its start (web_main.cpp).
+void watchedWait(uint64_t target) {
+    inputArrived = false;
+    for (;;) {
+        if (hidden) {
+            webPresentIfChanged();
+            sleepFor(static_cast<uint64_t>(kHiddenNapMs * kMilli), false);
+            continue;
+        }
+        uint64_t wall = browserNanos();
+        uint64_t due = watchWallDue(target, wall);
+        if (due != UINT64_MAX && due <= wall + kStepAhead) {
+            watchMoveTo(target, wall);
+            if (watchRunningAhead() && wall >= aheadYieldAt) {
+                // Nothing is drawn meanwhile; the page's input still comes in.
+                webPollGamepads(wall, false);
+                giveAMoment();
+                aheadYieldAt = browserNanos() + kAheadYieldEvery;
+            }
+            return;
+        }
+        webPresentIfChanged();
+        webTellWatchView();
+        if (webPollGamepads(wall, false) || inputArrived) {
+            inputArrived = false;
+            continue;  // the watcher did something: look again
+        }
+        uint64_t nap = due == UINT64_MAX ? kUntilWoken : due - wall;
+        if (webGamepadsConnected() && nap > kGamepadLook) nap = kGamepadLook;
+        sleepFor(nap, due != UINT64_MAX);
+    }
 }
 
 // Sleeps until game time `target` (kUntilWoken: until input comes), showing the screen as it
@@ -109,12 +163,15 @@ void wake() {
 
 }  // namespace
 
-uint64_t platformNowNanos() { return gameNow; }
+uint64_t platformNowNanos() { return watchOn() ? watchNow() : gameNow; }
+
+uint64_t webWallNanos() { return browserNanos(); }
 
 uint32_t platformClockSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
 
 // A button change still queued is shown at the game's next read of the mouse, at once.
 void platformIdle() {
+    if (watchOn()) return watchedWait(pcNextWakeNanos(watchNow()));
     PcPolls polls = pcTakePolls();
     if (polls.mouse && pcMouseButtonsQueued()) {
         webPresentIfChanged();
@@ -125,18 +182,41 @@ void platformIdle() {
 }
 
 void platformDelay(uint32_t ms) {
-    uint64_t end = gameNow + static_cast<uint64_t>(ms) * kMilli;
+    uint64_t end = platformNowNanos() + static_cast<uint64_t>(ms) * kMilli;
+    if (watchOn()) {
+        while (watchNow() < end) watchedWait(end);
+        return;
+    }
     while (gameNow < end) waitForGameTime(end);
 }
 
-void webSetHidden(bool nowHidden) {
+namespace {
+
+void stillChanged() {
+    bool nowHidden = tabHidden || covered;
     if (nowHidden == hidden) return;
     hidden = nowHidden;
-    if (hidden)
+    if (hidden) {
         hiddenSince = browserNanos();
-    else
+    } else {
         browserAtZero += browserNanos() - hiddenSince;
+        watchResumePace(browserNanos());
+    }
     rouse();
+}
+
+}  // namespace
+
+void webSetHidden(bool nowHidden) {
+    tabHidden = nowHidden;
+    stillChanged();
+}
+
+// The page covers the picture with a panel of its own (the kept runs): the game stands still
+// meanwhile, as while the page is hidden.
+extern "C" EMSCRIPTEN_KEEPALIVE void hoofstormSetCovered(int nowCovered) {
+    covered = nowCovered != 0;
+    stillChanged();
 }
 
 void webInputArrived() { wake(); }

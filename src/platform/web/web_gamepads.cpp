@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/controller/controller_input.h"
+#include "platform/replay/replay_watch.h"
 #include "platform/web/web_backend.h"
 
 namespace {
@@ -23,6 +24,25 @@ constexpr int kLeftTriggerButton = 6;
 constexpr int kRightTriggerButton = 7;
 
 bool anyConnected = false;
+// While a replay is watched: the buttons held at the last look, and those of them the watcher
+// took (A pauses, the bumpers go by level and so on), which the game's mapping never sees.
+uint32_t buttonsHeld = 0;
+uint32_t watcherHolds = 0;
+
+// The buttons pressed since the last look go to the watcher first. True when it took one.
+bool watcherTakes(PadReading& reading) {
+    uint32_t pressed = reading.buttons & ~buttonsHeld;
+    buttonsHeld = reading.buttons;
+    watcherHolds &= reading.buttons;
+    bool took = false;
+    for (uint32_t bit = 1; bit != 0 && bit <= pressed; bit <<= 1)
+        if ((pressed & bit) != 0 && webWatchPadButton(bit)) {
+            watcherHolds |= bit;
+            took = true;
+        }
+    reading.buttons &= ~watcherHolds;
+    return took;
+}
 bool hintShown = false;
 // A page is shown no gamepad before the browser has told it of one, so until then the waits do
 // not look (the browser's list is not free to read).
@@ -78,6 +98,7 @@ bool webPollGamepads(uint64_t nowNanos, bool hidden) {
         padCombine(all, readingOf(pad));
     }
     if (!anyConnected && !padKeyboard().open && padMouseButtons() == 0) return false;
+    bool watcherTook = watchOn() && !hidden && watcherTakes(all);
     int buttonsBefore = padMouseButtons();
     PadOutcome outcome = padUpdate(all, nowNanos, hidden);
     if (outcome.used) {
@@ -86,6 +107,8 @@ bool webPollGamepads(uint64_t nowNanos, bool hidden) {
     }
     if (padMouseButtons() != buttonsBefore) webQueueMouseButtons();
     if (padTakeCrosshairMoved()) webCrosshairMovedByController();
+    // A playback's input is the recording's: only what the watcher took counts as new.
+    if (watchOn()) return watcherTook;
     return outcome.input;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/controller/controller_input.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
+#include "platform/replay/replay_watch.h"
 #include "platform/web/web_backend.h"
 
 namespace {
@@ -70,6 +71,8 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* key, void*) {
     // Ctrl and Alt together are AltGr on some systems: the character it types is the game's.
     bool altGraph = key->ctrlKey && key->altKey;
     if ((key->ctrlKey || key->altKey || key->metaKey) && !altGraph) return EM_FALSE;
+    // A replay's watcher: Space pauses, the arrows seek and so on; Escape still stops.
+    if (webTakeWatchKey(key->key, key->shiftKey != 0, key->repeat != 0)) return EM_TRUE;
     int character = typedCharacter(key->key);
     if (character >= 0) {
         pcPushKey(static_cast<uint8_t>(character));
@@ -91,6 +94,11 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* key, void*) {
             return EM_TRUE;
         }
     return EM_FALSE;
+}
+
+bool overPicture(double clientX, double clientY) {
+    int x = pageDriverX(clientX), y = pageDriverY(clientY);
+    return x >= 0 && x < 640 && y >= 0 && y < 200;
 }
 
 int buttonBit(unsigned short button) {
@@ -160,6 +168,7 @@ void buttonsNow(int buttons) {
 }
 
 EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
+    if (watchOn()) return EM_FALSE;  // a playback's mouse is the recording's
     pointerAt(event);
     webPointerMoved();
     return EM_FALSE;
@@ -170,6 +179,12 @@ EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
 EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* event, void*) {
     int bit = buttonBit(event->button);
     if (bit == 0) return EM_FALSE;
+    // A replay's watcher: a click on the picture pauses and plays on (the timeline over it is
+    // the page's, watch.js).
+    if (watchOn()) {
+        if (bit == 1 && overPicture(event->clientX, event->clientY)) webWatchPictureTapped();
+        return EM_TRUE;
+    }
     pointerAt(event);
     buttonsNow(buttonWord | bit);
     return EM_TRUE;
@@ -247,6 +262,10 @@ extern "C" {
 // page's coordinates. The text screen has nothing to click: a touch there answers it as a key
 // would, with Space.
 EMSCRIPTEN_KEEPALIVE void hoofstormTouch(int phase, double clientX, double clientY) {
+    if (watchOn()) {
+        if (phase == 0 && overPicture(clientX, clientY)) webWatchPictureTapped();
+        return;
+    }
     if (phase == 0) {
         touchWasKey = platformVideoMode() == kVideoModeText;
         if (touchWasKey) {
@@ -307,7 +326,7 @@ EMSCRIPTEN_KEEPALIVE void hoofstormRightClick() {
 }  // extern "C"
 
 void webTellWhatTheGameWaitsFor() {
-    bool wanted = pcWaitingForKey() && platformVideoMode() == kVideoModeGraphics;
+    bool wanted = pcWaitingForKey() && platformVideoMode() == kVideoModeGraphics && !watchOn();
     if (wanted == textWantedTold) return;
     textWantedTold = wanted;
     pageTextWanted(wanted ? 1 : 0);

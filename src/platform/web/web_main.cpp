@@ -7,9 +7,24 @@
 
 #include "platform/machine/platform.h"
 #include "platform/replay/replay.h"
+#include "platform/replay/replay_watch.h"
 #include "platform/web/web_backend.h"
 
 namespace {
+
+// The game's entry routine, run again from its start whenever a replay's watcher goes back:
+// the watching core throws out of one of the game's waits (web_clock.cpp), and the game is
+// started afresh in the same page.
+int runGame() {
+    for (;;) {
+        try {
+            return replayGameReturned(gameMain());
+        } catch (const WatchRestart&) {
+            watchRestarted();
+            gameStartAfresh();
+        }
+    }
+}
 
 EM_JS(void, pageGameEnded, (int status), { Module.page.gameEnded(status); });
 
@@ -42,5 +57,6 @@ int main() {
     if (!webPrepareFiles()) return 1;
     if (!webStartReplays()) endProgram(2);
     webStartInput();
-    endProgram(replayGameReturned(gameMain()));
+    if (replayPlayingBack()) watchBegin(webWallNanos());
+    endProgram(runGame());
 }

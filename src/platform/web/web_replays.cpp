@@ -2,12 +2,17 @@
 // of the save folder, which the browser keeps in IndexedDB: the newest 20 runs and every run
 // that entered the high-score table. The save folder is replaced by the browser's copy whenever
 // the game reads a save (another tab may have changed it), so the run is recorded into a
-// folder of the page's memory and moved into the replays folder at the end, as a change to the
-// saves. A run the page was given to watch (a file picked or dropped
-// on the page, or ?replay=URL) is played back instead, at its recorded pace. When the program
-// ends the page is handed the run's file for its Download replay button.
+// folder of the page's memory. Its file in the replays folder is made at the start, as a change
+// to the saves, and the page's library.js stores what the recording holds into it in the
+// background after each of the recording's flushes (every two seconds of play), so a tab
+// closed in the middle of a run keeps the run so far, cut off there; at the end it is written
+// whole, as a change to the saves again. A run the page was given to watch (a file picked or
+// dropped on the page, ?replay=URL, ?replay=last or best, a kept run chosen in the list) is
+// played back instead, for the watcher to take in hand (web_watch.cpp). When the program ends
+// the page is handed the run's file for its Download replay button.
 #include <emscripten.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/machine/platform.h"
@@ -30,8 +35,9 @@ constexpr const char* kRecordingFolder = "/recording";
 constexpr size_t kKeptRunsNewest = 20;
 
 // The replay the page was given, written where the program finds it: 1, or 0 when there is
-// none, or 2 when it could not be had (the page has said why).
-EM_ASYNC_JS(int, takeReplayToWatch, (const char* path), {
+// none, or 2 when it could not be had (the page has said why), or 3 for a kept run, named (or
+// "last", "best") into `kept` (at most `keptSize` bytes with its end).
+EM_ASYNC_JS(int, takeReplayToWatch, (const char* path, char* kept, int keptSize), {
     let bytes = null;
     try {
         bytes = await Module.replayToWatch;
@@ -40,9 +46,23 @@ EM_ASYNC_JS(int, takeReplayToWatch, (const char* path), {
         return 2;
     }
     if (!bytes) return 0;
+    if (bytes.kept) {
+        stringToUTF8(bytes.kept, kept, keptSize);
+        return 3;
+    }
     FS.writeFile(UTF8ToString(path), new Uint8Array(bytes));
     return 1;
 });
+
+// The page stores the recording so far into the run's file as the browser keeps it, with the
+// run's line of the index, in the background (library.js).
+EM_JS(void, pageKeepCopy, (const char* recording, const char* kept, const char* line), {
+    Module.page.keepRunCopy(UTF8ToString(recording), UTF8ToString(kept), UTF8ToString(line));
+});
+// This run's file in the replays folder, for the list of kept runs; and that it is being
+// closed, after which no copy of an earlier moment may be stored over it.
+EM_JS(void, pageRunKept, (const char* kept), { Module.page.runKeptAs(UTF8ToString(kept)); });
+EM_JS(void, pageRunClosing, (), { Module.page.runClosing(); });
 
 // Hands the run to the page for its Download replay button.
 EM_JS(void, tellReplayKept, (const char* path), {
@@ -78,25 +98,64 @@ const char* problemName(ReplayProblem problem) {
 
 bool watching = false;
 
+void keepCopy(const std::string& recording, const std::string& kept, const std::string& line) {
+    pageKeepCopy(recording.c_str(), kept.c_str(), line.c_str());
+}
+
+// A kept run's name as the page gives it: a plain name of the replays folder.
+bool plainName(const char* name) {
+    return name[0] != '\0' && name[0] != '.' && std::strchr(name, '/') == nullptr;
+}
+
+// Where the kept run `which` ("last", "best", or a file's name) is; false when there is none.
+bool findKept(const char* which, std::string& path) {
+    std::string error;
+    if (std::strcmp(which, "last") == 0 || std::strcmp(which, "best") == 0)
+        return findKeptReplay(which, path, error);
+    if (!plainName(which)) return false;
+    path = keptReplaysFolder() + "/" + which;
+    return true;
+}
+
 }  // namespace
 
 bool webStartReplays() {
-    int given = takeReplayToWatch(kWatchedReplay);
+    char kept[256] = "";
+    int given = takeReplayToWatch(kWatchedReplay, kept, sizeof kept);
     if (given == 2) return false;
-    if (given == 1) {
+    if (given == 1 || given == 3) {
         watching = true;
-        if (!replayLoad(kWatchedReplay, "hoofstorm") || !replayStartPlayback(false)) {
-            tellReplayRefused(problemName(replayProblem()));
+        std::string path = kWatchedReplay;
+        if (given == 3 && !findKept(kept, path)) {
+            tellReplayRefused("noKeptRun");
             return false;
         }
+        if (!replayLoad(path, "hoofstorm") || !replayStartPlayback(false)) {
+            tellReplayRefused(replayProblem() == ReplayProblem::unreadable && given == 3
+                                  ? "keptRunGone"
+                                  : problemName(replayProblem()));
+            return false;
+        }
+        // The playback's saves are its own, in the page's memory: none of them is the
+        // browser's to store.
+        pcSetSaveStorageHooks(SaveStorageHooks{});
         tellReplayPlaying();
         return true;
     }
     KeptRunStorage storage;
     storage.recordingFolder = kRecordingFolder;
     storage.hooks = webSaveStorageHooks();
+    storage.keepCopy = keepCopy;
+    storage.closing = pageRunClosing;
     keepThisRun("hoofstorm", kKeptRunsNewest, gameRunSummary, &storage);
+    if (!thisRunsKeptFile().empty()) pageRunKept(thisRunsKeptFile().c_str());
     return true;
+}
+
+// The recording so far into the run's file as the browser keeps it, at once (the page is being
+// left, or hidden, where a phone may end it without a word).
+extern "C" EMSCRIPTEN_KEEPALIVE void hoofstormKeepRunNow() {
+    if (!watching && replayRecording()) replayFlushNow();
 }
 
 void webReplaysEnd(int status) {

@@ -11,6 +11,8 @@
 #include "platform/host/player_notices.h"
 #include "platform/machine/platform.h"
 #include "platform/machine/screen_image.h"
+#include "platform/replay/replay.h"
+#include "platform/replay/replay_watch.h"
 #include "platform/web/web_backend.h"
 
 namespace {
@@ -46,10 +48,16 @@ EM_JS(void, pageDrawFrame, (const uint32_t* frame, int width, int height, int fi
 
 EM_JS(void, pageFrameReady, (), { Module.gameWaits.frameReady(); });
 
+// The picture of the run being kept (library.js): the canvas as it stands, taken when a level's
+// play has ended, before anything else is drawn over its field.
+EM_JS(void, pageTakeRunPicture, (), { Module.page.takeRunPicture(); });
+bool drawnInPlay = false;
+
 EM_JS(void, pageShowPointerOverGame, (int shown), { Module.page.showPointerOverGame(!!shown); });
 
+// A replay's watcher points at the page's timeline and buttons: the pointer is seen then.
 void updatePointer() {
-    int wanted = platformMousePointerShown() ? 1 : 0;
+    int wanted = platformMousePointerShown() || watchOn() ? 1 : 0;
     if (wanted == pointerShown) return;
     pointerShown = wanted;
     pageShowPointerOverGame(wanted);
@@ -116,5 +124,14 @@ void webPresentIfChanged() {
 // its steps whenever the page runs, so the screen is never caught half drawn.
 extern "C" EMSCRIPTEN_KEEPALIVE void hoofstormDrawFrame() {
     framePending = false;
+    // A watcher's seek plays on to its tick unseen: the frame of that tick is told of once it
+    // is there.
+    if (watchRunningAhead()) {
+        anythingShown = false;
+        return;
+    }
+    bool inPlay = platformPlayInProgress() && replayRecording();
+    if (drawnInPlay && !inPlay) pageTakeRunPicture();
     webPresentNow();
+    drawnInPlay = inPlay;
 }

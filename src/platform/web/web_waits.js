@@ -16,6 +16,10 @@ Module.gameWaits = (function () {
   let frameWaiting = false;  // a frame has been finished that no refresh has drawn yet
   let wakeQueued = false;
   let stopped = false;
+  // A moment for the page and no more: a message to itself comes back in the next task, with
+  // no timer's least delay.
+  const moment = new MessageChannel();
+  moment.port1.onmessage = () => wake();
 
   function wake() {
     wakeQueued = false;
@@ -46,11 +50,13 @@ Module.gameWaits = (function () {
   }
 
   return {
-    // ms < 0: no time limit.
+    // ms < 0: no time limit; 0: a moment for the page's own tasks (input) and on.
     sleep(ms, atRefresh, resume) {
       wakeUp = resume;
       untilRefresh = atRefresh;
-      if (atRefresh) {
+      if (ms === 0 && !atRefresh) {
+        moment.port2.postMessage(0);
+      } else if (atRefresh) {
         askRefresh();
         timer = setTimeout(wake, Math.max(ms, 0) + REFRESH_LATE_MS);
       } else if (ms >= 0) {
@@ -67,6 +73,8 @@ Module.gameWaits = (function () {
       frameWaiting = true;
       askRefresh();
     },
+    // Whether a finished frame waits for the next refresh to be drawn.
+    framePending: () => frameWaiting,
     // The program has ended: nothing more is drawn or woken.
     stop() {
       stopped = true;
