@@ -39,9 +39,12 @@ browserTest('notices', async t => {
   const reference = runnerShots(t.scratch, TO_THE_MENU);
   await toTheMenu(page, reference);
 
-  // ZOVI.DAT read-only, and a file where the replays folder goes.
+  // ZOVI.DAT read-only, and a file where the replays folder goes (the folder and what it holds,
+  // this run's file made at its start among it, gone).
   await inTheBrowsersSaves(page, `FS.chmod('/save/ZOVI.DAT', 0o444);
-    try { FS.rmdir('/save/replays'); } catch (none) {}
+    for (const name of FS.readdir('/save/replays'))
+      if (name !== '.' && name !== '..') FS.unlink('/save/replays/' + name);
+    FS.rmdir('/save/replays');
     FS.writeFile('/save/replays', 'not a folder');`);
 
   const options = centre(areas.options);
@@ -66,7 +69,7 @@ browserTest('notices', async t => {
   await page.keyboard.press('Enter');
   await untilTheBarSays(page, 'High score not saved');
 
-  // Quit: the run, moved into the replays folder as the game ends, cannot be kept there.
+  // Quit: the run, kept whole in the replays folder as the game ends, cannot be kept there.
   await until('the menu again', async () => (await view(page)).picture === 2);
   await untilLookingAgain(page);
   const quit = centre(areas.quit);

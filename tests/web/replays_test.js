@@ -2,7 +2,8 @@
 // by Download replay once it ends, and that file plays back exactly in the desktop runner; two
 // tabs ending their runs at the same moment both keep theirs; a run recorded on the desktop
 // plays back in the page, picked with Watch a replay and given by ?replay=URL, to its recorded
-// end; a replay from another site, or one that is not there, is refused with a word. No lock
+// end (the tick the runner ends it at); a replay from another site, or one that is not there,
+// is refused with a word. No lock
 // file is kept with the runs, and one an older page left goes.
 'use strict';
 const fs = require('fs');
@@ -13,6 +14,7 @@ const { TO_THE_MENU, untilPrompt, toTheMenu, untilGameStarted, openGame, menuAre
         untilWaiting } = require('./lib/game');
 const { QUIT_TO_THE_ENDING, runnerPlays, untilEnded, quitAndDownload } =
   require('./lib/replays');
+const { untilWatching, untilStandingAt } = require('./lib/watch');
 
 const DESKTOP_REPLAY = path.resolve(__dirname, '..', 'replays', 'window-game.hfr');
 
@@ -23,7 +25,7 @@ browserTest('replays', async t => {
   // A lock file an older page left in the browser's copy of the replays folder.
   await untilPrompt(page);
   await page.evaluate(() => new Promise((resolve, reject) => {
-    window.FS.mkdir('/save/replays');
+    if (!window.FS.analyzePath('/save/replays').exists) window.FS.mkdir('/save/replays');
     window.FS.writeFile('/save/replays/.index.lock', '');
     window.FS.syncfs(false, error => (error ? reject(error) : resolve()));
   }));
@@ -59,8 +61,16 @@ browserTest('replays', async t => {
     check(index.includes('\t' + run.name + '\n'), `the index names no ${run.name}:\n${index}`);
   }
 
-  // ---- a desktop run picked with Watch a replay ----
+  // ---- a desktop run picked with Watch a replay: played to its end (End, which plays it on in
+  // virtual time, as the runner does) and held there, where Esc stops it ----
   await page.setInputFiles('#replay-file', DESKTOP_REPLAY);
+  await untilWatching(page);
+  await page.keyboard.press('End');
+  const end = await untilStandingAt(page, 'the desktop run at its end', state => state.atEnd);
+  const desktopEnd = runnerPlays(t.scratch, DESKTOP_REPLAY);
+  check(!end.state.cut && desktopEnd.endsWith(` tick=${end.state.tick}`),
+        `the page ends the desktop run at tick ${end.state.tick}, the runner: ${desktopEnd}`);
+  await page.keyboard.press('Escape');
   await untilEnded(page, 'The replay has ended.');
   check(!(await page.isVisible('#download-replay')), 'watching a replay offers it for download');
 

@@ -3,7 +3,8 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { execFileSync } = require('child_process');
+const { spawnSync } = require('child_process');
+const { decodePng } = require('./png');
 const { check, until } = require('./harness');
 const { menuClick: runnerMenuClick } = require('./runner');
 const { menuClick, clickHere, untilWaiting, untilShows } = require('./game');
@@ -14,11 +15,29 @@ const QUIT_TO_THE_ENDING = quit => [...runnerMenuClick(quit.x, quit.y), 'until p
 
 // The desktop runner plays `file`; its last line is the state at the end.
 function runnerPlays(scratch, file) {
+  return runnerPlaysWhole(scratch, file).end;
+}
+
+// The same, with what it said on standard error and, for a run cut off, the tick of the cut.
+function runnerPlaysWhole(scratch, file, ticks = []) {
   const folder = fs.mkdtempSync(path.join(scratch, 'playback-'));
   fs.copyFileSync(process.env.HOOFSTORM_IMAGES_DAT, path.join(folder, 'images.dat'));
-  const out = execFileSync(process.env.HOOFSTORM_HEADLESS_EXE, ['--replay', file, '--dir', folder],
-                           { encoding: 'utf8' });
-  return out.trim().split('\n').pop();
+  const script = path.join(folder, 'look.txt');
+  const sorted = [...new Set(ticks)].sort((a, b) => a - b);
+  fs.writeFileSync(script, sorted.map(tick =>
+    `at ${tick} shot ${path.join(folder, `tick-${tick}.png`)}`).join('\n') + '\n');
+  const run = spawnSync(process.env.HOOFSTORM_HEADLESS_EXE,
+                        ['--replay', file, '--dir', folder, '--script', script],
+                        { encoding: 'utf8' });
+  check(run.status === 0, `the runner did not play ${file} (status ${run.status}): ${run.stderr}`);
+  const cut = /the run was cut off here, at tick (\d+)/.exec(run.stderr);
+  const shots = {};
+  for (const tick of sorted) {
+    const shot = path.join(folder, `tick-${tick}.png`);
+    if (fs.existsSync(shot)) shots[tick] = decodePng(fs.readFileSync(shot));
+  }
+  return { end: run.stdout.trim().split('\n').pop(), said: run.stderr,
+           cutAt: cut ? Number(cut[1]) : null, shots };
 }
 
 async function untilEnded(page, text) {
@@ -46,4 +65,4 @@ async function quitAndDownload(page, quit, reference, scratch) {
   return { name, file };
 }
 
-module.exports = { QUIT_TO_THE_ENDING, runnerPlays, untilEnded, quitAndDownload };
+module.exports = { QUIT_TO_THE_ENDING, runnerPlays, runnerPlaysWhole, untilEnded, quitAndDownload };
