@@ -12,10 +12,14 @@
 //    speed 4, side by side in one run with a bare page that draws a 320 x 200 canvas at the same
 //    size at every display refresh, taking turns, and the refreshes of each that show no new
 //    frame.
+//  - watching a replay: how long the page takes to play a whole run in virtual time before it
+//    shows it (to learn its levels and length), and each seek: to the end, back to the start,
+//    and one tick back from the middle (the run played again from its start to there).
 // With HOOFSTORM_WEB_BASELINE_PAGE (an older test build of the page) the level figures are
-// measured for it too, in the same run, side by side.
+// measured for it too, in the same run, side by side (and the watching figures, when it watches
+// replays).
 // Run by `make bench`; prints figures, asserts nothing. `--levels` measures the levels only,
-// `--bare` the level at speed 4 beside the bare page only.
+// `--bare` the level at speed 4 beside the bare page only, `--watch` the watching only.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -34,6 +38,9 @@ const LEVEL_SECONDS = 5;
 // --levels: the level figures alone; --bare: the level beside the bare page alone.
 const LEVELS_ONLY = process.argv.includes('--levels');
 const BARE_ONLY = process.argv.includes('--bare');
+const WATCH_ONLY = process.argv.includes('--watch');
+const WATCH_TURNS = 5;
+const REPLAYS = path.resolve(__dirname, '..', '..', 'tests', 'replays');
 const BARE_ROUNDS = Number(process.env.HOOFSTORM_BENCH_TURNS || 4);
 const LOADS = 10;
 const CPU_SECONDS = 10;
@@ -310,9 +317,14 @@ async function blankPage(scratch) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'hoofstorm-web-bench-'));
   const server = await serve(RELEASE_PAGE);
   try {
+    if (WATCH_ONLY) {
+      await watching(scratch);
+      return;
+    }
     if (!LEVELS_ONLY && !BARE_ONLY) await loadsAndMenu(server, scratch);
     if (!BARE_ONLY) await levels(scratch);
     await besideTheBarePage(scratch);
+    if (!LEVELS_ONLY && !BARE_ONLY) await watching(scratch);
   } finally {
     await server.close();
     fs.rmSync(scratch, { recursive: true, force: true });
@@ -407,5 +419,93 @@ async function besideTheBarePage(scratch) {
                 `x the bare page (goal at most 1.1); main thread ${percent(mean(list, run => run.cpu.task))}; ` +
                 `${(mean(list, run => run.staleShare) * 100).toFixed(1)} % of refreshes without a ` +
                 `new frame; ${mean(list, run => run.drawnPerSecond).toFixed(1)} frames drawn a second`);
+  }
+}
+
+// ---- watching a replay ----
+
+// Notes when the page starts to play a replay and each view of the watcher it is told, with
+// the moment, and the moment of each key the page is given.
+const WATCH_VIEWS = () => {
+  window.benchViews = [];
+  let module;
+  Object.defineProperty(window, 'Module', { configurable: true, get: () => module, set(value) {
+    module = value;
+    const page = value.page;
+    const playing = page.replayPlaying;
+    page.replayPlaying = () => { window.benchPlayingAt = performance.now(); return playing(); };
+    const told = page.watchView;
+    page.watchView = view => {
+      window.benchViews.push({ at: performance.now(), ...view });
+      return told(view);
+    };
+  } });
+  window.addEventListener('keydown', () => { window.benchAskedAt = performance.now(); }, true);
+};
+
+// The time from the player's ask (a key, or `ask` run in the page) to the first view standing
+// where `wanted` says (fields the view must have as given; `moved`: a tick other than 0).
+async function seekTime(page, ask, wanted) {
+  const from = await page.evaluate(() => window.benchViews.length);
+  if (typeof ask === 'string') {
+    await page.keyboard.press(ask);
+  } else {
+    await page.evaluate(ask);
+  }
+  const handle = await page.waitForFunction(([from, wanted]) => {
+    const found = window.benchViews.slice(from).find(view => view.settled &&
+      Object.entries(wanted).every(([key, value]) =>
+        key === 'moved' ? view.tick > 0 : view[key] === value));
+    return found ? found.at - window.benchAskedAt : false;
+  }, [from, wanted], { timeout: 60000, polling: 20 });
+  return handle.jsonValue();
+}
+
+async function watchTurn(server, scratch, name) {
+  return withBrowser(scratch, async (browser, page) => {
+    await browser.addInitScript(WATCH_VIEWS);
+    await page.goto(`${server.url}?replay=${name}`);
+    await page.waitForFunction(() => window.benchViews.length > 0, null, { timeout: 60000 });
+    const firstLook = await page.evaluate(() => window.benchViews[0].at - window.benchPlayingAt);
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.benchViews.some(view => view.paused && view.settled));
+    const toEnd = await seekTime(page, 'End', { atEnd: true });
+    const toStart = await seekTime(page, 'Home', { tick: 0, paused: true });
+    await seekTime(page, () => {
+      window.benchAskedAt = performance.now();
+      window.Module._hoofstormWatch(4, 0.5);
+    }, { paused: true, moved: true });
+    const middle = await page.evaluate(() => window.benchViews[window.benchViews.length - 1].tick);
+    const stepBack = await seekTime(page, ',', { paused: true, tick: middle - 1 });
+    const lastTick = await page.evaluate(() => window.benchViews[window.benchViews.length - 1].lastTick);
+    return { firstLook, toEnd, toStart, stepBack, lastTick, middle };
+  });
+}
+
+async function watching(scratch) {
+  const pages = [['this page', TEST_PAGE]];
+  if (BASELINE_PAGE && fs.existsSync(path.join(BASELINE_PAGE, 'watch.js')))
+    pages.push(['baseline', BASELINE_PAGE]);
+  console.log(`== page_bench: watching a replay, ${WATCH_TURNS} fresh browsers each, medians ` +
+              '(the whole run played once in virtual time before it is shown; seeks from the ' +
+              'key to the picture of their tick)');
+  for (const replay of ['bot-speed-4.hfr', 'window-game.hfr']) {
+    for (const [label, folder] of pages) {
+      const name = `bench-${process.pid}-${replay}`;
+      const served = path.join(folder, name);
+      fs.copyFileSync(path.join(REPLAYS, replay), served);
+      const server = await serve(folder);
+      const turns = [];
+      try {
+        for (let turn = 0; turn < WATCH_TURNS; ++turn) turns.push(await watchTurn(server, scratch, name));
+      } finally {
+        await server.close();
+        fs.rmSync(served, { force: true });
+      }
+      const ms = key => `${median(turns.map(one => one[key])).toFixed(0)} ms`;
+      console.log(`  ${replay} (${turns[0].lastTick} ticks), ${label}: first look ${ms('firstLook')}, ` +
+                  `to the end ${ms('toEnd')}, back to the start ${ms('toStart')}, one tick back ` +
+                  `from tick ${turns[0].middle} ${ms('stepBack')}`);
+    }
   }
 }

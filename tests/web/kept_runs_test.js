@@ -21,10 +21,10 @@ const LEVEL_0_CODE = 'AGCDEFJHIKKKRNO';  // no level (the game is over at once),
 
 // The list, opened from the bar, once it has been filled: each run as the player reads it.
 async function openList(page, opener = '#kept-runs') {
-  const filled = await page.evaluate(() => window.hoofstormLibrary.filled || 0);
+  const filled = await page.evaluate(() => window.hoofstormLibrary.listed());
   await page.click(opener);
   await until('the list of kept runs', () => page.evaluate(count =>
-    (window.hoofstormLibrary.filled || 0) > count, filled));
+    window.hoofstormLibrary.listed() > count, filled));
   return page.$$eval('#runs .run', items => items.map(item => ({
     file: item.dataset.file,
     when: item.querySelector('.run-when').textContent,
@@ -118,6 +118,7 @@ browserTest('kept_runs', async t => {
                      row(second, cut.file).getByRole('button', { name: 'Watch' }).click()]);
   await untilGameStarted(second);
   await untilWatching(second);
+  await second.keyboard.press('End');  // to the cut at once, not at the run's own pace
   const atCut = await untilStandingAt(second, 'the run held at its cut', state => state.atEnd);
   check(atCut.state.cut && atCut.state.tick === cutPlay.cutAt && /^Cut off here /.test(atCut.state.text),
         `the page holds the run at tick ${atCut.state.tick} ("${atCut.state.text}"), the runner ` +
@@ -132,6 +133,7 @@ browserTest('kept_runs', async t => {
   // ---- ?replay=best and ?replay=last ----
   await second.goto(`${t.server.url}?replay=best`);
   await untilWatching(second);
+  await second.keyboard.press('End');
   const best = await untilStandingAt(second, 'the best run held at its cut', state => state.atEnd);
   check(best.state.cut && best.state.tick === cutPlay.cutAt, '?replay=best is not the run cut off');
   await second.goto(`${t.server.url}?replay=last`);

@@ -6,13 +6,22 @@
 // (within 12 CSS px) presses it, and one farther off presses nothing. On the menu Esc asks once
 // more in the bar before it quits, asks again once a few seconds have passed, and the second tap
 // quits: the ended game says so over the picture and offers Play again there, which starts
-// anew.
+// anew. A replay watched by touch: the watcher's buttons beside the picture, upright and
+// sideways, big enough for a finger and off the picture; a tap on the picture pauses, Level »
+// goes to the next level's start, a tap on the timeline goes to that point; Kept runs covers
+// the picture and is put away; Esc stops the replay at once.
 'use strict';
+const fs = require('fs');
+const path = require('path');
 const { devices } = require('playwright-core');
 const { browserTest, check, until } = require('./lib/harness');
 const { gameBox, gameScreen, readText } = require('./lib/screen');
 const { untilPrompt, untilGameStarted, view, font, menuAreas, speedArea, centre, tapAt,
         menuTap, untilWaiting, untilLooking, untilScreenLooking } = require('./lib/game');
+const { untilEnded } = require('./lib/replays');
+const { watchState, untilWatching, untilStandingAt } = require('./lib/watch');
+
+const REPLAY = path.resolve(__dirname, '..', 'replays', 'bot-speed-4.hfr');
 
 const UPRIGHT = { width: 412, height: 915 };
 const SIZES = [['a phone sideways', { width: 915, height: 412 }],
@@ -66,6 +75,35 @@ async function checkLayout(page, what) {
     buttons.push(button);
   }
   return { box, buttons, viewport };
+}
+
+// While a replay is watched: the watcher's seven buttons and Esc beside the picture, each big
+// enough for a finger, none over the picture or the bar, and the timeline (when shown) over the
+// picture's bottom. Gives the buttons' boxes.
+async function checkWatchLayout(page, what) {
+  const viewport = page.viewportSize();
+  await until(`${what}: laid out`, async () => page.evaluate(() => {
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    const picture = document.getElementById('game').getBoundingClientRect();
+    return Math.abs(stage.left * 2 + stage.width - picture.left * 2 - picture.width) <= 1;
+  }), { timeoutMs: 3000 });
+  const picture = asRect(await gameBox(page));
+  const bar = await page.locator('#bar').boundingBox();
+  const buttons = page.locator('#controls button:visible');
+  const names = (await buttons.allInnerTexts()).map(name => name.trim());
+  check(names.length === 8 && names[7] === 'Esc' && names[0] === '« Level',
+        `${what}: beside the picture ${JSON.stringify(names)}`);
+  const boxes = [];
+  for (let i = 0; i < names.length; ++i) {
+    const box = await buttons.nth(i).boundingBox();
+    check(box.width >= 44 && box.height >= 44, `${what}: ${names[i]} is ${box.width} x ${box.height}`);
+    check(!overlap(box, picture) && !overlap(box, bar), `${what}: ${names[i]} lies over the ` +
+                                                        'picture or the bar');
+    check(box.x >= 0 && box.y >= 0 && box.x + box.width <= viewport.width + 0.5 &&
+          box.y + box.height <= viewport.height + 0.5, `${what}: ${names[i]} is off the page`);
+    boxes.push(box);
+  }
+  return boxes;
 }
 
 // Where a tap `shift` CSS px outside an area's hit range lands, the range being the mouse
@@ -190,4 +228,44 @@ browserTest('touch_upright', async t => {
   await until('the banner of the start-up text', async () =>
     readText(await gameScreen(page), glyphs, 0, 0, 9) === 'HOOFSTORM');
   check(!await page.isVisible('#again'), 'Play again stays after playing again');
+
+  // ---- a replay watched by touch ----
+  const served = path.join(process.env.HOOFSTORM_WEB_PAGE, `touch-watch-${process.pid}.hfr`);
+  fs.copyFileSync(REPLAY, served);
+  try {
+    await page.goto(`${t.server.url}?replay=${path.basename(served)}`);
+    await untilWatching(page);
+    const buttons = await checkWatchLayout(page, 'watching upright');
+    check(buttons.every(box => box.y >= UPRIGHT.height - 130),
+          'watching upright: the buttons are not at the bottom, under the thumbs');
+    const picture = await gameBox(page);
+    await page.touchscreen.tap(picture.left + picture.width / 2, picture.top + picture.height / 3);
+    let at = await untilStandingAt(page, 'paused by a tap on the picture');
+    await page.getByRole('button', { name: 'Level »' }).tap();
+    const next = at.state.marks.find(tick => tick > at.state.tick);
+    at = await untilStandingAt(page, 'Level » tapped', state => state.tick === next);
+    check(await page.isVisible('#timeline'), 'the timeline is not shown after a button');
+    const track = await page.locator('#timeline-track').boundingBox();
+    await page.touchscreen.tap(track.x + track.width * 3 / 4, track.y + track.height / 2);
+    at = await untilStandingAt(page, 'the timeline tapped three quarters along', state =>
+      Math.abs(state.tick - state.lastTick * 3 / 4) <= state.lastTick / track.width + 1);
+    check(at.state.paused && (await view(page)).tick === at.state.tick,
+          'the timeline tapped: the run does not stand there');
+    await page.setViewportSize({ width: 915, height: 412 });
+    const sideways = await checkWatchLayout(page, 'watching sideways');
+    check(new Set(sideways.map(box => Math.round(box.x))).size === 2,
+          'watching sideways: the buttons are not in two columns');
+    await page.getByRole('button', { name: 'Kept runs' }).tap();
+    await until('the kept runs over the picture', () => page.isVisible('#library'));
+    const list = await page.locator('#library').boundingBox();
+    const stage = await page.locator('#stage').boundingBox();
+    check(JSON.stringify(list) === JSON.stringify(stage), 'the kept runs are not where the picture is');
+    await page.getByRole('button', { name: 'Close' }).tap();
+    await until('the kept runs put away', async () => !(await page.isVisible('#library')));
+    await page.getByRole('button', { name: 'Esc', exact: true }).tap();
+    await untilEnded(page, 'The replay has ended.');
+    check((await watchState(page)).tick === at.state.tick, 'the run moved while it was paused');
+  } finally {
+    fs.rmSync(served, { force: true });
+  }
 });

@@ -33,6 +33,7 @@ window.hoofstormLibrary = (function () {
   let writing = null;      // the writes under way, a promise
   let stored = 0;          // copies stored, for the tests' waits
   let open = false;
+  let listed = 0;          // times the list has been filled, for the tests' waits
   let pictureAddresses = [];
 
   // ---- IndexedDB, through the program's IDBFS ----
@@ -390,8 +391,7 @@ window.hoofstormLibrary = (function () {
     document.getElementById('kept-runs').setAttribute('aria-pressed', now ? 'true' : 'false');
     setCovered(now);
     if (now) {
-      const listed = fill();
-      listed.then(() => { window.hoofstormLibrary.filled = (window.hoofstormLibrary.filled || 0) + 1; });
+      fill().then(() => { ++listed; });
       document.getElementById('library-close').focus({ preventScroll: true });
     } else {
       forgetPictures();
@@ -439,9 +439,8 @@ window.hoofstormLibrary = (function () {
       runOver = true;
       pending = null;
     },
-    // For the tests' waits: how many copies have been stored, and whether one is under way.
+    // For the tests' waits: how many copies have been stored, and how often the list was filled.
     stored: () => stored,
-    writing: () => writing !== null,
-    isOpen: () => open,
+    listed: () => listed,
   };
 })();

@@ -305,9 +305,10 @@ EMSCRIPTEN_KEEPALIVE void hoofstormPictureMoved() {
     webPointerMoved();
 }
 
-// Whether a key of Escape now would end the program, for a page that asks once more first.
+// Whether a key of Escape now would end the program, for a page that asks once more first: not
+// while a replay is watched, where Escape stops the watching and loses nothing.
 EMSCRIPTEN_KEEPALIVE int hoofstormEscapeEndsProgram() {
-    return platformEscapeEndsProgram() ? 1 : 0;
+    return platformEscapeEndsProgram() && !watchOn() ? 1 : 0;
 }
 
 // A key of the page's own (an on-screen button, a character from the device's keyboard): one
