@@ -15,11 +15,17 @@ builds=("$@")
 copies=1
 [ "$load" = 1 ] && copies=2
 
+# The builds that hold a test of that name (the page's tests are in one build only).
+chosen=()
 for build in "${builds[@]}"; do
     [ -f "$build/CTestTestfile.cmake" ] || { echo "$build/ is not a built test folder" >&2; exit 2; }
     rm -rf "$build/Testing/repeat"
+    (cd "$build" && ctest -N -R "$regex") | grep -q '^Total Tests: 0$' && continue
+    chosen+=("$build")
     mkdir -p "$build/Testing/repeat"
 done
+[ ${#chosen[@]} -gt 0 ] || { echo "no test of ${builds[*]} matches '$regex'" >&2; exit 2; }
+builds=("${chosen[@]}")
 
 # One copy of one round in one build: CTest's output into its own file.
 run_copy() {
