@@ -11,6 +11,10 @@ extern int16_t clickArmed;    // 1 when a click may be accepted; 1 at program st
 
 // True while waitClickOrKey is waiting (the headless runner's bot answers it).
 extern bool waitingForClickOrKey;
+// How many of those waits have begun since the program started: one picture's wait told from
+// the next one's by those who watch the game from outside (the page's tests). Nothing of the
+// game reads it.
+extern uint32_t clickOrKeyWaitsBegun;
 
 // The mouse driver: operation 0 reset, 1 show, 2 hide, 3 position and buttons, 11 motion
 // counters, 26 sensitivity; any other does nothing. Returns the driver's result.

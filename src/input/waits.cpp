@@ -3,6 +3,7 @@
 #include "platform/machine/platform.h"
 
 bool waitingForClickOrKey = false;
+uint32_t clickOrKeyWaitsBegun = 0;
 
 // Returns as the retrace begins: first let a retrace already under way pass, then wait for the
 // next one to start.
@@ -14,7 +15,10 @@ void waitRetrace() {
 namespace {
 // Clears the flag however the wait ends (the program may end inside it).
 struct WaitingFlag {
-    WaitingFlag() { waitingForClickOrKey = true; }
+    WaitingFlag() {
+        waitingForClickOrKey = true;
+        ++clickOrKeyWaitsBegun;
+    }
     ~WaitingFlag() { waitingForClickOrKey = false; }
 };
 }  // namespace

@@ -13,7 +13,7 @@ const path = require('path');
 const { browserTest, check, until } = require('./lib/harness');
 const { runnerShots } = require('./lib/runner');
 const { TO_THE_MENU, toTheMenu, openGame, untilGameStarted, view, menuAreas, centre, menuClick,
-        clickHere, untilWaiting, untilLookingAgain, untilPrompt } = require('./lib/game');
+        answerPicture, clickHere, untilWaiting, untilLookingAgain, untilPrompt } = require('./lib/game');
 const { QUIT_TO_THE_ENDING, runnerPlaysWhole, untilEnded } = require('./lib/replays');
 const { untilWatching, untilStandingAt } = require('./lib/watch');
 
@@ -99,10 +99,7 @@ browserTest('kept_runs', async t => {
   // ---- the new tab's run to its end: listed whole, downloaded ----
   await toTheMenu(second, reference);
   await menuClick(second, quit.x, quit.y);
-  for (let picture = 0; picture < 2; ++picture) {
-    await untilWaiting(second, 9);
-    await clickHere(second);
-  }
+  for (let picture = 0; picture < 2; ++picture) await answerPicture(second, 9, () => clickHere(second));
   await untilEnded(second, 'Hoofstorm has ended.');
   runs = await openList(second, '#ended-runs');
   check(runs.length === 2 && runs[0].file === playing.file && !/Playing now/.test(runs[0].when) &&

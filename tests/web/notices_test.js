@@ -5,7 +5,7 @@
 const { browserTest, check, until } = require('./lib/harness');
 const { runnerShots } = require('./lib/runner');
 const { TO_THE_MENU, toTheMenu, openGame, untilGameStarted, untilPrompt, view, menuAreas,
-        speedArea, centre, menuClick, clickHere, untilWaiting, untilLookingAgain } =
+        speedArea, centre, menuClick, answerPicture, clickHere, untilWaiting, untilLookingAgain } =
   require('./lib/game');
 
 const LEVEL_0_CODE = 'AGCDEFJHIKKKRNO';  // no level (the game is over at once), a score of 150
@@ -74,10 +74,7 @@ browserTest('notices', async t => {
   await untilLookingAgain(page);
   const quit = centre(areas.quit);
   await menuClick(page, quit.x, quit.y);
-  for (let picture = 0; picture < 2; ++picture) {
-    await untilWaiting(page, 9);
-    await clickHere(page);
-  }
+  for (let picture = 0; picture < 2; ++picture) await answerPicture(page, 9, () => clickHere(page));
   await untilTheBarSays(page, 'This run is not kept');
   check(await page.isVisible('#again'), 'no Play again once the game has ended');
 

@@ -137,7 +137,7 @@ browserTest('pointer', async t => {
   await until('the stick moving the crosshair', async () => (await view(page)).mouseX >=
               before.mouseX + 100, { everyMs: 10 });
   await pad.stick(index, 0, 0);
-  await page.waitForTimeout(100);
+  await pad.seen();  // the stick let go: the crosshair stands still from here
   const away = await view(page);
   const under = await driverAt(page, pointer.x, pointer.y);
   check(away.mouseX - under.x >= 100, `the stick left the crosshair ${away.mouseX - under.x} ` +

@@ -17,7 +17,7 @@ const { devices } = require('playwright-core');
 const { browserTest, check, until } = require('./lib/harness');
 const { gameBox, gameScreen, readText } = require('./lib/screen');
 const { untilPrompt, untilGameStarted, view, font, menuAreas, speedArea, centre, tapAt,
-        menuTap, untilWaiting, untilLooking, untilScreenLooking } = require('./lib/game');
+        menuTap, answerPicture, untilWaiting, untilLooking, untilScreenLooking } = require('./lib/game');
 const { untilEnded } = require('./lib/replays');
 const { watchState, untilWatching, untilStandingAt } = require('./lib/watch');
 
@@ -35,22 +35,29 @@ const overlap = (a, b) => a.x < b.x + b.width && a.x + a.width > b.x &&
                           a.y < b.y + b.height && a.y + a.height > b.y;
 const asRect = box => ({ x: box.left, y: box.top, width: box.width, height: box.height });
 
-// The laid-out page at its size: the picture centred across, not smaller than 7/8 of what
-// fills its part of the page, each game pixel a whole number of device pixels unless the
-// picture fills it; buttons and bar off the picture; every button big enough for a finger.
-async function checkLayout(page, what) {
+// Until the page is laid out for the viewport it has now (a turn of the phone is a resize the
+// page answers a moment later): its parts reach its right and bottom edges, and the picture
+// sits in the middle of its part. Gives the viewport.
+async function untilLaidOut(page, what) {
   const viewport = page.viewportSize();
-  // Laid out for this size: the page's parts reach its right and bottom edges, and the
-  // picture sits in the middle of its part.
-  await until(`${what}: laid out`, async () => page.evaluate(() => {
+  await until(`${what}: laid out`, async () => page.evaluate(([width, height]) => {
     const parts = ['stage', 'bar', 'controls'].map(id =>
       document.getElementById(id).getBoundingClientRect());
     const stage = parts[0], picture = document.getElementById('game').getBoundingClientRect();
     const near = (a, b) => Math.abs(a - b) <= 1;
-    return near(Math.max(...parts.map(p => p.right)), innerWidth) &&
+    return innerWidth === width && innerHeight === height &&
+           near(Math.max(...parts.map(p => p.right)), innerWidth) &&
            near(Math.max(...parts.map(p => p.bottom)), innerHeight) &&
            near(stage.left * 2 + stage.width, picture.left * 2 + picture.width);
-  }), { timeoutMs: 3000 });
+  }, [viewport.width, viewport.height]), { timeoutMs: 3000 });
+  return viewport;
+}
+
+// The laid-out page at its size: the picture centred across, not smaller than 7/8 of what
+// fills its part of the page, each game pixel a whole number of device pixels unless the
+// picture fills it; buttons and bar off the picture; every button big enough for a finger.
+async function checkLayout(page, what) {
+  const viewport = await untilLaidOut(page, what);
   const ratio = await page.evaluate(() => window.devicePixelRatio);
   const stage = await page.$eval('#stage', s => s.getBoundingClientRect().toJSON());
   const box = await gameBox(page);
@@ -81,12 +88,7 @@ async function checkLayout(page, what) {
 // enough for a finger, none over the picture or the bar, and the timeline (when shown) over the
 // picture's bottom. Gives the buttons' boxes.
 async function checkWatchLayout(page, what) {
-  const viewport = page.viewportSize();
-  await until(`${what}: laid out`, async () => page.evaluate(() => {
-    const stage = document.getElementById('stage').getBoundingClientRect();
-    const picture = document.getElementById('game').getBoundingClientRect();
-    return Math.abs(stage.left * 2 + stage.width - picture.left * 2 - picture.width) <= 1;
-  }), { timeoutMs: 3000 });
+  const viewport = await untilLaidOut(page, what);
   const picture = asRect(await gameBox(page));
   const bar = await page.locator('#bar').boundingBox();
   const buttons = page.locator('#controls button:visible');
@@ -174,8 +176,17 @@ browserTest('touch_upright', async t => {
   const before = (await view(page)).speed;
   check(before !== 4, 'the speed is 4 already');
   const far = beside(picture, await speedArea(page, 1), 'below', FAR);
+  const untouched = await view(page);
   await page.touchscreen.tap(far.x, far.y);
-  await page.waitForTimeout(400);
+  // The game has had the tap once it has read the mouse, let go where the finger was, on
+  // three ticks since.
+  let liftedAt = null;
+  await until('the options screen to read the tap', async () => {
+    const seen = await view(page);
+    const moved = seen.mouseX !== untouched.mouseX || seen.mouseY !== untouched.mouseY;
+    if (liftedAt === null && moved && seen.mouseButtons === 0) liftedAt = seen.tick;
+    return liftedAt !== null && seen.tick >= liftedAt + 3 && seen.mouseWatched === 1;
+  }, { everyMs: 20 });
   let now = await view(page);
   check(now.speed === before && now.picture === 5,
         `a tap ${FAR} px below the speed-1 box changed the speed to ${now.speed}`);
@@ -199,21 +210,15 @@ browserTest('touch_upright', async t => {
   await until('the bar asking', async () =>
     (await page.textContent('#message')) === 'Tap Esc again to quit');
   const tick = (await view(page)).tick;
-  await page.waitForTimeout(3300);
+  await until('the moment to pass', async () =>
+    (await page.textContent('#message')) !== 'Tap Esc again to quit', { timeoutMs: 10000 });
   now = await view(page);
   check(now.picture === 2 && now.tick > tick, 'one tap of Esc left the menu');
-  check((await page.textContent('#message')) !== 'Tap Esc again to quit',
-        'the bar still asks after the moment has passed');
   await escape.tap();
   await until('the bar asking again', async () =>
     (await page.textContent('#message')) === 'Tap Esc again to quit');
   await escape.tap();
-  await untilWaiting(page, 9);  // the ending
-  for (let picture = 0; picture < 2; ++picture) {
-    await untilWaiting(page, 9);
-    await tapAt(page, 320, 100);
-    await page.waitForTimeout(300);
-  }
+  for (let picture = 0; picture < 2; ++picture) await answerPicture(page, 9, () => tapAt(page, 320, 100));
   await until('the ended game said over the picture', () => page.isVisible('#again'));
   const card = await page.locator('#ended-panel').boundingBox();
   const shown = await gameBox(page);

@@ -154,7 +154,7 @@
       const module = game();
       if (!module) return;
       const now = performance.now();
-      if (module._hoofstormEscapeEndsProgram() && now - askedAt > ESCAPE_ASKS_MS) {
+      if (module._hoofstormEscapeEndsProgram() && now - askedAt >= ESCAPE_ASKS_MS) {
         askedAt = now;
         bar.hint('Tap Esc again to quit', ESCAPE_ASKS_MS);
         return;

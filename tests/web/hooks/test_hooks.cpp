@@ -41,6 +41,7 @@ struct TestView {
     int32_t mouseX, mouseY;    // the mouse driver's position and buttons as they stand
     int32_t mouseButtons;
     int32_t mouseWatched;      // 1 while the game reads the mouse again and again
+    int32_t waitsBegun;        // waits for a click or a key begun so far
 };
 TestView view;
 
@@ -71,6 +72,7 @@ EMSCRIPTEN_KEEPALIVE const TestView* hoofstormTestView() {
     view.mouseY = y;
     view.mouseButtons = pcMouseButtons();
     view.mouseWatched = pcMouseWatched() ? 1 : 0;
+    view.waitsBegun = static_cast<int32_t>(clickOrKeyWaitsBegun);
     return &view;
 }
 

@@ -10,7 +10,7 @@ const { gameBox, gameScreen, differingShare, readText, MOST_DIFFERING } =
 const VIEW_FIELDS = ['speed', 'picture', 'waitingForInput', 'levelInPlay', 'level', 'hits',
                      'zoviLeft', 'score', 'deerRunning', 'deerCentreX', 'deerCentreY',
                      'deerStepX', 'deerStepY', 'tick', 'crosshair', 'mouseX', 'mouseY',
-                     'mouseButtons', 'mouseWatched'];
+                     'mouseButtons', 'mouseWatched', 'waitsBegun'];
 
 async function untilGameStarted(page) {
   await until('the game to start', () => page.evaluate(() => !!(window.Module &&
@@ -160,6 +160,19 @@ async function untilWaiting(page, picture) {
   });
 }
 
+// Answers `picture` waiting for a click (`answer()`, a click or a tap) once it waits, and
+// returns once the game has taken the answer: that wait is over, so a second call meets the
+// next picture's wait, never this one's again.
+async function answerPicture(page, picture, answer) {
+  await untilWaiting(page, picture);
+  const wait = (await view(page)).waitsBegun;
+  await answer();
+  await until(`picture ${picture} to take the answer`, async () => {
+    const now = await view(page);
+    return now.waitsBegun !== wait || now.waitingForInput === 0;
+  });
+}
+
 // The pause between two looks at the page while waiting for a picture. A look (Chromium's
 // screenshot, encoded and read back) costs the processor about 70 ms; a screen being waited for
 // stays a good while, so a few looks a second find it as soon as more would.
@@ -214,7 +227,7 @@ async function toTheMenu(page, reference) {
   await untilShows(page, reference.menu, 'the main menu');
 }
 
-module.exports = { TO_THE_MENU, VIEW_FIELDS, untilPrompt, toTheMenu, untilGameStarted, openGame, view, font,
+module.exports = { TO_THE_MENU, answerPicture, VIEW_FIELDS, untilPrompt, toTheMenu, untilGameStarted, openGame, view, font,
                    menuAreas, speedArea, centre, pagePoint, menuClick, clickHere, tapAt, menuTap,
                    shootUntilHit, untilWaiting, untilShows, untilLooking, untilLookingAgain,
                    untilScreenLooking };
