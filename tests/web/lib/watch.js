@@ -6,8 +6,17 @@ const { until } = require('./harness');
 const { view } = require('./game');
 const { decodePng } = require('./png');
 
+// The watcher's state; null while none is told, and while the page is starting again to play
+// a replay (a replay picked or chosen while a game runs reloads the page, and a look at the
+// page in that moment meets the old page going or the new one not there yet).
 async function watchState(page) {
-  return page.evaluate(() => window.hoofstormWatch.state());
+  try {
+    return await page.evaluate(() => (window.hoofstormWatch ? window.hoofstormWatch.state() : null));
+  } catch (error) {
+    if (/Execution context was destroyed|navigation|Cannot find context/.test(error.message))
+      return null;
+    throw error;
+  }
 }
 
 // Until the page shows a replay being watched: its run has been played once to learn its
