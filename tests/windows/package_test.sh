@@ -55,7 +55,16 @@ for words in "right button" "Escape" "Q " "typing" "any key" "F12" "Alt+Enter" \
              "$NAME-source.zip" "GNU General Public License"; do
     grep -qF -- "$words" <<<"$readme" || fail "README.txt does not say '$words'"
 done
-commit=$(git -C "$SOURCE" rev-parse HEAD 2>/dev/null)
+# The commit the build was made from (a commit made since does not make the build wrong, only
+# older: the next make windows makes it again).
+built=$(head -n 1 "$BUILD/windows-texts/source-commit.txt" 2>/dev/null)
+commit=${built%% *}
+if ! [[ "$commit" =~ ^[0-9a-f]{40}$ ]] || ! git -C "$SOURCE" cat-file -e "$commit^{commit}" 2>/dev/null; then
+    commit=$(git -C "$SOURCE" rev-parse HEAD 2>/dev/null)
+    built=$commit
+fi
+head=$(git -C "$SOURCE" rev-parse HEAD 2>/dev/null)
+[ "$commit" = "$head" ] || echo "note: this build is of commit $commit; HEAD is $head now"
 [ -z "$commit" ] || grep -qF "commit $commit" <<<"$readme" || fail "README.txt does not name commit $commit"
 # The rule of where files go, in the same words in README.txt and docs/windows.md.
 rule=$(one_line <"$SOURCE/dist/windows/where-files-go.txt")
@@ -75,7 +84,8 @@ done
 [ -z "$commit" ] || grep -qF "$commit" "$SCRATCH/source/$NAME-source/source-commit.txt" ||
     fail "the source zip is not of commit $commit"
 # Committed and clean: every file of the commit, as the commit holds it, and nothing else.
-if [ -n "$commit" ] && [ -z "$(git -C "$SOURCE" status --porcelain --untracked-files=no)" ]; then
+if [ -n "$commit" ] && [[ "$built" != *"not committed"* ]] &&
+   { [ "$commit" != "$head" ] || [ -z "$(git -C "$SOURCE" status --porcelain --untracked-files=no)" ]; }; then
     python3 - "$SOURCE_ZIP" "$SOURCE" "$commit" "$NAME-source/" <<'PYTHON' || fail "the source zip is not commit $commit"
 import subprocess, sys, zipfile
 archive, tree, commit, prefix = sys.argv[1:]
