@@ -344,13 +344,26 @@ std::string watchClockText(uint64_t nanos) {
 std::string watchViewText(const WatchView& view) {
     std::string text = view.atEnd ? (view.cut ? "Cut off here" : "The end")
                        : view.paused ? "Paused" : "Playing";
-    if (view.speedPart != 1) text += " " + std::to_string(view.speedTimes) + "/" +
-                                     std::to_string(view.speedPart) + "x";
-    else text += " " + std::to_string(view.speedTimes) + "x";
-    if (view.level == 900) text += "  bonus level";
-    else if (view.level > 0) text += "  level " + std::to_string(view.level);
-    text += "  tick " + std::to_string(view.tick);
-    text += "  " + watchClockText(view.nanos);
-    if (view.lastNanos != 0) text += "/" + watchClockText(view.lastNanos);
+    char speed[32];
+    if (view.speedPart != 1)
+        std::snprintf(speed, sizeof speed, " %u/%ux", static_cast<unsigned>(view.speedTimes),
+                      static_cast<unsigned>(view.speedPart));
+    else
+        std::snprintf(speed, sizeof speed, " %ux", static_cast<unsigned>(view.speedTimes));
+    text += speed;
+    if (view.level == 900) {
+        text += "  bonus level";
+    } else if (view.level > 0) {
+        text += "  level ";
+        text += std::to_string(view.level);
+    }
+    text += "  tick ";
+    text += std::to_string(view.tick);
+    text += "  ";
+    text += watchClockText(view.nanos);
+    if (view.lastNanos != 0) {
+        text += '/';
+        text += watchClockText(view.lastNanos);
+    }
     return text;
 }
