@@ -22,6 +22,11 @@
 # make fuzz: build the fuzz targets with Clang and libFuzzer, run each for FUZZ_SECONDS
 #            (default 60), and keep the new corpus entries, minimised, in fuzz/corpus/.
 
+# make splits a path at its spaces, so a checkout in such a folder would fail far from the cause.
+ifneq ($(word 2,$(CURDIR)),)
+$(error The folder '$(CURDIR)' has a space in its path, which make cannot work with: clone or move Hoofstorm to a path without one)
+endif
+
 # Each job its own build folder, so that one never reconfigures what another built: play and
 # install, the tests (with the browser page with its test hooks inside, in build/web, and the
 # benchmarks when asked for), the sanitizer build, the page alone, the package, the fuzz targets.
