@@ -110,8 +110,7 @@ browserTest('controller', async t => {
     if (!await steer(1, 'deer', 6, true)) return false;
     ++shots;
     // the hit counts in the frame that takes the press
-    await until('the shot taken', async () => (await view(page)).mouseButtons === 0,
-                { timeoutMs: 5000 }).catch(() => {});
+    await until('the shot taken', async () => (await view(page)).mouseButtons === 0).catch(() => {});
     return (await view(page)).hits > 0;
   }, { timeoutMs: 40000, everyMs: 10 });
 

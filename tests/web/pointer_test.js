@@ -43,7 +43,7 @@ async function untilUnderPointer(page, what) {
     wanted = await driverAt(page, pointer.x, pointer.y);
     now = await view(page);
     return now.mouseX === wanted.x && now.mouseY === wanted.y;
-  }, { timeoutMs: 3000 }).catch(() => check(false, `${what}: the crosshair is at (${now.mouseX}, ` +
+  }).catch(() => check(false, `${what}: the crosshair is at (${now.mouseX}, ` +
     `${now.mouseY}) in driver units, the pointer over (${wanted.x}, ${wanted.y})`));
 }
 

@@ -25,7 +25,7 @@ async function checkLayout(page, frame, wholeMultiple) {
   await until('the picture laid out for the new size', async () => {
     stage = await stageNow();
     return stage.width === viewport.width && centred(await gameBox(page));
-  }, { timeoutMs: 3000 }).catch(() => {});
+  }).catch(() => {});
   const box = await gameBox(page);
   check(Math.abs(box.width * 3 - box.height * 4) <= 4,
         `the picture is not 4:3: ${box.width} x ${box.height}`);
@@ -81,7 +81,7 @@ browserTest('startup_to_menu', async t => {
   await until('the text screen twice across and down', async () => {
     const box = await gameBox(page);
     return box.width === 1280 && box.height === 800;
-  }, { timeoutMs: 3000 });
+  });
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.keyboard.press('Enter');
 

@@ -109,7 +109,7 @@ browserTest('touch_game', async t => {
     await until(what, async () => {
       read = readText(await gameScreen(page), glyphs, x, y, wanted.length);
       return read === wanted;
-    }, { timeoutMs: 5000 }).catch(() =>
+    }).catch(() =>
       check(false, `${what}: the field reads "${read}", not "${wanted}"`));
   }
   // A predictive keyboard's word as it grows, each letter an update of the composition.
@@ -181,8 +181,7 @@ browserTest('touch_game', async t => {
   await untilFieldReads(nameX, nameY, NAME, 'the last letter being composed');
   await tapButton(page, 'Enter');
   await until('the menu after the name', async () => (await view(page)).picture === 2);
-  await until('the keyboard put away once the name is in', async () => !await typingFocused(page),
-              { timeoutMs: 3000 });
+  await until('the keyboard put away once the name is in', async () => !await typingFocused(page));
   check(!await page.$eval('#keyboard', b => b.classList.contains('wanted')),
         'the Keyboard button still asks for typing on the menu');
 
@@ -219,6 +218,5 @@ browserTest('touch_game', async t => {
     const now = await view(page);
     return now.level === 5 && now.picture === 10;
   });
-  await until('the keyboard put away after the code', async () => !await typingFocused(page),
-              { timeoutMs: 3000 });
+  await until('the keyboard put away after the code', async () => !await typingFocused(page));
 });

@@ -49,7 +49,7 @@ async function untilLaidOut(page, what) {
            near(Math.max(...parts.map(p => p.right)), innerWidth) &&
            near(Math.max(...parts.map(p => p.bottom)), innerHeight) &&
            near(stage.left * 2 + stage.width, picture.left * 2 + picture.width);
-  }, [viewport.width, viewport.height]), { timeoutMs: 3000 });
+  }, [viewport.width, viewport.height]));
   return viewport;
 }
 
