@@ -73,7 +73,7 @@ for round in $(seq "$rounds"); do
         "${failed_names:-every test passed}" $((SECONDS - started))
 done
 
-echo "$runs runs of '$regex' in ${builds[*]} ($copies at once in each), $((SECONDS - started)) s"
+echo "$runs runs of '$regex' in ${builds[*]} ($copies of each round at once, up to $jobs tests at once in each), $((SECONDS - started)) s"
 if [ ${#failures[@]} -eq 0 ]; then
     echo "no test failed"
     exit 0

@@ -91,7 +91,7 @@ browserTest('replay_refusals', async t => {
 
     await page.goto(`${t.server.url}?replay=${path.basename(served('whole'))}`);
     await untilGameStarted(page);
-    await untilSaid(page, 'Watching a replay: press Esc to stop it.', 'a replay playing');
+    await untilSaid(page, 'Watching a replay: Esc stops it.', 'a replay playing');
     await untilWaiting(page, 0);  // the recorded key has been given: the first intro picture
     await page.keyboard.press('Escape');
     await untilSaid(page, 'The replay has ended.', 'the replay stopped with Esc');

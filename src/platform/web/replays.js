@@ -181,8 +181,8 @@ window.hoofstormReplays = (function () {
       tellRefusal(problem);
     },
     // A replay plays: how to stop it.
-    playing(touch) {
-      tellPage('Watching a replay: ' + (touch ? 'tap' : 'press') + ' Esc to stop it.');
+    playing() {
+      tellPage('Watching a replay: Esc stops it.');
     },
     problemTold: () => problemTold,
   };
