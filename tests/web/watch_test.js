@@ -123,6 +123,48 @@ browserTest('watch', async t => {
     await page.keyboard.press('End');
     at = await stand('the end', state => state.atEnd);
     check(at.tick === at.lastTick && at.text.startsWith('The end '), `the end: "${at.text}"`);
+
+    // A narrow window: the bar's words go above its buttons (here with the controller's Stick
+    // among them), the whole of both in sight and the picture above them; a wide one, one row.
+    const wide = page.viewportSize();
+    const bar = () => page.evaluate(() => {
+      const message = document.getElementById('message');
+      const rect = element => element.getBoundingClientRect();
+      const bar = rect(document.getElementById('bar'));
+      const buttons = [...document.querySelectorAll('#bar button')].map(rect)
+        .filter(box => box.width > 0);
+      return {
+        twoRows: document.body.classList.contains('bar-two-rows'), width: innerWidth,
+        classes: document.body.className, words: message.textContent,
+        buttonsWidth: document.getElementById('bar-buttons').getBoundingClientRect().width,
+        wordsWhole: message.scrollWidth <= message.clientWidth && rect(message).right <= bar.right,
+        buttonsOut: buttons.filter(box => !(box.left >= 0 && box.right <= innerWidth &&
+                                        box.top >= bar.top && box.bottom <= bar.bottom))
+          .map(box => [box.left, box.top, box.right, box.bottom].map(Math.round)),
+        bar: [bar.top, bar.bottom],
+        pictureAbove: rect(document.getElementById('game')).bottom <= bar.top + 0.5,
+      };
+    });
+    for (const [width, twoRows] of [[1024, true], [1800, false]]) {
+      // The page lays itself out as the resize is told (a listener of its own, before this
+      // one): the width reads new a moment before that.
+      await page.evaluate(() => {
+        window.testResized = false;
+        window.addEventListener('resize', () => { window.testResized = true; });
+      });
+      await page.setViewportSize({ width, height: wide.height });
+      let now = null;
+      await until(`the bar laid out ${width} px wide`, async () => {
+        if (!await page.evaluate(() => window.testResized)) return false;
+        now = await bar();
+        return now.width === width;
+      });
+      check(now.twoRows === twoRows, `the bar ${width} px wide in ${twoRows ? 'one row' : 'two rows'}`);
+      check(now.wordsWhole && now.buttonsOut.length === 0 && now.pictureAbove,
+            `the bar ${width} px wide: ${JSON.stringify(now)}`);
+    }
+    await page.setViewportSize(wide);
+
     await page.keyboard.press('Escape');
     await untilEnded(page, 'The replay has ended.');
 

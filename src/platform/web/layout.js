@@ -5,6 +5,7 @@
 (function (exports) {
   // Sizes in CSS px.
   const DESKTOP_BAR = 40;
+  const DESKTOP_BAR_TWO_ROWS = 72;  // the words above the buttons, where one row has no room
   const BUTTON_ROW = 64;      // upright: the row of buttons at the bottom, under the thumbs
   const WATCH_ROWS = 120;     // upright, watching a replay: two rows of four
   const UPRIGHT_BAR = 112;    // upright: the bar above them, two lines and a row of buttons
@@ -22,10 +23,10 @@
   // where the screen is too near 4:3 for that column (a tablet), the stage gives up a little
   // width to a narrow column of buttons and a little height to the bar under it. In full screen
   // there is no bar. `watching`: a replay is watched, and the watcher's eight buttons take the
-  // place of the game's four.
-  function pageAreas(width, height, touch, full, watching) {
+  // place of the game's four. `twoRows`: the desktop's bar holds its words above its buttons.
+  function pageAreas(width, height, touch, full, watching, twoRows = false) {
     if (!touch) {
-      const bar = full ? 0 : DESKTOP_BAR;
+      const bar = full ? 0 : (twoRows ? DESKTOP_BAR_TWO_ROWS : DESKTOP_BAR);
       return { kind: 'desktop',
                stage: { left: 0, top: 0, width, height: height - bar },
                bar: { left: 0, top: height - bar, width, height: bar } };
