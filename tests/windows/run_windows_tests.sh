@@ -16,7 +16,17 @@ log=$4
 tests=$(cd "$(dirname "$0")" && pwd)
 wine=$tests/../../cmake/windows/wine-run.sh
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/hoofstorm-windows.XXXXXX") || exit 1
-trap 'rm -rf "$scratch"' EXIT
+# However the run ends (Ctrl-C or a kill too), the wine servers of its prefixes go with the
+# scratch folder: a wine left without its folder spins on a core.
+stop_wine() {
+    local prefix
+    for prefix in "$scratch/wine-tests" "$scratch/wine-player"; do
+        [ -d "$prefix" ] && WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
+    done
+    rm -rf "$scratch"
+}
+trap stop_wine EXIT
+trap 'exit 130' INT TERM
 
 (
     export HOOFSTORM_WINE_PREFIX="$scratch/wine-tests"
