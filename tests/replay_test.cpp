@@ -281,12 +281,54 @@ TEST_F(Replays, WhatIsOnDiskWhileRecordingPlaysBackToWhereItStops) {
         int status = exitStatusOf([&] { played = standInGame(300); });
         std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 0);
-        EXPECT_NE(said.find("test: replay: the run was cut off here, at tick " + std::to_string(cut)),
-                  std::string::npos) << said;
+        // Said at the tick where the playback stopped, at the recording's last mark or past it.
         EXPECT_GE(pcTickCount(), cut);
+        EXPECT_NE(said.find("test: replay: the run was cut off here, at tick " +
+                            std::to_string(pcTickCount()) + ":"),
+                  std::string::npos) << said;
     }
     // The last copies reach beyond the first seconds.
     EXPECT_GT(lastCut, 120u);
+}
+
+// A run cut off where the game went on without asking anything (a delay, as the start-up
+// text's dots make) plays past the recording's last mark to the first question it cannot
+// answer, and says that tick, where a watcher's window holds it.
+TEST_F(Replays, ARunCutOffInADelayIsSaidAtTheTickItsPlaybackStops) {
+    auto game = [](bool keepCopy) {
+        for (int frame = 0; frame < 10; ++frame) {
+            platformKeyWaiting();
+            uint32_t start = platformTickCount();
+            while (platformTickCount() == start) platformIdle();
+        }
+        // Answers unlike the ones before them, so that the flush takes them all (a run of
+        // equal answers shares one token, written once the run ends).
+        int16_t x, y, buttons;
+        platformMouseRead(&x, &y, &buttons);
+        platformKeyWaiting();
+        platformMouseRead(&x, &y, &buttons);
+        if (keepCopy) {
+            replayFlushNow();
+            fs::copy_file("recorded.hfr", "cut.hfr");
+        }
+        platformDelay(500);
+        platformKeyWaiting();
+    };
+    replayStartRecording("recorded.hfr", "test");
+    headlessSetDriver(player);
+    game(true);
+    EXPECT_EQ(replayGameReturned(0), 0);
+    reset();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(replayLoad("cut.hfr", "test") && replayStartPlayback(false));
+    uint32_t lastMark = replayLastTick();
+    int status = exitStatusOf([&] { game(false); });
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_GT(pcTickCount(), lastMark + 5) << said;  // the half second's ticks at speed 3
+    EXPECT_NE(said.find("test: replay: the run was cut off here, at tick " +
+                        std::to_string(pcTickCount()) + ":"),
+              std::string::npos) << said;
 }
 
 TEST_F(Replays, ARecordingThatCannotBeWrittenLetsTheGameGoOn) {

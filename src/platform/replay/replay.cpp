@@ -275,11 +275,15 @@ bool due(const ReplayItem& next) {
 }
 
 // Said once, when a run cut off is first played to its cut (not by a watcher's look ahead).
+// The tick is where the playback stands: the game may go on past the recording's last mark
+// without asking anything (a delay), to the first question the recording cannot answer, and
+// there the run is held.
 bool cutSaid = false;
 void sayCut() {
     if (cutSaid || watchScanning()) return;
     cutSaid = true;
-    say("replay: the run was cut off here, at tick " + std::to_string(cursor.mark) +
+    uint32_t heldAt = tickReached() ? pcTickCount() : cursor.mark;
+    say("replay: the run was cut off here, at tick " + std::to_string(heldAt) +
         ": its program was ended before it could close the recording");
 }
 
