@@ -27,7 +27,8 @@ bool writeRows(const char* path, int width, int height, int colourType, int chan
     };
     if (!why.empty()) return fail(why);
     std::string temporary = std::string(path) + ".part";
-    FILE* file = platformOpenForWriting(temporary, why);
+    // volatile: it is read again after libpng may have jumped back to the setjmp below.
+    FILE* volatile file = platformOpenForWriting(temporary, why);
     if (file == nullptr) return fail(why);
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -160,7 +160,12 @@ std::FILE* makeRunFile(const std::string& folder, const std::tm& local, std::str
     char stamp[40];
     std::strftime(stamp, sizeof stamp, "hoofstorm-%Y-%m-%d-%H%M%S", &local);
     for (int n = 1; n <= 1000; ++n) {
-        name = std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)) + ".hfr";
+        name = stamp;
+        if (n > 1) {
+            name += '-';
+            name += std::to_string(n);
+        }
+        name += ".hfr";
         bool taken = false;
         std::FILE* file = hostCreateNewFile(inFolder(folder, name), taken, why);
         if (file != nullptr || !taken) return file;
