@@ -9,7 +9,7 @@ Usage: serve_site_test.py SOURCE_DIR
 """
 import gzip
 import http.client
-import importlib.util
+import importlib
 import os
 import pathlib
 import sys
@@ -19,11 +19,9 @@ import http.server
 
 
 def load_server(source):
-    spec = importlib.util.spec_from_file_location(
-        'serve_site', pathlib.Path(source) / 'tools' / 'web' / 'serve_site.py')
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+    sys.path.insert(0, str(pathlib.Path(source) / 'tools' / 'web'))
+    return importlib.import_module('serve_site')
 
 
 def write(path, data, mtime):
