@@ -66,17 +66,12 @@ protected:
         EXPECT_TRUE(replayStartPlayback(false));
         watchBegin(0);
         headlessSetDriver(std::move(hand));
-        for (;;) {
-            try {
-                return replayGameReturned(gameMain());
-            } catch (const WatchRestart&) {
-                watchRestarted();
-                gameStartAfresh();
-            } catch (const ProgramExit& exit) {
-                return exit.status;
-            } catch (const WatcherHasSeenEnough&) {
-                return -1;
-            }
+        try {
+            return runGameWatched();
+        } catch (const ProgramExit& exit) {
+            return exit.status;
+        } catch (const WatcherHasSeenEnough&) {
+            return -1;
         }
     }
 

@@ -10,9 +10,9 @@
 // the end of the tick asked for: the picture of a tick is the screen as it stands when that
 // tick ends (what the game drew while the tick count read it), as `at TICK shot` takes it. A
 // seek back plays the run again from its start: a WatchRestart is thrown out of the game from
-// one of its waits, the backend catches it in its main, calls watchRestarted and then
-// gameStartAfresh, and runs the game's entry routine again, which plays in virtual time to the
-// tick asked for.
+// one of its waits, the backend's main catches it (runGameWatched, below), calls watchRestarted
+// and then gameStartAfresh, and runs the game's entry routine again, which plays in virtual
+// time to the tick asked for.
 //
 // Before the player sees anything the whole run is played once that way, to learn where its
 // levels begin and how long it is (a whole game takes a tenth of a second or so); nothing of it
@@ -22,6 +22,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/machine/platform.h"
+#include "platform/replay/replay.h"
 
 // Thrown from one of the game's waits when the run is to be played again from its start.
 struct WatchRestart {};
@@ -53,6 +56,18 @@ bool watchScanning();
 void watchRestarted();
 // The host's clock stood still meanwhile (the window was paused): the pace goes on from now.
 void watchResumePace(uint64_t wallNow);
+// A backend's main runs the game this way: the game's entry routine, run again from its start
+// whenever a watcher goes back; what the game returned, as replayGameReturned gives it.
+inline int runGameWatched() {
+    for (;;) {
+        try {
+            return replayGameReturned(gameMain());
+        } catch (const WatchRestart&) {
+            watchRestarted();
+            gameStartAfresh();
+        }
+    }
+}
 
 // The recording's end has been met (its end, or the cut of a run cut off). Returns when the
 // program should end as it would without a watcher; otherwise it never returns: the run is
@@ -78,6 +93,10 @@ void watchSeekSeconds(int seconds);
 void watchSeekLevel(int direction);
 // A point of the timeline: 0 its start, 1 its end.
 void watchSeekFraction(double fraction);
+// A controller's button (controller_input.h's kPad bits) as every backend maps it: A pauses, X
+// and Y step on and back, the bumpers go by level, the d-pad seeks five seconds and changes
+// the speed. False when the button is none of the watcher's (or nothing is watched).
+bool watchPadButton(uint32_t button, uint64_t wallNow);
 
 // ---- what the watcher sees --------------------------------------------------------------------
 

@@ -42,18 +42,6 @@ int refuseReplayInWindow(const CommandLine& options, const std::string& said) {
 // How many runs the window keeps besides those that placed in the high-score table.
 constexpr size_t kKeptRunsNewest = 50;
 
-// The game's entry routine, run again from its start whenever a replay's watcher goes back.
-int runGame() {
-    for (;;) {
-        try {
-            return replayGameReturned(gameMain());
-        } catch (const WatchRestart&) {
-            watchRestarted();
-            gameStartAfresh();
-        }
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,7 +89,7 @@ int main(int argc, char** argv) {
     else if (options.replayFile.empty() && options.keepRun)
         keepThisRun("hoofstorm", kKeptRunsNewest, gameRunSummary);
     if (replayPlayingBack()) watchBegin(sdlWallNanos());
-    int status = runGame();
+    int status = runGameWatched();
     pcFinishStdoutLine();
     std::fflush(stdout);
     sdlWriteSettingsIfDue(true);

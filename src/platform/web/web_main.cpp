@@ -12,20 +12,6 @@
 
 namespace {
 
-// The game's entry routine, run again from its start whenever a replay's watcher goes back:
-// the watching core throws out of one of the game's waits (web_clock.cpp), and the game is
-// started afresh in the same page.
-int runGame() {
-    for (;;) {
-        try {
-            return replayGameReturned(gameMain());
-        } catch (const WatchRestart&) {
-            watchRestarted();
-            gameStartAfresh();
-        }
-    }
-}
-
 EM_JS(void, pageGameEnded, (int status), { Module.page.gameEnded(status); });
 
 [[noreturn]] void endProgram(int status) {
@@ -58,5 +44,5 @@ int main() {
     if (!webStartReplays()) endProgram(2);
     webStartInput();
     if (replayPlayingBack()) watchBegin(webWallNanos());
-    endProgram(runGame());
+    endProgram(runGameWatched());
 }
