@@ -131,16 +131,11 @@ for i in $(seq 400); do
 done
 cut=$(sed -n 's/^hoofstorm: replay: the run was cut off here, at tick \([0-9]*\): .*/\1/p' "$SCRATCH/stderr.txt")
 [ -n "$cut" ] || fail "the window does not say where the run was cut: $(cat "$SCRATCH/stderr.txt")"
-xdotool key F12 || fail "cannot press F12"
-for i in $(seq 200); do
-    file_has "$SCRATCH/stderr.txt" "screenshot saved as" && break
-    nap 0.05
-done
-held=$(sed -n 's/^hoofstorm: screenshot saved as \([^ ]*\.png\) and .*(tick \([0-9]*\) of the replay)$/\1 \2/p' "$SCRATCH/stderr.txt")
-[ "${held#* }" = "$cut" ] || fail "held at the cut, the window shows tick ${held#* }, not $cut"
+replay_screenshot
+[ "$SHOT_TICK" = "$cut" ] || fail "held at the cut, the window shows tick $SHOT_TICK, not $cut"
 echo "at $cut shot $AGAIN/cut.png" >"$AGAIN/cut.txt"
 timeout 60 "$HEADLESS" --replay "$FILE" --dir "$AGAIN" --script "$AGAIN/cut.txt" >/dev/null 2>&1
-[ "$(compare -metric AE "$SCRATCH/play/${held% *}" "$AGAIN/cut.png" null: 2>&1)" = 0 ] ||
+[ "$(compare -metric AE "$SHOT" "$AGAIN/cut.png" null: 2>&1)" = 0 ] ||
     fail "the picture held at the cut is not the runner's picture of tick $cut"
 game_running || fail "the window closed at the cut instead of showing it"
 xdotool key Escape || fail "cannot press Escape"

@@ -16,24 +16,7 @@ start_pad_game --replay "$REPLAY"
 wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
 
-# screenshot NAME: F12; keeps the game's picture as looked-NAME.png and sets SHOT_TICK to the
-# tick the window says it shows, from this press's own line.
-SHOTS=0
 LOOKED=()
-shot_once() {
-    local deadline=$((SECONDS + 15)) line
-    SHOTS=$((SHOTS + 1))
-    xdotool key F12 || fail "cannot press F12"
-    until [ "$(grep -c 'screenshot saved as' "$SCRATCH/stderr.txt")" -ge "$SHOTS" ]; do
-        [ $SECONDS -lt $deadline ] || fail "F12 saved no screenshot: $(cat "$SCRATCH/stderr.txt")"
-        nap 0.05
-    done
-    line=$(grep 'screenshot saved as' "$SCRATCH/stderr.txt" | sed -n "${SHOTS}p")
-    [[ $line =~ saved\ as\ ([^ ]+\.png)\ and\ .*\(tick\ ([0-9]+)\ of\ the\ replay\)$ ]] ||
-        fail "the screenshot's line names no tick: $line"
-    SHOT_TICK=${BASH_REMATCH[2]}
-    SHOT="$SCRATCH/play/${BASH_REMATCH[1]}"
-}
 
 # look NAME TEST [playing]: takes screenshots until the tick shown passes TEST (an arithmetic
 # test of $SHOT_TICK, with $BEFORE the tick of the last look): a controller's button reaches the
@@ -43,11 +26,11 @@ shot_once() {
 BEFORE=0
 look() {
     local deadline=$((SECONDS + 10))
-    shot_once
+    replay_screenshot
     until (($2)); do
         [ $SECONDS -lt $deadline ] || fail "$1: the window shows tick $SHOT_TICK after tick $BEFORE"
         nap 0.1
-        shot_once
+        replay_screenshot
     done
     # Only a paused run shows the picture of a tick: one playing is caught within one.
     if [ "${3:-}" != playing ]; then
@@ -61,12 +44,12 @@ look() {
 # look_paused NAME: takes screenshots until two a moment apart show one tick (paused).
 look_paused() {
     local deadline=$((SECONDS + 10)) last=-1
-    shot_once
+    replay_screenshot
     until [ "$SHOT_TICK" = "$last" ]; do
         [ $SECONDS -lt $deadline ] || fail "$1: the run did not stand still (tick $SHOT_TICK)"
         last=$SHOT_TICK
         nap 0.3
-        shot_once
+        replay_screenshot
     done
     cp "$SHOT" "$SCRATCH/looked-$1.png"
     LOOKED+=("$1:$SHOT_TICK")

@@ -31,25 +31,6 @@ start_game "$GAME" "$IMAGES" --replay "$REPLAY"
 wait_for_output "press any key to begin HOOFSTORM!" 30
 find_window
 
-# screenshot: F12; sets SHOT (the game's picture as a file) and SHOT_TICK (the tick the window
-# says it shows), from this press's own line on standard error.
-SHOTS=0
-screenshot() {
-    local deadline=$((SECONDS + 15)) line
-    SHOTS=$((SHOTS + 1))
-    xdotool key F12 || fail "cannot press F12"
-    until [ "$(grep -c 'screenshot saved as' "$SCRATCH/stderr.txt")" -ge "$SHOTS" ]; do
-        [ $SECONDS -lt $deadline ] || fail "F12 saved no screenshot: $(cat "$SCRATCH/stderr.txt")"
-        game_running || fail "the game ended before F12 was taken"
-        nap 0.05
-    done
-    line=$(grep 'screenshot saved as' "$SCRATCH/stderr.txt" | sed -n "${SHOTS}p")
-    [[ $line =~ saved\ as\ ([^ ]+\.png)\ and\ .*\(tick\ ([0-9]+)\ of\ the\ replay\)$ ]] ||
-        fail "the screenshot's line names no tick: $line"
-    SHOT="$SCRATCH/play/${BASH_REMATCH[1]}"
-    SHOT_TICK=${BASH_REMATCH[2]}
-}
-
 # look NAME: the timeline put away (a watcher's key has just brought it up), then F12: the
 # window must show the game's picture of that moment, without the timeline (the window's eyes
 # see graphics pictures; the text screen is held against the runner's by F12's picture only).
@@ -57,7 +38,7 @@ screenshot() {
 LOOKED=()
 look() {
     xdotool key t || fail "cannot press T"
-    screenshot
+    replay_screenshot
     [ "$(identify -format '%wx%h' "$SHOT")" != 320x200 ] || wait_for_screen "$SHOT" 10
     cp "$SHOT" "$SCRATCH/looked-$1.png"
     LOOKED+=("$1:$SHOT_TICK")
@@ -82,7 +63,7 @@ xdotool key space || fail "cannot press Space"
 look paused
 paused_tick=$SHOT_TICK
 nap 1
-screenshot
+replay_screenshot
 [ "$SHOT_TICK" = "$paused_tick" ] || fail "paused at tick $paused_tick, the run went on to $SHOT_TICK"
 cmp -s "$SHOT" "$SCRATCH/looked-paused.png" || fail "the paused picture changed"
 
@@ -118,7 +99,7 @@ xdotool key 1 || fail "cannot set the speed back"
 
 # ---- the timeline is the window's: shown, it is in the window's picture, never the game's ----
 xdotool key 1 || fail "cannot press 1"
-screenshot
+replay_screenshot
 game_shot "$SCRATCH/with-timeline.png"
 differing=$(differing_pixels "$SCRATCH/with-timeline.png" "$SHOT")
 [ "$differing" -gt 500 ] || fail "the timeline does not show over the picture ($differing pixels differ)"

@@ -170,6 +170,25 @@ wait_for_output() {
     fail "no '$1' on the game's output within $2 s"
 }
 
+# replay_screenshot: F12 while a replay is watched; sets SHOT (the game's picture as a file)
+# and SHOT_TICK (the tick the window says it shows), from this press's own line on standard
+# error (the lines of earlier presses of this start counted first).
+replay_screenshot() {
+    local deadline=$((SECONDS + 15)) wanted line
+    wanted=$(( $(grep -c 'screenshot saved as' "$SCRATCH/stderr.txt") + 1 ))
+    xdotool key F12 || fail "cannot press F12"
+    until [ "$(grep -c 'screenshot saved as' "$SCRATCH/stderr.txt")" -ge "$wanted" ]; do
+        [ $SECONDS -lt $deadline ] || fail "F12 saved no screenshot: $(cat "$SCRATCH/stderr.txt")"
+        game_running || fail "the game ended before F12 was taken"
+        nap 0.05
+    done
+    line=$(grep 'screenshot saved as' "$SCRATCH/stderr.txt" | sed -n "${wanted}p")
+    [[ $line =~ saved\ as\ ([^ ]+\.png)\ and\ .*\(tick\ ([0-9]+)\ of\ the\ replay\)$ ]] ||
+        fail "the screenshot's line names no tick: $line"
+    SHOT="$SCRATCH/play/${BASH_REMATCH[1]}"
+    SHOT_TICK=${BASH_REMATCH[2]}
+}
+
 # wait_for_exit SECONDS: sets GAME_STATUS when the game ends in time, returns 1 otherwise.
 wait_for_exit() {
     local deadline=$((SECONDS + $1))
