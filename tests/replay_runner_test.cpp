@@ -429,6 +429,17 @@ TEST_F(ReplayRunner, AVideoFromPastTheEndIsRefusedAndNothingWritten) {
     EXPECT_FALSE(fs::exists(video));
 }
 
+// Fills a pipe through its writing end `end` (made small first), so that the next write into
+// it blocks until the other end reads.
+void fillPipe(int end) {
+    fcntl(end, F_SETPIPE_SZ, 4096);
+    fcntl(end, F_SETFL, O_NONBLOCK);
+    char fill[512] = {};
+    while (write(end, fill, sizeof fill) > 0) {
+    }
+    fcntl(end, F_SETFL, 0);
+}
+
 // A playback whose standard output is a full pipe, started with its temporary folder in `tmp`:
 // it makes its folder, takes the folder's lock and waits in its first write. Its process id,
 // once its folder is there and its lock held; the pipe's end to read from in `reader`.
@@ -437,12 +448,7 @@ pid_t stuckPlayback(const fs::path& replay, const fs::path& folder, const fs::pa
     std::vector<std::string> before = playbackFolders(tmp);
     int ends[2];
     if (pipe(ends) != 0) return -1;
-    fcntl(ends[1], F_SETPIPE_SZ, 4096);
-    fcntl(ends[1], F_SETFL, O_NONBLOCK);
-    char fill[512] = {};
-    while (write(ends[1], fill, sizeof fill) > 0) {
-    }
-    fcntl(ends[1], F_SETFL, 0);
+    fillPipe(ends[1]);
     pid_t child = fork();
     if (child == 0) {
         dup2(ends[1], 1);
@@ -530,12 +536,7 @@ TEST_F(ReplayRunner, APlaybackEndedByASignalLeavesNoFolderBehind) {
         if (sig == SIGPIPE) {
             close(ends[0]);
         } else {
-            fcntl(ends[1], F_SETPIPE_SZ, 4096);
-            fcntl(ends[1], F_SETFL, O_NONBLOCK);
-            char fill[512] = {};
-            while (write(ends[1], fill, sizeof fill) > 0) {
-            }
-            fcntl(ends[1], F_SETFL, 0);
+            fillPipe(ends[1]);
         }
         pid_t child = fork();
         if (child == 0) {
