@@ -192,6 +192,20 @@ const WATCH_REFRESHES = () => {
   requestAnimationFrame(refresh);
 };
 
+// LEVEL_SECONDS of a page that WATCH_REFRESHES watches: the main thread's CPU and the whole
+// browser's, the frames drawn a second and the refreshes, and the share of those that showed no
+// new frame.
+async function measureFrames(page, profile) {
+  await page.evaluate(() => { window.refreshWatch.running = true; });
+  const started = Date.now();
+  const [cpu, whole] = await Promise.all([cpuShare(page, LEVEL_SECONDS),
+                                          browserCpu(profile, LEVEL_SECONDS)]);
+  const seconds = (Date.now() - started) / 1000;
+  const watch = await page.evaluate(() => ({ ...window.refreshWatch }));
+  return { cpu, whole, drawnPerSecond: watch.drawn / seconds, refreshes: watch.refreshes,
+           staleShare: watch.refreshes ? 1 - watch.fresh / watch.refreshes : 0 };
+}
+
 // A level at `speed`: the main thread's CPU and the whole browser's over LEVEL_SECONDS, and the
 // frames and refreshes while a deer runs over the same time, and where the picture is.
 async function level(server, scratch, speed) {
@@ -207,19 +221,13 @@ async function level(server, scratch, speed) {
     await page.waitForFunction(() => window.Module._hoofstormTestView &&
       window.Module.HEAP32[(window.Module._hoofstormTestView() >> 2) + 3] === 1);
     await page.waitForTimeout(500);
-    await page.evaluate(() => { window.refreshWatch.running = true; });
-    const started = Date.now();
-    const [cpu, whole] = await Promise.all([cpuShare(page, LEVEL_SECONDS),
-                                            browserCpu(profile, LEVEL_SECONDS)]);
-    const seconds = (Date.now() - started) / 1000;
-    const watch = await page.evaluate(() => ({ ...window.refreshWatch }));
+    const measured = await measureFrames(page, profile);
     if ((await view(page)).levelInPlay !== 1) throw new Error('the level ended while measured');
     const place = await page.$eval('#game', canvas => {
       const box = canvas.getBoundingClientRect();
       return { left: box.left, top: box.top, width: box.width, height: box.height };
     });
-    return { cpu, whole, place, drawnPerSecond: watch.drawn / seconds, refreshes: watch.refreshes,
-             staleShare: watch.refreshes ? 1 - watch.fresh / watch.refreshes : 0 };
+    return { ...measured, place };
   });
 }
 
@@ -294,14 +302,7 @@ async function barePage(scratch, place) {
     await browser.addInitScript(WATCH_REFRESHES);
     await page.goto(server.url);
     await page.waitForTimeout(1000);
-    await page.evaluate(() => { window.refreshWatch.running = true; });
-    const started = Date.now();
-    const [cpu, whole] = await Promise.all([cpuShare(page, LEVEL_SECONDS),
-                                            browserCpu(profile, LEVEL_SECONDS)]);
-    const seconds = (Date.now() - started) / 1000;
-    const watch = await page.evaluate(() => ({ ...window.refreshWatch }));
-    return { cpu, whole, drawnPerSecond: watch.drawn / seconds, refreshes: watch.refreshes,
-             staleShare: watch.refreshes ? 1 - watch.fresh / watch.refreshes : 0 };
+    return measureFrames(page, profile);
   }).finally(() => server.close());
 }
 
