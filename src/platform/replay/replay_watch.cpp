@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/controller/controller_input.h"
 #include "platform/machine/pc_model.h"
 #include "platform/machine/platform.h"
 #include "platform/replay/replay.h"
@@ -303,23 +302,6 @@ void watchSeekFraction(double fraction) {
     if (!on) return;
     fraction = std::clamp(fraction, 0.0, 1.0);
     seekTo(static_cast<uint32_t>(fraction * lastTick + 0.5), pausedNow());
-}
-
-bool watchPadButton(uint32_t button, uint64_t wallNow) {
-    if (!on) return false;
-    switch (button) {
-        case kPadA: watchTogglePause(wallNow); break;
-        case kPadX: watchStep(1); break;
-        case kPadY: watchStep(-1); break;
-        case kPadLeftShoulder: watchSeekLevel(-1); break;
-        case kPadRightShoulder: watchSeekLevel(1); break;
-        case kPadLeft: watchSeekSeconds(-5); break;
-        case kPadRight: watchSeekSeconds(5); break;
-        case kPadUp: watchChangeSpeed(1, wallNow); break;
-        case kPadDown: watchChangeSpeed(-1, wallNow); break;
-        default: return false;
-    }
-    return true;
 }
 
 // ---- what the watcher sees ----

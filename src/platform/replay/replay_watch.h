@@ -93,10 +93,6 @@ void watchSeekSeconds(int seconds);
 void watchSeekLevel(int direction);
 // A point of the timeline: 0 its start, 1 its end.
 void watchSeekFraction(double fraction);
-// A controller's button (controller_input.h's kPad bits) as every backend maps it: A pauses, X
-// and Y step on and back, the bumpers go by level, the d-pad seeks five seconds and changes
-// the speed. False when the button is none of the watcher's (or nothing is watched).
-bool watchPadButton(uint32_t button, uint64_t wallNow);
 
 // ---- what the watcher sees --------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 //   a click on the timeline: that point; elsewhere on the picture: pause and go on
 #include <SDL.h>
 
+#include "platform/controller/controller_input.h"
 #include "platform/replay/replay_watch.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/watch_bar.h"
@@ -79,7 +80,20 @@ void sdlWatchClick(int windowX, int windowY) {
 }
 
 bool sdlWatchPadButton(uint32_t button) {
-    if (!watchPadButton(button, sdlWallNanos())) return false;
+    if (!watchOn()) return false;
+    uint64_t now = sdlWallNanos();
+    switch (button) {
+        case kPadA: watchTogglePause(now); break;
+        case kPadX: watchStep(1); break;
+        case kPadY: watchStep(-1); break;
+        case kPadLeftShoulder: watchSeekLevel(-1); break;
+        case kPadRightShoulder: watchSeekLevel(1); break;
+        case kPadLeft: watchSeekSeconds(-5); break;
+        case kPadRight: watchSeekSeconds(5); break;
+        case kPadUp: watchChangeSpeed(1, now); break;
+        case kPadDown: watchChangeSpeed(-1, now); break;
+        default: return false;
+    }
     showBar();
     return true;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controller/controller_input.h"
 #include "platform/replay/replay_watch.h"
 #include "platform/web/web_backend.h"
 
@@ -119,7 +120,20 @@ void webWatchPictureTapped() {
 }
 
 bool webWatchPadButton(uint32_t button) {
-    if (!watchPadButton(button, webWallNanos())) return false;
+    if (!watchOn()) return false;
+    uint64_t now = webWallNanos();
+    switch (button) {
+        case kPadA: watchTogglePause(now); break;
+        case kPadX: watchStep(1); break;
+        case kPadY: watchStep(-1); break;
+        case kPadLeftShoulder: watchSeekLevel(-1); break;
+        case kPadRightShoulder: watchSeekLevel(1); break;
+        case kPadLeft: watchSeekSeconds(-5); break;
+        case kPadRight: watchSeekSeconds(5); break;
+        case kPadUp: watchChangeSpeed(1, now); break;
+        case kPadDown: watchChangeSpeed(-1, now); break;
+        default: return false;
+    }
     used();
     return true;
 }
