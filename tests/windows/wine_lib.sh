@@ -184,7 +184,12 @@ wait_for_wizard_picture() {
             [ "$(differing_pixels "$2" "$SCRATCH/side-now.png")" = 0 ] && return 0
         nap 0.1
     done
-    fail "the wizard did not come to its last page within $3 s"
+    # What it showed instead, kept where the build's other test failures are.
+    if [ -n "${HOOFSTORM_BUILD_DIR:-}" ] && [ -s "$SCRATCH/wizard.png" ]; then
+        mkdir -p "$HOOFSTORM_BUILD_DIR/test-failures"
+        cp "$SCRATCH/wizard.png" "$HOOFSTORM_BUILD_DIR/test-failures/wizard-$(date +%H%M%S).png"
+    fi
+    fail "the wizard did not come to its last page within $3 s (its picture: $HOOFSTORM_BUILD_DIR/test-failures/)"
 }
 
 # ---- ZOVI.DAT's table, written and read as the game keeps it ----
